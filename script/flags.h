@@ -1,0 +1,36 @@
+#pragma once
+// The 256 story flags, their expressions and the persistent block "sag".
+//
+// Flags 0 to 127 travel with the save slots; flags 128 to 255 survive quitting in
+// "sag". One expression form, "index operator value", serves the flag command
+// (set mode 0) and the conditions of choices and flagjamp (test mode 1).
+#include <cstdint>
+
+namespace harlo {
+
+constexpr int flagCount = 256;
+constexpr int persistentFirst = 128;
+constexpr int persistentBlockSize = 128;
+
+struct FlagArray {
+  int8_t flags[flagCount];
+};
+
+// The one instance.
+FlagArray& flagArray();
+
+// Mode 0 changes a flag, mode 1 tests one. 0 when the change was made or the
+// test holds, -1 otherwise (malformed text included).
+int evalFlagExpression(const char* text, int mode);
+// 1 for + - < = >, else 0.
+int isFlagOperator(int c);
+// 1 when the comparison holds, else 0.
+int testFlag(int index, int op, int value);
+// 1 when the change was accepted, else 0.
+int changeFlag(int index, int op, int value);
+// Fills flags 128 to 255 from "sag" in the working directory, when it exists.
+void readPersistentBlock();
+// Writes flags 128 to 255 to "sag", replacing the file whole.
+void writePersistentBlock();
+
+}  // namespace harlo

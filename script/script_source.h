@@ -1,0 +1,49 @@
+#pragma once
+// The script file and its label index.
+//
+// The script is "ta" (every byte stored complemented) or, failing that, "text"
+// (plain), read from the working directory a byte at a time with one byte of
+// push-back; carriage returns are dropped. The label table indexes every
+// "#label" line once at start-up; jumpToLabel is the one way to move to a label.
+#include <cstdint>
+
+namespace harlo {
+
+// Starts the script engine: scene state to its start values, all flags 0, the
+// persistent flags from "sag", the script opened and its labels indexed.
+// 1 when a script was opened, 0 when neither "ta" nor "text" could be.
+int startScriptEngine();
+// Releases the label table, closes the script and writes "sag".
+void stopScriptEngine();
+
+// 1 while a script file is open.
+int scriptOpen();
+// 1 when the script came from "ta".
+int scriptComplemented();
+
+// The next decoded byte 0..255, or -1 at the end of the file.
+int readScriptByte();
+// Pushes one byte back; -1 has no effect.
+void unreadScriptByte(int byte);
+// Reads the rest of a line whose '#' was just read into a command word and an
+// argument, both NUL-terminated and cut to their sizes.
+void readCommandLine(char* word, int wordSize, char* argument, int argumentSize);
+
+// 1 when the row was added, 0 when memory ran out.
+int addLabel(const char* name, int32_t offset);
+// Moves to the first label of that name; an unknown name changes nothing.
+void jumpToLabel(const char* name);
+// Labels indexed, and the offset of label i (for tools and tests).
+int labelCount();
+const char* labelName(int i);
+int32_t labelOffset(int i);
+
+// The current byte offset of the script (what a save slot stores); 0 when no
+// script is open.
+int32_t scriptPosition();
+// Moves to a byte offset (a restart, a load) and clears the end-of-file indicator.
+void setScriptPosition(int32_t offset);
+// The end-of-file indicator: set by a read that found no byte.
+int scriptAtEnd();
+
+}  // namespace harlo

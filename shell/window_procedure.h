@@ -1,0 +1,71 @@
+#pragma once
+// The window procedure and the message loop's idle rule, written once.
+//
+// Both event sources call these functions: the Qt window turns its events into
+// them, and the headless runner turns the lines of a replay file into the same
+// calls. So what the runner does is, by construction, what the window does.
+// Client coordinates are picture coordinates (0..639, 0..479 inside the picture);
+// a host that scales the picture maps the pointer back before calling.
+#include <cstdint>
+
+namespace harlo {
+
+struct Surface;
+class WindowCanvas;
+
+// Virtual-key codes the window procedure looks at.
+constexpr int vkReturn = 13;
+constexpr int vkMenu = 18;  // Alt
+
+// Window commands (the menu entries).
+constexpr int commandCredit = 256;
+constexpr int commandHomePage = 512;
+constexpr int commandClose = 768;
+constexpr int commandSaveBase = 1024;  // + slot 1..5
+constexpr int commandLoadBase = 1280;  // + slot 1..5
+constexpr int commandFullScreen = 1536;
+constexpr int commandSequencer = 1792;
+constexpr int commandLibrary = 2048;
+constexpr int commandTitle = 2304;
+
+struct WindowState {
+  int promptphase;      // the decision-key prompt is in its visible half
+  int altdown;          // Alt is held
+  int fullscreen;
+  Surface* promptsave;  // 290 x 24: what the prompt covers in screen while painted
+  int handled;          // a message was dispatched since the last idle tick
+  int modalDepth;       // message boxes open; no idle tick while above 0
+  int created;
+  int destroyed;
+};
+
+WindowState& windowState();
+
+void windowCreated();                    // creation: promptsave, timer 3, the engine
+void windowDestroyed();                  // destruction: the engine shuts down
+void windowPaint(WindowCanvas* canvas);  // screen, with the prompt while it blinks
+void windowKeyDown(int virtualKey);
+void windowSysKeyDown(int virtualKey);
+void windowSysKeyUp(int virtualKey);
+// A menu, popup or system-menu command; 1 when it is one of the window's own.
+int windowCommand(int command);
+void windowTimer(int timer);
+void windowMouseMove(int x, int y);
+void windowLeftButtonDown(int x, int y);
+void windowRightButtonDown(int x, int y);
+// The sequencer's end of piece `generation` reached the GUI thread.
+void windowMidiNotify(uint32_t generation);
+void toggleFullScreen();
+// 1 when the message and autojamp slots are both 1.
+int promptWanted();
+
+// The message loop's idle rule: after each burst of messages, and whenever a
+// blink falls due, the driver ticks once; never while a message box is open.
+void messageDispatched();
+int idleTickDue();
+void runIdleTick();
+// Milliseconds until a blink falls due (0: due now), or -1 when no clock runs; a
+// loop sleeps until the next message or this deadline instead of polling.
+int millisecondsUntilBlinkDue();
+
+}  // namespace harlo
