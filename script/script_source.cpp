@@ -34,6 +34,11 @@ struct LabelRow {
   int32_t offset;
 };
 
+struct IndexEntry {
+  uint32_t hash;
+  int32_t row;  // -1 for an empty place
+};
+
 struct LabelTable {
   LabelRow* labels = nullptr;
   int labelCapacity = 0;
@@ -41,7 +46,7 @@ struct LabelTable {
   char* names = nullptr;
   size_t namesUsed = 0;
   size_t namesCapacity = 0;
-  int32_t* index = nullptr;  // row numbers, -1 for an empty place
+  IndexEntry* index = nullptr;
   size_t indexCapacity = 0;  // a power of two, at least twice labelCount
 };
 
@@ -60,6 +65,12 @@ bool endsCommandText(int b) { return (b & 0xFF) == '\n' || (b & 0xFF) == 255; }
 uint32_t hashName(const char* name) {
   uint32_t h = 2166136261u;
   for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+  // Mixed so that the low bits, which pick the place, depend on every byte.
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
   return h;
 }
 
@@ -70,31 +81,37 @@ void cutName(const char* name, char (&cut)[labelNameSize]) {
   cut[length] = '\0';
 }
 
-// The place of `name` in the index: the place holding its first row, or the
-// empty place where it would go.
-size_t findPlace(const char* name) {
+// The place of `name` (whose hash is `hash`) in the index: the place holding
+// its first row, or the empty place where it would go.
+size_t findPlace(const char* name, uint32_t hash) {
   const size_t mask = table.indexCapacity - 1;
-  size_t place = hashName(name) & mask;
-  while (table.index[place] >= 0 &&
-         std::strcmp(table.names + table.labels[table.index[place]].nameAt, name) != 0)
-    place = (place + 1) & mask;
-  return place;
+  size_t place = hash & mask;
+  for (;; place = (place + 1) & mask) {
+    const IndexEntry& entry = table.index[place];
+    if (entry.row < 0) return place;
+    if (entry.hash == hash && std::strcmp(table.names + table.labels[entry.row].nameAt, name) == 0)
+      return place;
+  }
 }
 
-// Room for one more row in the index; false when memory ran out.
+// Room for one more name in the index; false when memory ran out.
 bool reserveIndex() {
   if (table.indexCapacity >= 2 * (static_cast<size_t>(table.labelCount) + 1)) return true;
   const size_t capacity = table.indexCapacity ? table.indexCapacity * 2 : 16;
-  auto* index = static_cast<int32_t*>(std::malloc(capacity * sizeof(int32_t)));
+  auto* index = static_cast<IndexEntry*>(std::malloc(capacity * sizeof(IndexEntry)));
   if (!index) return false;
+  for (size_t place = 0; place < capacity; ++place) index[place] = IndexEntry{0, -1};
+  // The names already indexed are distinct, so each goes to its first free place.
+  for (size_t old = 0; old < table.indexCapacity; ++old) {
+    const IndexEntry entry = table.index[old];
+    if (entry.row < 0) continue;
+    size_t place = entry.hash & (capacity - 1);
+    while (index[place].row >= 0) place = (place + 1) & (capacity - 1);
+    index[place] = entry;
+  }
   std::free(table.index);
   table.index = index;
   table.indexCapacity = capacity;
-  std::memset(index, 0xFF, capacity * sizeof(int32_t));
-  for (int row = 0; row < table.labelCount; ++row) {
-    const size_t place = findPlace(table.names + table.labels[row].nameAt);
-    if (table.index[place] < 0) table.index[place] = row;
-  }
   return true;
 }
 
@@ -254,8 +271,9 @@ int addLabel(const char* name, int32_t offset) {
   row.offset = offset;
   std::memcpy(table.names + table.namesUsed, cut, length);
   table.namesUsed += length;
-  const size_t place = findPlace(cut);
-  if (table.index[place] < 0) table.index[place] = table.labelCount;
+  const uint32_t hash = hashName(cut);
+  IndexEntry& entry = table.index[findPlace(cut, hash)];
+  if (entry.row < 0) entry = IndexEntry{hash, table.labelCount};
   ++table.labelCount;
   return 1;
 }
@@ -264,7 +282,7 @@ void jumpToLabel(const char* name) {
   if (table.labelCount == 0 || !name) return;
   char cut[labelNameSize];
   cutName(name, cut);
-  const int32_t row = table.index[findPlace(cut)];
+  const int32_t row = table.index[findPlace(cut, hashName(cut))].row;
   if (row < 0) return;
   setScriptPosition(table.labels[row].offset);
   ++engine.jumps;

@@ -15,6 +15,9 @@ namespace {
 constexpr int endByte = 255;
 int low8(int b) { return b & 0xFF; }
 
+uint64_t readBound = stepReadLimit;
+uint64_t jumpBound = stepJumpLimit;
+
 // Drops the rest of a line up to and including its LF. false when the end of
 // the block came first.
 bool dropLine() {
@@ -37,6 +40,11 @@ int isTrailByte(int b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC) ? 1 : 0;
 }
 
+void setStepBounds(uint64_t reads, uint64_t jumps) {
+  readBound = reads;
+  jumpBound = jumps;
+}
+
 void stepScript() {
   SceneState& scene = sceneState();
   if (scene.slots[slotAutojamp] == 1) scene.slots[slotWait] = 1;
@@ -46,8 +54,8 @@ void stepScript() {
     // A script that jumps in a circle without a stop would never give the
     // player back its loop: the step ends here, as at a stop, and the next one
     // goes on from this position.
-    if (scriptReadCount() - readsAtStart >= stepReadLimit ||
-        scriptJumpCount() - jumpsAtStart >= stepJumpLimit)
+    if (scriptReadCount() - readsAtStart >= readBound ||
+        scriptJumpCount() - jumpsAtStart >= jumpBound)
       return;
     switch (readScriptByte()) {
       case '!':

@@ -20,6 +20,10 @@ namespace harlo {
 constexpr uint64_t stepReadLimit = uint64_t{16} << 20;
 constexpr uint64_t stepJumpLimit = uint64_t{1} << 20;
 
+// Sets the bounds of one step (the two limits above at start); fuzzing lowers
+// them so that a looping script costs little.
+void setStepBounds(uint64_t reads, uint64_t jumps);
+
 void stepScript();
 // Back to the top of the script with the restart values, one step, and every
 // picture and sound slot marked dirty so the whole first scene is shown.

@@ -1,0 +1,51 @@
+// harlo-script: converts a game's script between its plain form ("text") and
+// the complemented form the player reads first ("ta", every byte stored as 255
+// minus the plain byte). The output replaces its file whole: a new file beside
+// it, flushed and renamed over the old one.
+//
+// Exit status: 0 done, 2 bad usage or a file that cannot be read or written.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+
+namespace {
+
+constexpr int failure = 2;
+
+const char usage[] =
+    "usage: harlo-script encode TEXT TA    write the complemented form of plain script TEXT to TA\n"
+    "       harlo-script decode TA TEXT    write the plain form of complemented script TA to TEXT\n"
+    "       harlo-script --help            show this help\n"
+    "\n"
+    "The player reads \"ta\" when it exists and \"text\" otherwise. The output file is\n"
+    "replaced whole, so an interrupted run leaves the old file as it was.\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "harlo-script: %s\n", message.c_str());
+  return failure;
+}
+
+int convert(const std::string& from, const std::string& to) {
+  std::vector<uint8_t> bytes;
+  if (!harlo::readFile(from, bytes)) return fail("cannot read '" + from + "'");
+  // Complementing is its own inverse: encoding and decoding are the same step.
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
+  if (!harlo::replaceFile(to, bytes.data(), bytes.size())) return fail("cannot write '" + to + "'");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc == 4 && (std::strcmp(argv[1], "encode") == 0 || std::strcmp(argv[1], "decode") == 0))
+    return convert(argv[2], argv[3]);
+  std::fputs(usage, stderr);
+  return failure;
+}
