@@ -4,6 +4,12 @@
 // Flags 0 to 127 travel with the save slots; flags 128 to 255 survive quitting in
 // "sag". One expression form, "index operator value", serves the flag command
 // (set mode 0) and the conditions of choices and flagjamp (test mode 1).
+//
+// Limits: the index and the value each keep their first 99 non-blank bytes; a
+// number beyond the signed 32-bit range counts as the nearest end of it; a
+// change stops at 127 and -128, and "=" sets only 0 to 127. "sag" is written
+// by replacing the file whole (a new file renamed over it), so a crash or a full
+// disk leaves the old block, and a symbolic link at the name is replaced.
 #include <cstdint>
 
 namespace harlo {

@@ -104,7 +104,7 @@ const char* getChoiceText(int i);
 // The target label of choice i when 0 <= i < choiceCount, else nullptr.
 const char* getChoiceTarget(int i);
 // Jumps to the target of choice i and withdraws the list; the caller passes
-// 0 <= i < choiceCount.
+// 0 <= i < choiceCount (any other i changes nothing).
 void chooseChoice(int i);
 void clearChoices();
 // When autojamp is armed, jumps to autojampTarget; disarms it in every case.

@@ -1,5 +1,10 @@
 #pragma once
-// The script file and its label index.
+// The script engine (script/): owns, for the whole run, the script file and its
+// label table (here), the flags (flags.h) and the scene state (scene_state.h);
+// the stepper (stepper.h) and the commands (commands.h) move the story on. It
+// calls only platform/core (files), so it runs without a window or a sound device.
+//
+// This header: the script file and its label index.
 //
 // The script is "ta" (every byte stored complemented) or, failing that, "text"
 // (plain), read from the working directory a byte at a time with one byte of
@@ -14,9 +19,6 @@
 // share a name every jump goes to the first in file order. The label index is
 // hashed, so the scan is linear in the script and a jump does not grow with the
 // number of labels.
-//
-// Calls: the flags (the persistent block) and the scene state (start values),
-// and platform/core/files.h for reading the file.
 #include <cstddef>
 #include <cstdint>
 

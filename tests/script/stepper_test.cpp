@@ -158,6 +158,30 @@ TEST_P(Stepper, AFfByteEndsAChoiceBlock) {
   EXPECT_EQ(restOfScript(), ",y\nc,z\n");
 }
 
+TEST_P(Stepper, MegabyteLinesAreCutToTheirBuffers) {
+  const std::string huge(2 << 20, 'x');
+  start("#title " + huge + "\n@" + huge + ".\n!\n" + huge + "," + huge + "\n!\n@end.");
+  stepScript();
+  ASSERT_EQ(getMessageCount(), 30);
+  EXPECT_EQ(std::string(slotName(slotTitle)), huge.substr(0, 99));
+  EXPECT_EQ(std::string(getMessageLine(29)), huge.substr(0, 38));
+  stepScript();  // the rest of the long row is skipped up to the choices
+  ASSERT_EQ(getChoiceCount(), 1);
+  EXPECT_EQ(std::string(getChoiceText(0)), huge.substr(0, 39));
+  EXPECT_EQ(std::string(getChoiceTarget(0)), huge.substr(0, 99));
+  stepScript();
+  EXPECT_EQ(messageRows(), Rows{"end"});
+}
+
+TEST_P(Stepper, AFileEndingInsideACommandStillRunsIt) {
+  start("#frame abc");
+  stepScript();
+  EXPECT_STREQ(slotName(slotFrame), "abc");
+  EXPECT_EQ(scriptAtEnd(), 1);
+  stepScript();
+  EXPECT_STREQ(slotName(slotFrame), "abc");
+}
+
 TEST_P(Stepper, CommandsRunInOrderUntilAStoppingCommand) {
   start("#back room\n#fade all\n#frame f\n@text.\n");
   stepScript();
