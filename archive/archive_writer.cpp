@@ -83,7 +83,7 @@ std::vector<uint8_t> tarImage(const std::vector<ArchiveMember>& members) {
     putOctal(header + 108, 7, 0);                  // uid
     putOctal(header + 116, 7, 0);                  // gid
     putOctal(header + 124, 11, member.bytes.size());
-    putOctal(header + 136, 11, 0);                 // mtime
+    putOctal(header + 136, 11, member.modificationTime);
     header[156] = '0';                             // regular file
     std::memcpy(header + 257, "ustar", 6);         // magic with its NUL
     header[263] = '0';

@@ -23,6 +23,7 @@ std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& data, const GzipOp
 struct ArchiveMember {
   std::string name;            // stored as the tar name (at most 99 bytes)
   std::vector<uint8_t> bytes;  // stored as they are: compress them first
+  uint32_t modificationTime = 0;  // seconds since 1970, for tar's listing
 };
 
 // The tar image of the members, each padded to 512 bytes, with the two zero
