@@ -17,7 +17,8 @@ struct GzipOptions {
   int level = 9;
 };
 
-// One gzip member (RFC 1952) holding `data`.
+// One gzip member (RFC 1952) holding `data`; empty only when zlib fails (out of
+// memory).
 std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& data, const GzipOptions& options = {});
 
 struct ArchiveMember {
@@ -27,7 +28,7 @@ struct ArchiveMember {
 };
 
 // The tar image of the members, each padded to 512 bytes, with the two zero
-// blocks that end an archive.
+// blocks that end an archive. Names are cut to 99 bytes here: check them first.
 std::vector<uint8_t> tarImage(const std::vector<ArchiveMember>& members);
 
 // Writes an archive whose members are `files` compressed with gzip. Returns false

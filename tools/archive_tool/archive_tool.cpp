@@ -139,6 +139,10 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
     struct stat info {};
     const uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
     ArchiveMember member{name, gzipCompress(bytes, {.fileName = name, .modificationTime = modified}), modified};
+    if (member.bytes.empty()) {
+      complain("cannot compress " + file + ": out of memory");
+      return kExitFailed;
+    }
     total += 512 + (member.bytes.size() + 511) / 512 * 512;
     if (total > kLargestArchive) {
       complain(archive + ": would be larger than 2 GiB, which the player cannot read");
