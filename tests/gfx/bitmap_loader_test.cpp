@@ -9,6 +9,7 @@
 #include "archive/member_stream.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
+#include "tests/gfx/reference_loader.h"
 #include "tests/gfx/surface_helpers.h"
 
 namespace harlo {
@@ -17,35 +18,9 @@ namespace {
 using test::Bytes;
 using test::OwnedSurface;
 using test::Rgb;
+using test::referenceLoad;
 
 using Loader = int (*)(Surface*, int, int, MemberStream*);
-
-// The loader as the system describes it, a pixel at a time: three readByte
-// calls and one setPixel per pixel, every pixel of the picture read.
-int referenceLoad(Surface* surface, int x, int y, MemberStream* stream) {
-  if (!stream) return 0;
-  uint8_t header[54];
-  readBytes(stream, header, 14, 14);
-  readBytes(stream, header + 14, 40, 40);
-  if (header[0] != 66 || header[1] != 77) return 0;
-  auto field = [&](int at) {
-    return static_cast<int32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
-                                static_cast<uint32_t>(header[at + 3]) << 24);
-  };
-  const int width = field(18), height = field(22);
-  const int64_t padding = (int64_t{width} * 3) % 4 == 0 ? 0 : 4 - (int64_t{width} * 3) % 4;
-  for (int64_t n = int64_t{height} - 1; n >= 0; --n) {
-    for (int i = 0; i < width; ++i) {
-      const int blue = readByte(stream), green = readByte(stream), red = readByte(stream);
-      // A position beyond the range of int is outside every surface.
-      const int64_t px = int64_t{x} + i, py = y + n;
-      if (px >= INT_MIN && px <= INT_MAX && py >= INT_MIN && py <= INT_MAX)
-        setPixel(surface, static_cast<int>(px), static_cast<int>(py), red, green, blue);
-    }
-    for (int p = 0; p < padding; ++p) readByte(stream);
-  }
-  return 1;
-}
 
 void put32(Bytes& bytes, size_t at, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
@@ -215,12 +190,8 @@ TEST_F(BitmapLoader, EveryCorpusBitmapLoadsWithoutFault) {
     const int result = loadMember(bytes, fast.get(), 0, 0);
     EXPECT_EQ(result, bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' ? 1 : 0) << entry.path();
     // Where the reference finishes in reasonable time, the pictures agree.
-    const int64_t w = bytes.size() >= 26 ? static_cast<int32_t>(bytes[18] | bytes[19] << 8 | bytes[20] << 16 |
-                                                               uint32_t{bytes[21]} << 24)
-                                         : 0;
-    const int64_t h = bytes.size() >= 26 ? static_cast<int32_t>(bytes[22] | bytes[23] << 8 | bytes[24] << 16 |
-                                                               uint32_t{bytes[25]} << 24)
-                                         : 0;
+    const int64_t w = bytes.size() >= 26 ? test::bitmapField(bytes.data(), 18) : 0;
+    const int64_t h = bytes.size() >= 26 ? test::bitmapField(bytes.data(), 22) : 0;
     if (w * h <= (1 << 22)) {
       OwnedSurface reference(640, 480);
       loadMember(bytes, reference.get(), 0, 0, referenceLoad);
