@@ -31,6 +31,7 @@ class MixerWave final : public WaveDevice {
     if (chunk_ == nullptr) return;
     Mix_PlayChannel(0, chunk_, loop ? -1 : 0);
   }
+  int frames() const { return chunk_ ? static_cast<int>(chunk_->alen / 4) : 0; }
   void stopAll() override {
     // Halting takes the audio lock: the chunk is no longer read once it returns.
     Mix_HaltChannel(-1);
@@ -98,6 +99,9 @@ std::string systemAudioDriver() {
   const char* name = SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
+
+int systemWaveFrames() { return systemOpen ? mixerWave().frames() : 0; }
+bool systemWaveSounding() { return systemOpen && Mix_Playing(0) != 0; }
 
 bool useOfflineMusic(const std::string& soundFont) {
   useRecordingAudio();
