@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "platform/audio/audio_internal.h"
 #include "platform/audio/midi_check.h"
@@ -79,6 +80,10 @@ bool useSystemAudio() {
   Mix_HookMusic(renderHook, nullptr);
   installAudio(&mixerWave(), &synthMidiLibrary(), &synthSequencer());
   systemOpen = true;
+  // The audio thread must stop before the synthesizer's static state goes at
+  // exit; registered after that state was made, this runs first.
+  static const bool closesAtExit = (std::atexit([] { useRecordingAudio(); }), true);
+  (void)closesAtExit;
   realDevice = real && systemAudioDriver() != "dummy";
   return realDevice;
 }

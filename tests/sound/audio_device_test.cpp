@@ -80,6 +80,17 @@ TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilence) {
   EXPECT_EQ(midiLibrary().load(&handle, "temp"), 0);
 }
 
+// Whatever this machine has: a device, or the silent fallback.
+TEST_F(AudioDeviceTest, DefaultDriverOpensOrFallsBack) {
+  ::unsetenv("SDL_AUDIODRIVER");
+  const bool device = useSystemAudio();
+  EXPECT_FALSE(systemAudioDriver().empty());
+  EXPECT_EQ(device, systemAudioDriver() != "dummy");
+  const Bytes image = makeWave({});
+  waveDevice().play(image.data(), image.size(), false);
+  EXPECT_TRUE(systemWaveSounding());
+}
+
 TEST_F(AudioDeviceTest, OnceEndsAndLoopGoesOn) {
   openWith("dummy");
   const Bytes image = makeWave({WaveCoding::pcm16, 1, 22050, 0.1});
