@@ -57,19 +57,33 @@ std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& data, const GzipOp
     out.push_back(static_cast<uint8_t>(crc >> 8));
   }
 
+  // zlib counts in 32-bit units: feed and drain in pieces that fit.
+  constexpr size_t kPiece = size_t{1} << 30;
   z_stream z{};
-  deflateInit2(&z, options.level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  if (deflateInit2(&z, options.level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
   const size_t start = out.size();
   out.resize(start + deflateBound(&z, data.size()) + 16);
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = out.data() + start;
-  z.avail_out = static_cast<uInt>(out.size() - start);
-  deflate(&z, Z_FINISH);
-  out.resize(start + z.total_out);
+  size_t fed = 0;
+  size_t written = 0;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    if (z.avail_in == 0 && fed < data.size()) {
+      const size_t n = std::min(kPiece, data.size() - fed);
+      z.next_in = const_cast<Bytef*>(data.data() + fed);
+      z.avail_in = static_cast<uInt>(n);
+      fed += n;
+    }
+    const size_t room = std::min(kPiece, out.size() - start - written);
+    z.next_out = out.data() + start + written;
+    z.avail_out = static_cast<uInt>(room);
+    result = deflate(&z, fed == data.size() ? Z_FINISH : Z_NO_FLUSH);
+    written += room - z.avail_out;
+  }
   deflateEnd(&z);
+  if (result != Z_STREAM_END) return {};
+  out.resize(start + written);
 
-  putLittle32(out, static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))));
+  putLittle32(out, static_cast<uint32_t>(crc32_z(0, data.data(), data.size())));
   putLittle32(out, static_cast<uint32_t>(data.size()));
   return out;
 }
@@ -83,7 +97,7 @@ std::vector<uint8_t> tarImage(const std::vector<ArchiveMember>& members) {
     putOctal(header + 108, 7, 0);                  // uid
     putOctal(header + 116, 7, 0);                  // gid
     putOctal(header + 124, 11, member.bytes.size());
-    putOctal(header + 136, 11, 0);                 // mtime
+    putOctal(header + 136, 11, member.modificationTime);
     header[156] = '0';                             // regular file
     std::memcpy(header + 257, "ustar", 6);         // magic with its NUL
     header[263] = '0';
@@ -108,7 +122,8 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveMember>& fil
   members.reserve(files.size());
   for (const ArchiveMember& file : files) {
     if (file.name.empty() || file.name.size() > 99) return false;
-    members.push_back({file.name, gzipCompress(file.bytes)});
+    members.push_back({file.name, gzipCompress(file.bytes), file.modificationTime});
+    if (members.back().bytes.empty()) return false;
   }
   const std::vector<uint8_t> image = tarImage(members);
   return replaceFile(path, image.data(), image.size());

@@ -17,16 +17,18 @@ struct GzipOptions {
   int level = 9;
 };
 
-// One gzip member (RFC 1952) holding `data`.
+// One gzip member (RFC 1952) holding `data`; empty only when zlib fails (out of
+// memory).
 std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& data, const GzipOptions& options = {});
 
 struct ArchiveMember {
   std::string name;            // stored as the tar name (at most 99 bytes)
   std::vector<uint8_t> bytes;  // stored as they are: compress them first
+  uint32_t modificationTime = 0;  // seconds since 1970, for tar's listing
 };
 
 // The tar image of the members, each padded to 512 bytes, with the two zero
-// blocks that end an archive.
+// blocks that end an archive. Names are cut to 99 bytes here: check them first.
 std::vector<uint8_t> tarImage(const std::vector<ArchiveMember>& members);
 
 // Writes an archive whose members are `files` compressed with gzip. Returns false

@@ -48,15 +48,16 @@ void refill(MemberStream* stream) {
   stream->inflater.avail_in = static_cast<uInt>(got);
 }
 
-// Brings the next byte into the window if there is one. Returns false when the
-// member is exhausted: ended properly, or given up because inflate failed, the
-// data ran out before its end, or a call made no progress with nothing left to
-// feed it. Every round of the loop produces output, consumes input, reads input
-// or ends the member, so the loop ends.
+// Brings the next byte into the window if there is one: one refill, then, when
+// the window is used up, an inflate call. Returns false when the member is
+// exhausted: ended properly, or given up because inflate failed, the data ran
+// out before its end, or a call made no progress with nothing left to feed it.
+// A call that produces nothing is followed by a further refill and call; each
+// such round consumes input, reads input or ends the member, so the loop ends.
 bool advance(MemberStream* stream) {
   if (!stream->inflaterReady) return false;
+  refill(stream);
   for (;;) {
-    refill(stream);
     if (stream->readPos < produced(stream)) return true;
     if (stream->ended || stream->damaged) return false;
     emptyWindow(stream);
@@ -66,9 +67,11 @@ bool advance(MemberStream* stream) {
       stream->ended = 1;
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       stream->damaged = 1;
-    } else if (produced(stream) == 0 && stream->inflater.avail_in == inputBefore &&
-               (inputBefore != 0 || stream->remaining == 0)) {
-      stream->damaged = 1;
+    } else if (produced(stream) == 0) {
+      if (stream->inflater.avail_in == inputBefore && (inputBefore != 0 || stream->remaining == 0))
+        stream->damaged = 1;
+      else
+        refill(stream);
     }
   }
 }

@@ -76,14 +76,20 @@ namespace detail {
 int readByteAfterWindow(MemberStream* stream);
 int atEndAfterWindow(MemberStream* stream);
 
+// readPos is handled as unsigned here: a sign-extending load of it after the
+// store of the previous call defeats the processor's store-to-load shortcut and
+// triples the cost of a byte. It is never negative, so the value is the same.
 inline bool windowHasByte(const MemberStream* stream) {
-  return stream->readPos < kMemberWindowSize - static_cast<int32_t>(stream->inflater.avail_out);
+  return static_cast<uint32_t>(stream->readPos) < kMemberWindowSize - stream->inflater.avail_out;
 }
 }  // namespace detail
 
 inline int readByte(MemberStream* stream) {
-  if (stream && detail::windowHasByte(stream)) [[likely]]
-    return static_cast<int8_t>(stream->outWindow[stream->readPos++]);
+  if (stream && detail::windowHasByte(stream)) [[likely]] {
+    const uint32_t pos = static_cast<uint32_t>(stream->readPos);
+    stream->readPos = static_cast<int32_t>(pos + 1);
+    return static_cast<int8_t>(stream->outWindow[pos]);
+  }
   return detail::readByteAfterWindow(stream);
 }
 

@@ -4,23 +4,14 @@
 
 #include "platform/audio/audio_internal.h"
 #include "platform/audio/midi_check.h"
-#include "platform/core/files.h"
 
 namespace harlo {
 namespace {
 
-// MIDI files larger than this are not read (no game's music comes near it).
-constexpr size_t midiFileLimit = 64u << 20;
 
 std::string number(long long value) { return std::to_string(value); }
 
 void log(const std::string& call) { audioRecord().calls.push_back(call); }
-
-// Reads and checks a MIDI file as the system back-end does.
-bool loadPiece(const char* fileName, std::vector<uint8_t>& bytes) {
-  return fileName != nullptr && readFile(fileName, bytes, midiFileLimit) &&
-         midiPlayable(bytes.data(), bytes.size());
-}
 
 class RecordingWave final : public WaveDevice {
  public:
@@ -56,7 +47,7 @@ class RecordingLibrary final : public MidiLibrary {
   }
   int32_t load(uint32_t* handle, const char* fileName) override {
     std::vector<uint8_t> bytes;
-    const bool ok = handle != nullptr && loadPiece(fileName, bytes);
+    const bool ok = handle != nullptr && loadMidiFile(fileName, bytes);
     log(std::string("library.load ") + (fileName ? fileName : "") + (ok ? " 0" : " 1"));
     if (!ok) return 1;
     piece_ = std::move(bytes);
@@ -115,7 +106,7 @@ class RecordingSequencer final : public Sequencer {
 
   int32_t open(const char* fileName, int32_t* device) override {
     std::vector<uint8_t> bytes;
-    const bool ok = device != nullptr && loadPiece(fileName, bytes);
+    const bool ok = device != nullptr && loadMidiFile(fileName, bytes);
     log(std::string("sequencer.open ") + (fileName ? fileName : "") + (ok ? " 0" : " 1"));
     if (!ok) return 1;
     piece_ = std::move(bytes);

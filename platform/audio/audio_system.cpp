@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "platform/audio/audio_internal.h"
 #include "platform/audio/midi_check.h"
@@ -31,6 +32,7 @@ class MixerWave final : public WaveDevice {
     if (chunk_ == nullptr) return;
     Mix_PlayChannel(0, chunk_, loop ? -1 : 0);
   }
+  int frames() const { return chunk_ ? static_cast<int>(chunk_->alen / 4) : 0; }
   void stopAll() override {
     // Halting takes the audio lock: the chunk is no longer read once it returns.
     Mix_HaltChannel(-1);
@@ -78,6 +80,10 @@ bool useSystemAudio() {
   Mix_HookMusic(renderHook, nullptr);
   installAudio(&mixerWave(), &synthMidiLibrary(), &synthSequencer());
   systemOpen = true;
+  // The audio thread must stop before the synthesizer's static state goes at
+  // exit; registered after that state was made, this runs first.
+  static const bool closesAtExit = (std::atexit([] { useRecordingAudio(); }), true);
+  (void)closesAtExit;
   realDevice = real && systemAudioDriver() != "dummy";
   return realDevice;
 }
@@ -98,6 +104,9 @@ std::string systemAudioDriver() {
   const char* name = SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
+
+int systemWaveFrames() { return systemOpen ? mixerWave().frames() : 0; }
+bool systemWaveSounding() { return systemOpen && Mix_Playing(0) != 0; }
 
 bool useOfflineMusic(const std::string& soundFont) {
   useRecordingAudio();

@@ -17,6 +17,11 @@ namespace harlo {
 // when the system back-end is not installed.
 std::string systemAudioDriver();
 
+// The wave the device holds: its length in device frames (0: none), and whether
+// it is sounding now.
+int systemWaveFrames();
+bool systemWaveSounding();
+
 // Music through the synthesizer with `soundFont` and no device: the caller
 // renders it with renderMusic (tests, benchmarks). Waves are recorded as by the
 // recording back-end. False when no synthesizer could be made.

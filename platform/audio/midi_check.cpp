@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/core/files.h"
+
 namespace harlo {
 
 void silenceFluidSynth() {
@@ -39,6 +41,12 @@ bool midiPlayable(const uint8_t* data, size_t size) {
   }
   delete_fluid_settings(settings);
   return playable;
+}
+
+bool loadMidiFile(const char* fileName, std::vector<uint8_t>& bytes) {
+  constexpr size_t limit = 64u << 20;
+  bytes.clear();
+  return fileName != nullptr && readFile(fileName, bytes, limit) && midiPlayable(bytes.data(), bytes.size());
 }
 
 }  // namespace harlo

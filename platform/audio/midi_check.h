@@ -7,10 +7,15 @@
 // Well under a millisecond for the files a game holds.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace harlo {
 
 bool midiPlayable(const uint8_t* data, size_t size);
+
+// Reads a MIDI file of at most 64 MiB whole into `bytes` and checks it; false
+// when it cannot be read or does not play.
+bool loadMidiFile(const char* fileName, std::vector<uint8_t>& bytes);
 
 // Turns FluidSynth's messages on stderr off (failures are silent); idempotent.
 void silenceFluidSynth();

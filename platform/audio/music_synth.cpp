@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "platform/audio/midi_check.h"
-#include "platform/core/files.h"
 #include "platform/core/settings.h"
 
 namespace harlo {
 namespace {
 
-constexpr size_t midiFileLimit = 64u << 20;
 constexpr double synthGain = 0.6;
 
 // One piece on one player of the synthesizer.
@@ -85,11 +83,6 @@ Synth& state() {
   return s;
 }
 
-bool loadPiece(const char* fileName, std::vector<uint8_t>& bytes) {
-  return fileName != nullptr && readFile(fileName, bytes, midiFileLimit) &&
-         midiPlayable(bytes.data(), bytes.size());
-}
-
 // Runs on the audio thread, inside renderMusic (the mutex is held).
 int sequencerTick(void* data, int tick) {
   Piece& piece = *static_cast<Piece*>(data);
@@ -109,7 +102,7 @@ class FluidLibrary final : public MidiLibrary {
   }
   int32_t load(uint32_t* handle, const char* fileName) override {
     std::vector<uint8_t> bytes;
-    if (handle == nullptr || !loadPiece(fileName, bytes)) return 1;
+    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return 1;
     Synth& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.dropPlayer(s.library);
@@ -174,7 +167,7 @@ class FluidSequencer final : public Sequencer {
  public:
   int32_t open(const char* fileName, int32_t* device) override {
     std::vector<uint8_t> bytes;
-    if (device == nullptr || !loadPiece(fileName, bytes)) return 1;
+    if (device == nullptr || !loadMidiFile(fileName, bytes)) return 1;
     Synth& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.dropPlayer(s.sequencer);

@@ -155,23 +155,42 @@ TEST(MemberStream, ReadsAMemberWholeWithSignedBytes) {
 }
 
 TEST(MemberStream, ChunksHoldBackTheLastByteOfASmallMember) {
+  // Stored deflate data makes the chunking visible: each chunk inflates to its
+  // own bytes. The first refill comes when the first chunk's bytes are read.
   struct Case {
     size_t memberSize;
     int remainingAfterOpen;
-  } cases[] = {{2000, 976}, {600, 1}, {1024, 0}, {1025, 1}, {2048, 1024}};
+    int remainingAfterRefill;
+    int flushAfterRefill;
+  } cases[] = {
+      {2000, 976, 0, Z_FINISH},      // 1024, then 976 with Z_FINISH
+      {600, 1, 0, Z_FINISH},         // 599, then the held-back byte
+      {1025, 1, 0, Z_FINISH},        // 1024, then 1
+      {2048, 1024, 0, Z_NO_FLUSH},   // 1024, 1024, then 0 bytes with Z_FINISH
+      {3000, 1976, 952, Z_NO_FLUSH}, // 1024, 1024, then 952 with Z_FINISH
+      {1024, 0, 0, Z_FINISH},        // 1024 (ends at once), then 0 bytes
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.memberSize);
     TempGameDir dir;
     const Bytes data = content(c.memberSize - 15, 3);
     writeRaw("ga", {{"m", storedMember(data)}});
     Stream stream("ga");
-    ASSERT_EQ(openMemberAt(stream, 0), 0) << c.memberSize;
-    EXPECT_EQ(stream->remaining, c.remainingAfterOpen) << c.memberSize;
-    EXPECT_EQ(stream->flushMode, Z_NO_FLUSH) << c.memberSize;
+    ASSERT_EQ(openMemberAt(stream, 0), 0);
+    EXPECT_EQ(stream->remaining, c.remainingAfterOpen);
+    EXPECT_EQ(stream->flushMode, Z_NO_FLUSH);
     // Nothing of the member ends before its last byte arrives.
-    EXPECT_EQ(stream->ended, c.remainingAfterOpen == 0 ? 1 : 0) << c.memberSize;
-    EXPECT_EQ(readAll(stream), data) << c.memberSize;
+    EXPECT_EQ(stream->ended, c.remainingAfterOpen == 0 ? 1 : 0);
+    const int firstBytes = (c.memberSize >= 1024 ? 1024 : static_cast<int>(c.memberSize) - 1) - 15;
+    Bytes got;
+    for (int i = 0; i <= firstBytes && !atEnd(stream); ++i) got.push_back(static_cast<uint8_t>(readByte(stream)));
+    EXPECT_EQ(stream->remaining, c.remainingAfterRefill);
+    EXPECT_EQ(stream->flushMode, c.flushAfterRefill);
+    const Bytes rest = readAll(stream);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_EQ(got, data);
     EXPECT_EQ(stream->remaining, 0);
-    EXPECT_EQ(stream->flushMode, Z_FINISH) << c.memberSize;
+    EXPECT_EQ(stream->flushMode, Z_FINISH);
     EXPECT_EQ(memberDamaged(stream), 0);
     closeMember(stream);
   }

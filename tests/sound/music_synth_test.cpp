@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -185,26 +184,6 @@ TEST_F(MusicSynthTest, FilesThatDoNotPlayAreRefused) {
   EXPECT_TRUE(midiPlayable(valid.data(), valid.size()));
   uint32_t handle = 0;
   EXPECT_NE(midiLibrary().load(&handle, "missing.mid"), 0);
-}
-
-TEST_F(MusicSynthTest, CorpusFilesNeverHangTheSynthesizer) {
-  open(false);
-  const std::string corpus = test::corpusDir("midi");
-  if (corpus.empty()) GTEST_SKIP() << "no MIDI corpus";
-  int played = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    uint32_t handle = 0;
-    midiLibrary().configure(10, -1);
-    if (midiLibrary().load(&handle, entry.path().c_str()) != 0) continue;
-    ++played;
-    midiLibrary().prepare(handle);
-    midiLibrary().locate(handle, 0, 0);
-    midiLibrary().start(handle, 1);
-    render(0.3);  // returns: a looping piece never spins inside the synthesizer
-    midiLibrary().halt();
-    midiLibrary().release(handle);
-  }
-  EXPECT_GT(played, 30);
 }
 
 // Under the sanitizers this finds a player deleted while the synthesizer runs it.

@@ -1,0 +1,177 @@
+// Graphics figures, each beside its reference in the same run; the ratios are
+// printed at the end.
+//   alpha step over 640 x 480        vs memcpy of the same 921,600 bytes (aim: within 3x)
+//   blitKeyed of 320 x 300           vs blit of the same rectangle          (aim: within 3x)
+//   loadBitmap of a 640 x 480 member vs inflating the same member alone     (aim: within 2x)
+//   drawText of a 19-character Japanese row, warm: the time itself            (aim: under 50 us)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/member_stream.h"
+#include "gfx/bitmap_loader.h"
+#include "gfx/surface.h"
+#include "gfx/transitions.h"
+#include "tests/support/game_fixture.h"
+
+namespace harlo {
+namespace {
+
+void fill(Surface* s, int seed) {
+  for (int y = 0; y < s->height; ++y)
+    for (int x = 0; x < s->width; ++x) setPixel(s, x, y, x + seed, y * 3 + seed, (x ^ y) + seed);
+}
+
+void BM_Memcpy921600(benchmark::State& state) {
+  std::vector<uint8_t> from(921600, 7), to(921600);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Memcpy921600);
+
+void BM_AlphaStep640x480(benchmark::State& state) {
+  Surface* source = createSurface(640, 480);
+  Surface* destination = createSurface(640, 480);
+  fill(source, 1);
+  fill(destination, 90);
+  startTransition(source, destination, 1);
+  for (auto _ : state) {
+    transitionEngine().counter = 0;  // the first step: the division by 5
+    stepTransition();
+    benchmark::ClobberMemory();
+  }
+  resetTransitionEngine();
+  destroySurface(source);
+  destroySurface(destination);
+}
+BENCHMARK(BM_AlphaStep640x480);
+
+// A character over the right half: a figure on a key-coloured background.
+Surface* characterLayer() {
+  Surface* layer = createSurface(640, 300);
+  fill(layer, 3);
+  fillRect(layer, 320, 0, 320, 300, 0, 255, 0);
+  for (int y = 20; y < 300; ++y)
+    for (int x = 400 + y / 10; x < 560 - y / 10; ++x) setPixel(layer, x, y, x, y, 77);
+  return layer;
+}
+
+void BM_Blit320x300(benchmark::State& state) {
+  Surface* layer = characterLayer();
+  Surface* stage = createSurface(640, 480);
+  for (auto _ : state) {
+    blit(stage, layer, 320, 0, 320, 0, 320, 300);
+    benchmark::ClobberMemory();
+  }
+  destroySurface(layer);
+  destroySurface(stage);
+}
+BENCHMARK(BM_Blit320x300);
+
+void BM_BlitKeyed320x300(benchmark::State& state) {
+  Surface* layer = characterLayer();
+  Surface* stage = createSurface(640, 480);
+  for (auto _ : state) {
+    blitKeyed(stage, layer, 320, 0, 320, 0, 320, 300);
+    benchmark::ClobberMemory();
+  }
+  destroySurface(layer);
+  destroySurface(stage);
+}
+BENCHMARK(BM_BlitKeyed320x300);
+
+// A 640 x 480 picture that compresses about as well as a drawn background.
+struct PictureArchive {
+  test::TempGameDir dir;
+  MemberStream* stream = nullptr;
+  PictureArchive() {
+    const test::Bytes bmp = test::makeBmp(640, 480, [](int x, int y) {
+      const uint32_t noise = (static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) >> 29;
+      return test::Rgb{static_cast<uint8_t>(x / 3 + noise), static_cast<uint8_t>(y / 2 + noise),
+                       static_cast<uint8_t>((x + y) / 5)};
+    });
+    test::writeTestArchive("ga", {{"bg.bmp", bmp}});
+    stream = openStream("ga");
+  }
+  ~PictureArchive() { closeStream(stream); }
+};
+
+void BM_InflateMember640x480(benchmark::State& state) {
+  PictureArchive archive;
+  std::vector<uint8_t> bytes(54 + 640 * 480 * 3);
+  for (auto _ : state) {
+    openMember(archive.stream, "bg.bmp");
+    readBytes(archive.stream, bytes.data(), static_cast<int>(bytes.size()), static_cast<int>(bytes.size()));
+    closeMember(archive.stream);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_InflateMember640x480);
+
+void BM_LoadBitmap640x480(benchmark::State& state) {
+  PictureArchive archive;
+  Surface* surface = createSurface(640, 480);
+  for (auto _ : state) {
+    openMember(archive.stream, "bg.bmp");
+    loadBitmap(surface, 0, 0, archive.stream);
+    closeMember(archive.stream);
+    benchmark::ClobberMemory();
+  }
+  destroySurface(surface);
+}
+BENCHMARK(BM_LoadBitmap640x480);
+
+void BM_DrawTextJapaneseRow(benchmark::State& state) {
+  Surface* screen = createSurface(640, 480);
+  selectFont(screen, 22);
+  const std::string row = test::shiftJis("今日は朝から雨が降っていて、外は寒い。");
+  drawText(screen, row.c_str(), 100, 330, 440);  // warm the glyph cache
+  for (auto _ : state) {
+    drawText(screen, row.c_str(), 100, 330, 440);
+    benchmark::ClobberMemory();
+  }
+  state.counters["characters"] = static_cast<double>(row.size() / 2);
+  releaseFont(screen);
+  destroySurface(screen);
+}
+BENCHMARK(BM_DrawTextJapaneseRow);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void printRatio(const char* figure, const char* reference, double limit) {
+    if (!nanoseconds.count(figure) || !nanoseconds.count(reference)) return;
+    const double ratio = nanoseconds[figure] / nanoseconds[reference];
+    std::printf("%-28s / %-28s = %5.2f  (limit %.0f) %s\n", figure, reference, ratio, limit,
+                ratio <= limit ? "ok" : "OVER");
+  }
+  std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+}  // namespace harlo
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  harlo::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  reporter.printRatio("BM_AlphaStep640x480", "BM_Memcpy921600", 3);
+  reporter.printRatio("BM_BlitKeyed320x300", "BM_Blit320x300", 3);
+  reporter.printRatio("BM_LoadBitmap640x480", "BM_InflateMember640x480", 2);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The MIDI check and the looping library player over any bytes: a file the check
+// accepts must then play, looping, without ever spinning inside the synthesizer
+// (libFuzzer's timeout finds such a hang); a file it refuses never reaches a
+// player.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/midi_check.h"
+#include "platform/audio/music_synth.h"
+#include "platform/audio/scratch_file.h"
+
+namespace {
+
+const std::string& pieceFile() {
+  static const std::string name = "/tmp/harlo-midi-fuzz-" + std::to_string(::getpid()) + ".mid";
+  return name;
+}
+
+void setUp() {
+  harlo::useOfflineMusic("");  // a synthesizer without a SoundFont: timing only
+  std::atexit([] { std::remove(pieceFile().c_str()); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = (setUp(), true);
+  (void)ready;
+  const bool playable = harlo::midiPlayable(data, size);
+  if (!harlo::writeScratchFile(pieceFile().c_str(), data, size)) return 0;
+  harlo::MidiLibrary& library = harlo::midiLibrary();
+  uint32_t handle = 0;
+  library.configure(10, -1);
+  const bool loaded = library.load(&handle, pieceFile().c_str()) == 0;
+  if (loaded != playable) __builtin_trap();
+  if (!loaded) return 0;
+  library.prepare(handle);
+  library.locate(handle, 0, 0);
+  library.start(handle, 1);
+  std::vector<int16_t> block(2 * 1024);
+  for (int i = 0; i < 20; ++i) harlo::renderMusic(block.data(), 1024);  // about half a second
+  library.halt();
+  library.release(handle);
+  return 0;
+}

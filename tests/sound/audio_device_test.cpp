@@ -1,0 +1,166 @@
+// The system back-end on SDL's silent "dummy" and file-writing "disk" drivers:
+// waves decode and play once or looping, music comes out of the same device.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/music_synth.h"
+#include "tests/sound/sound_fixtures.h"
+#include "tests/support/game_fixture.h"
+
+namespace harlo::test {
+namespace {
+
+constexpr int deviceRate = 44100;
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+class AudioDeviceTest : public ::testing::Test {
+ protected:
+  void openWith(const char* driver) {
+    ::setenv("SDL_AUDIODRIVER", driver, 1);
+    useSystemAudio();
+  }
+  void TearDown() override {
+    useRecordingAudio();
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+  TempGameDir dir;
+};
+
+TEST_F(AudioDeviceTest, EveryWaveCodingDecodes) {
+  openWith("dummy");
+  ASSERT_EQ(systemAudioDriver(), "dummy");
+  for (WaveCoding coding : {WaveCoding::pcm8, WaveCoding::pcm16, WaveCoding::msAdpcm, WaveCoding::imaAdpcm}) {
+    for (int channels : {1, 2}) {
+      for (int rate : {11025, 22050, 44100}) {
+        const Bytes image = makeWave({coding, channels, rate, 0.5});
+        waveDevice().play(image.data(), image.size(), false);
+        const int expected = deviceRate / 2;
+        const std::string what = "coding " + std::to_string(int(coding)) + ", " + std::to_string(channels) +
+                                 " channels, " + std::to_string(rate) + " Hz";
+        // ADPCM pads its last block.
+        EXPECT_GE(systemWaveFrames(), expected * 98 / 100) << what;
+        EXPECT_LE(systemWaveFrames(), expected + deviceRate / 20) << what;
+        EXPECT_TRUE(systemWaveSounding()) << what;
+      }
+    }
+  }
+  waveDevice().stopAll();
+  EXPECT_FALSE(systemWaveSounding());
+  EXPECT_EQ(systemWaveFrames(), 0);
+}
+
+TEST_F(AudioDeviceTest, DamagedWavesPlayNothing) {
+  openWith("dummy");
+  const Bytes good = makeWave({});
+  const std::vector<Bytes> images = {{}, toBytes("RIFF"), Bytes(good.begin(), good.begin() + 40), Bytes(200, 0xFF)};
+  for (const Bytes& image : images) {
+    waveDevice().play(image.data(), image.size(), true);
+    EXPECT_FALSE(systemWaveSounding()) << image.size();
+  }
+}
+
+TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilence) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(useSystemAudio());
+  EXPECT_EQ(systemAudioDriver(), "dummy");
+  // The game runs on: the wave device and the music devices work, silently.
+  const Bytes image = makeWave({});
+  waveDevice().play(image.data(), image.size(), true);
+  EXPECT_TRUE(systemWaveSounding());
+  writeFile("temp", makeMidi({{0, 480, 60}}));
+  uint32_t handle = 0;
+  EXPECT_EQ(midiLibrary().load(&handle, "temp"), 0);
+}
+
+// Whatever this machine has: a device, or the silent fallback.
+TEST_F(AudioDeviceTest, DefaultDriverOpensOrFallsBack) {
+  ::unsetenv("SDL_AUDIODRIVER");
+  const bool device = useSystemAudio();
+  EXPECT_FALSE(systemAudioDriver().empty());
+  EXPECT_EQ(device, systemAudioDriver() != "dummy");
+  const Bytes image = makeWave({});
+  waveDevice().play(image.data(), image.size(), false);
+  EXPECT_TRUE(systemWaveSounding());
+}
+
+TEST_F(AudioDeviceTest, OnceEndsAndLoopGoesOn) {
+  openWith("dummy");
+  const Bytes image = makeWave({WaveCoding::pcm16, 1, 22050, 0.1});
+  waveDevice().play(image.data(), image.size(), false);
+  pause(0.5);
+  EXPECT_FALSE(systemWaveSounding());
+  waveDevice().play(image.data(), image.size(), true);
+  pause(0.5);
+  EXPECT_TRUE(systemWaveSounding());
+}
+
+// The real output, written to a file by the disk driver in real time: a wave
+// once, then a looping wave cut by a stop, then music from the same device.
+TEST_F(AudioDeviceTest, WavesAndMusicComeOutOfOneDevice) {
+  const std::string soundFont = pinnedSoundFont();
+  const std::string output = dir.path() + "/output.raw";
+  ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  ::setenv("HARLO_SOUNDFONT", soundFont.c_str(), 1);
+  openWith("disk");
+  ::unsetenv("HARLO_SOUNDFONT");
+  ASSERT_EQ(systemAudioDriver(), "disk");
+
+  const Bytes tone = makeWave({WaveCoding::imaAdpcm, 2, 22050, 0.3});
+  waveDevice().play(tone.data(), tone.size(), false);
+  pause(0.8);
+  waveDevice().play(tone.data(), tone.size(), true);
+  pause(1.0);
+  waveDevice().stopAll();
+  pause(0.5);
+  writeFile("temp", makeMidi({{0, 960, 60}, {0, 960, 67}}, 960));
+  uint32_t handle = 0;
+  midiLibrary().configure(10, -1);
+  ASSERT_EQ(midiLibrary().load(&handle, "temp"), 0);
+  midiLibrary().prepare(handle);
+  midiLibrary().locate(handle, 0, 0);
+  midiLibrary().start(handle, 1);
+  pause(1.0);
+  midiLibrary().halt();
+  midiLibrary().release(handle);
+  pause(0.3);
+  useRecordingAudio();
+
+  const Bytes raw = readFileBytes(output);
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  // 50 ms windows: loud (> 4000), quiet (< 100) or between.
+  std::string shape;
+  for (int peak : windowPeaks(samples, deviceRate / 20)) shape += peak > 4000 ? 'L' : peak < 100 ? '.' : 'm';
+  // Runs of one kind, with their lengths.
+  std::vector<std::pair<char, int>> runs;
+  for (char c : shape) {
+    if (!runs.empty() && runs.back().first == c) ++runs.back().second;
+    else runs.push_back({c, 1});
+  }
+  std::vector<std::pair<char, int>> long_;
+  for (auto r : runs) if (r.second >= 3) long_.push_back(r);
+  ASSERT_GE(long_.size(), 5u) << shape;
+  // The wave once (0.3 s), silence, the loop for a second, silence, the music.
+  size_t i = long_[0].first == '.' ? 1 : 0;
+  EXPECT_EQ(long_[i].first, 'L') << shape;
+  EXPECT_NEAR(long_[i].second, 6, 2) << shape;
+  EXPECT_EQ(long_[i + 1].first, '.') << shape;
+  EXPECT_EQ(long_[i + 2].first, 'L') << shape;
+  EXPECT_NEAR(long_[i + 2].second, 20, 3) << shape;
+  EXPECT_EQ(long_[i + 3].first, '.') << shape;
+  if (!soundFont.empty()) {
+    EXPECT_NE(long_[i + 4].first, '.') << shape;
+    EXPECT_GE(long_[i + 4].second, 15) << shape;
+  }
+}
+
+}  // namespace
+}  // namespace harlo::test

@@ -1,0 +1,280 @@
+// harlo-archive: makes, lists and unpacks the resource archives of a game for
+// its authors. An archive is a tar file whose members are gzip files named by
+// their bare file names; the player finds pictures, sounds and faces by those
+// names. See docs/archive-tool.md.
+//
+//   harlo-archive create ARCHIVE FILE...
+//   harlo-archive list ARCHIVE
+//   harlo-archive extract ARCHIVE DIR [MEMBER...]
+//
+// Extraction reads members through the player's own member stream, so what it
+// writes is what the game would see. It never writes outside DIR: names with a
+// slash, "." and ".." are refused, and files are replaced by rename, so a link
+// planted at a name is replaced rather than followed.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "archive/member_stream.h"
+#include "platform/core/files.h"
+
+namespace harlo {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr size_t kLongestName = 99;
+// The player reads positions as signed 32-bit numbers.
+constexpr uint64_t kLargestArchive = INT32_MAX;
+// Extraction holds a member whole; a member that inflates beyond this is refused.
+constexpr size_t kLargestExtract = size_t{1} << 30;
+
+const char kUsage[] =
+    "usage: harlo-archive create ARCHIVE FILE...\n"
+    "       harlo-archive list ARCHIVE\n"
+    "       harlo-archive extract ARCHIVE DIR [MEMBER...]\n"
+    "\n"
+    "create   writes ARCHIVE (replacing it) with each FILE gzip-compressed under\n"
+    "         its base name, without any folder\n"
+    "list     prints one line per entry: index, name, stored size, inflated size\n"
+    "         (\"-\" when the entry is not a gzip member, \"damaged\" when its data\n"
+    "         is broken or cut short)\n"
+    "extract  writes the named members, or all of them, inflated, into DIR\n";
+
+// A name as it can be shown on one line: control bytes and backslashes escaped,
+// every other byte (Shift-JIS included) as it is.
+std::string printable(const std::string& name) {
+  std::string out;
+  for (const unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '\\') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void complain(const std::string& message) { std::fprintf(stderr, "harlo-archive: %s\n", message.c_str()); }
+
+std::string entryName(const MemberStream* stream, int i) {
+  return std::string(reinterpret_cast<const char*>(stream->archive->entries[i].rawHeader),
+                     static_cast<size_t>(memberNameLength(stream->archive, i)));
+}
+
+enum class Inflated { ok, notGzip, damaged, tooLarge };
+
+// Reads entry i whole through the member stream. With `keep` null it only counts.
+Inflated inflateEntry(MemberStream* stream, int i, std::vector<uint8_t>* keep, uint64_t& count) {
+  count = 0;
+  if (keep) keep->clear();
+  Inflated result = Inflated::ok;
+  if (openMemberAt(stream, i) != 0) {
+    result = Inflated::notGzip;
+  } else {
+    uint8_t chunk[4096];
+    while (!atEnd(stream)) {
+      int n = 0;
+      while (n < static_cast<int>(sizeof chunk) && !atEnd(stream)) chunk[n++] = static_cast<uint8_t>(readByte(stream));
+      count += static_cast<uint64_t>(n);
+      if (keep) {
+        if (keep->size() + static_cast<size_t>(n) > kLargestExtract) {
+          result = Inflated::tooLarge;
+          break;
+        }
+        keep->insert(keep->end(), chunk, chunk + n);
+      }
+    }
+    if (result == Inflated::ok && memberDamaged(stream)) result = Inflated::damaged;
+  }
+  closeMember(stream);
+  return result;
+}
+
+MemberStream* openForReading(const std::string& archive) {
+  struct stat info {};
+  if (::stat(archive.c_str(), &info) != 0) {
+    complain("cannot open " + archive + ": " + std::strerror(errno));
+    return nullptr;
+  }
+  MemberStream* stream = S_ISREG(info.st_mode) ? openStream(archive.c_str()) : nullptr;
+  if (!stream) complain("cannot open " + archive + ": not a readable regular file");
+  return stream;
+}
+
+int create(const std::string& archive, const std::vector<std::string>& files) {
+  std::vector<ArchiveMember> members;
+  std::set<std::string> names;
+  uint64_t total = 1024;
+  for (const std::string& file : files) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (name.empty() || name == "." || name == "..") {
+      complain(file + ": not a file name");
+      return kExitFailed;
+    }
+    if (name.size() > kLongestName) {
+      complain(printable(name) + ": name longer than 99 bytes");
+      return kExitFailed;
+    }
+    if (!names.insert(name).second) {
+      complain(printable(name) + ": two files of that name; the game would only ever see the first");
+      return kExitFailed;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readFile(file, bytes)) {
+      complain("cannot read " + file + ": missing or not a regular file");
+      return kExitFailed;
+    }
+    struct stat info {};
+    const uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
+    ArchiveMember member{name, gzipCompress(bytes, {.fileName = name, .modificationTime = modified}), modified};
+    if (member.bytes.empty()) {
+      complain("cannot compress " + file + ": out of memory");
+      return kExitFailed;
+    }
+    total += 512 + (member.bytes.size() + 511) / 512 * 512;
+    if (total > kLargestArchive) {
+      complain(archive + ": would be larger than 2 GiB, which the player cannot read");
+      return kExitFailed;
+    }
+    members.push_back(std::move(member));
+  }
+  const std::vector<uint8_t> image = tarImage(members);
+  if (!replaceFile(archive, image.data(), image.size())) {
+    complain("cannot write " + archive + ": " + std::strerror(errno));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int list(const std::string& archive) {
+  MemberStream* stream = openForReading(archive);
+  if (!stream) return kExitFailed;
+  for (int i = 0; i < memberCount(stream); ++i) {
+    uint64_t count = 0;
+    const Inflated inflated = inflateEntry(stream, i, nullptr, count);
+    std::string size = std::to_string(count);
+    if (inflated == Inflated::notGzip) size = "-";
+    if (inflated == Inflated::damaged) size = "damaged";
+    std::printf("%d\t%s\t%d\t%s\n", i, printable(entryName(stream, i)).c_str(), memberSize(stream->archive, i),
+                size.c_str());
+  }
+  closeStream(stream);
+  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+}
+
+// A name that stays inside the target folder: not empty, no slash, not . or ..
+bool plainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+int extract(const std::string& archive, const std::string& folder, const std::vector<std::string>& wanted) {
+  MemberStream* stream = openForReading(archive);
+  if (!stream) return kExitFailed;
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) {
+    complain(folder + ": not a folder");
+    closeStream(stream);
+    return kExitFailed;
+  }
+  int status = kExitOk;
+  std::vector<int> entries;
+  if (wanted.empty()) {
+    // Every name once, from its first entry, as the game finds it; the zero
+    // blocks that end an archive have the empty name and are no members.
+    for (int i = 0; i < memberCount(stream); ++i) {
+      const std::string name = entryName(stream, i);
+      if (name.empty()) continue;
+      const int first = findMember(stream, name.c_str());
+      if (first == i) {
+        entries.push_back(i);
+      } else {
+        std::fprintf(stderr, "harlo-archive: skipping entry %d, %s: the game finds entry %d of that name\n", i,
+                     printable(name).c_str(), first);
+      }
+    }
+  } else {
+    for (const std::string& name : wanted) {
+      const int i = findMember(stream, name.c_str());
+      if (i < 0) {
+        complain(printable(name) + ": no such member in " + archive);
+        status = kExitFailed;
+      } else {
+        entries.push_back(i);
+      }
+    }
+  }
+  for (const int i : entries) {
+    const std::string name = entryName(stream, i);
+    if (!plainFileName(name)) {
+      complain("refusing entry " + std::to_string(i) + ", \"" + printable(name) +
+               "\": not a plain file name, it would be written outside " + folder);
+      status = kExitFailed;
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    uint64_t count = 0;
+    const Inflated inflated = inflateEntry(stream, i, &bytes, count);
+    const char* problem = inflated == Inflated::notGzip   ? "not a gzip member"
+                          : inflated == Inflated::damaged ? "damaged (its data is broken or cut short); nothing written"
+                          : inflated == Inflated::tooLarge ? "inflates to more than 1 GiB; nothing written"
+                                                           : nullptr;
+    if (problem) {
+      complain(printable(name) + ": " + problem);
+      status = kExitFailed;
+      continue;
+    }
+    const std::string path = folder + "/" + name;
+    if (!replaceFile(path, bytes.data(), bytes.size())) {
+      complain("cannot write " + printable(path) + ": " + std::strerror(errno));
+      status = kExitFailed;
+    }
+  }
+  closeStream(stream);
+  return status;
+}
+
+int usageError(const std::string& message) {
+  complain(message);
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace harlo
+
+int main(int argc, char** argv) {
+  using namespace harlo;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usageError("no command given");
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (command == "create") {
+    if (args.size() < 3) return usageError("create needs an archive and at least one file");
+    return create(args[1], {args.begin() + 2, args.end()});
+  }
+  if (command == "list") {
+    if (args.size() != 2) return usageError("list needs exactly one archive");
+    return list(args[1]);
+  }
+  if (command == "extract") {
+    if (args.size() < 3) return usageError("extract needs an archive and a folder");
+    return extract(args[1], args[2], {args.begin() + 3, args.end()});
+  }
+  return usageError("unknown command \"" + printable(command) + "\"");
+}
