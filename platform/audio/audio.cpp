@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/audio/audio_internal.h"
+#include "platform/audio/music_synth.h"
 
 namespace harlo {
 namespace {
@@ -44,6 +45,7 @@ void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer) 
 
 void useRecordingAudio() {
   closeSystemAudio();
+  stopMusicDevices();
   installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
 }
 
