@@ -330,7 +330,9 @@ nlohmann::json headlessState() {
   for (int i = 0; i < slotCount; ++i) slots.push_back(getSlot(i));
   json names = json::object();
   for (int i = 0; i < slotCount; ++i)
-    if (const char* name = slotName(i)) names[std::to_string(i)] = shiftJisBufferToUtf8(name, winkNameSize);
+    if (const char* name = slotName(i))
+      names[std::to_string(i)] =
+          shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
   json flags = json::array();
   for (int i = 0; i < flagCount; ++i) flags.push_back(flagArray().flags[i]);
   json messages = json::array();
