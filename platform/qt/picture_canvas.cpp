@@ -4,6 +4,8 @@
 #include <QtGui/QRegion>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace harlo {
 namespace {
@@ -33,7 +35,20 @@ void PictureCanvas::drawPixels(const uint8_t* pixels, int stride, int width, int
     const int sourceRow = height - 1 - (row - y);
     const uint8_t* source = pixels + (static_cast<size_t>(sourceRow) * stride + (left - x)) * 3;
     auto* target = reinterpret_cast<uint32_t*>(image_.scanLine(row)) + left;
-    for (int column = left; column < right; ++column, source += 3) {
+    // Four pixels are twelve bytes, three little-endian words: b0 g0 r0 b1,
+    // g1 r1 b2 g2, r2 b3 g3 r3. Each pixel is 0xFFRRGGBB, taken from them by
+    // shifts. The rest of a row goes byte by byte, so nothing past the row is read.
+    const int count = right - left;
+    int i = 0;
+    for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, source += 12, target += 4) {
+      uint32_t w[3];
+      std::memcpy(w, source, sizeof w);
+      target[0] = w[0] | 0xFF000000u;
+      target[1] = (w[0] >> 24) | (w[1] << 8) | 0xFF000000u;
+      target[2] = (w[1] >> 16) | (w[2] << 16) | 0xFF000000u;
+      target[3] = (w[2] >> 8) | 0xFF000000u;
+    }
+    for (; i < count; ++i, source += 3) {
       *target++ = 0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
     }
   }
