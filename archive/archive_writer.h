@@ -9,9 +9,9 @@
 namespace harlo {
 
 struct GzipOptions {
-  std::string fileName;    // FNAME when not empty
-  std::string comment;     // FCOMMENT when not empty
-  std::vector<uint8_t> extra;  // FEXTRA when not empty (at most 65535 bytes)
+  std::string fileName{};  // FNAME when not empty
+  std::string comment{};   // FCOMMENT when not empty
+  std::vector<uint8_t> extra{};  // FEXTRA when not empty (at most 65535 bytes)
   bool headerCrc = false;  // FHCRC
   uint32_t modificationTime = 0;
   int level = 9;

@@ -1,10 +1,26 @@
 #pragma once
 // The stream that inflates one gzip member of an archive at a time.
 //
-// The gzip header is checked and skipped here; the raw deflate data is inflated
-// with zlib through a 1024-byte input buffer and a 4096-byte output window and
-// handed out a byte at a time. Checksums are never read. Every member opened is
-// closed with closeMember before the next one is opened on the same stream.
+// The gzip header is checked and skipped here (gzipHeaderLength); the raw deflate
+// data after it is inflated with zlib (window bits -15) through a 1024-byte input
+// buffer and a 4096-byte output window and handed out a byte at a time.
+// Checksums and the gzip trailer are never read. Every member opened is closed
+// with closeMember before the next one is opened on the same stream, since the
+// stream shares the archive file's position with its index.
+//
+// Chunking: the first chunk is 1024 bytes, or S - 1 for a member of S < 1024
+// bytes (its last byte arrives alone with the next refill). Each refill, taken
+// when the inflater's input is used up, reads 1024 bytes or what is left, and the
+// refill that reads the last bytes switches inflate to Z_FINISH.
+//
+// Damage: a member whose deflate data is broken, cut short or stops making
+// progress ends as exhausted, after handing out only the bytes inflate really
+// produced; memberDamaged tells such an end from a proper one. A member cut
+// short by the end of the archive file is read as far as the file goes (a short
+// read is never taken as complete).
+//
+// readByte and atEnd are inline for the common case, a byte still in the window;
+// the rest (refill, inflate, end) is out of line and behaves exactly alike.
 #include <zlib.h>
 
 #include <cstdint>
@@ -14,37 +30,67 @@
 
 namespace harlo {
 
+constexpr int kMemberInputSize = 1024;
+constexpr int kMemberWindowSize = 4096;
+
 struct MemberStream {
-  int32_t headerLength;
-  int32_t readPos;
-  int32_t flushMode;
-  int32_t ended;
-  uint8_t inBuffer[1024];
-  uint8_t outWindow[4096];
-  int32_t remaining;
-  FILE* archiveFile;
-  z_stream inflater;
+  int32_t headerLength;   // gzip header length of the current member
+  int32_t readPos;        // index in outWindow of the next byte to hand out
+  int32_t flushMode;      // Z_NO_FLUSH, or Z_FINISH once the last bytes are read
+  int32_t ended;          // 1 once inflate returned Z_STREAM_END
+  uint8_t inBuffer[kMemberInputSize];
+  uint8_t outWindow[kMemberWindowSize];
+  int32_t remaining;      // compressed bytes of the member not yet read
+  FILE* archiveFile;      // the archive's file, shared with `archive`
+  z_stream inflater;      // its free output count says how much of outWindow is valid
   ArchiveIndex* archive;  // owned
   int32_t inflaterReady;  // 1 while the inflater's state is set up
+  int32_t damaged;        // 1 when the member ended without Z_STREAM_END
 };
 
 MemberStream* openStream(const char* archiveName);
+// -1 when the stream is none; otherwise releases everything and returns 0.
 int closeStream(MemberStream* stream);
 // -1 when the stream is none; otherwise openMemberAt(findMember(name)).
 int openMember(MemberStream* stream, const char* name);
 // 0 ok; -1 index out of range; -4 gzip header not acceptable; -3 inflater not set
 // up; -2 first inflate failed.
 int openMemberAt(MemberStream* stream, int i);
-// The next byte as a signed 8-bit value widened to int, or -1 when exhausted.
-int readByte(MemberStream* stream);
+// The next byte as a signed 8-bit value widened to int, or -1 when exhausted (a
+// byte 0xFF also reads -1: loop on atEnd, not on the value).
+inline int readByte(MemberStream* stream);
 // Reads min(count, capacity) bytes (0xFF past the end); returns how many.
 int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacity);
-// 1 when the member is exhausted.
-int atEnd(MemberStream* stream);
+// 1 when the member is exhausted (or none is open), else 0.
+inline int atEnd(MemberStream* stream);
+// -1 when the stream is none; otherwise ends the inflater if set up and returns 0.
 int closeMember(MemberStream* stream);
 int findMember(const MemberStream* stream, const char* name);
 int memberCount(const MemberStream* stream);
+// 1 when the open member has ended through damage rather than its proper end.
+int memberDamaged(const MemberStream* stream);
 // Length of the gzip header at the start of buffer, or -1 when not acceptable.
 int gzipHeaderLength(const uint8_t* buffer, int n);
+
+namespace detail {
+int readByteAfterWindow(MemberStream* stream);
+int atEndAfterWindow(MemberStream* stream);
+
+inline bool windowHasByte(const MemberStream* stream) {
+  return stream->readPos < kMemberWindowSize - static_cast<int32_t>(stream->inflater.avail_out);
+}
+}  // namespace detail
+
+inline int readByte(MemberStream* stream) {
+  if (stream && detail::windowHasByte(stream)) [[likely]]
+    return static_cast<int8_t>(stream->outWindow[stream->readPos++]);
+  return detail::readByteAfterWindow(stream);
+}
+
+inline int atEnd(MemberStream* stream) {
+  if (stream && detail::windowHasByte(stream)) [[likely]]
+    return 0;
+  return detail::atEndAfterWindow(stream);
+}
 
 }  // namespace harlo

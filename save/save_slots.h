@@ -2,13 +2,40 @@
 // The five save slots "sal1" to "sal5".
 //
 // A slot file is one 6552-byte record: the script position, flags 0 to 127 and
-// the scene state the presenter needs to rebuild the screen. Saving replaces the
-// file whole; loading a file that is missing or not a valid record changes nothing.
+// the scene state the presenter needs to rebuild the screen (flags 128 to 255
+// live in "sag" instead). Saving replaces the file whole (a new file beside it,
+// flushed, renamed over it), so a crash or a full disk leaves the old save
+// intact and a symbolic link at the name is replaced, not written through.
+//
+// Loading a file that is missing or not a valid record changes nothing. Not
+// valid: shorter than 6552 bytes (a longer file is read for its first 6552), a
+// negative script position, a message or choice count below 0 or above 30, a
+// name field without its NUL, or a message row, choice text or choice target in
+// use without its NUL.
+//
+// A winkl or winkr name of 100 bytes ("w" and a 99-byte character name) does not
+// fit its 100-byte field with a NUL: it is stored cut to its first 99 bytes.
+// The text-box numbers are three characters each: "%.3d" for 0 to 999, and
+// "-12" or " -5" for the -99 to -1 that a foreign save can bring.
+//
+// Calls: the script source (position), the flags, the scene state, and
+// platform/core/files.h.
+#include <cstddef>
+#include <cstdint>
+
 namespace harlo {
 
 constexpr int slotFileSize = 6552;
+constexpr int slotFiles = 5;
 
+// Slot numbers outside 1 to 5 do nothing.
 void saveSlot(int n);
 void loadSlot(int n);
+
+// The record that saveSlot writes, from the current state.
+void makeSlotRecord(uint8_t* record);
+// Applies a record as loadSlot does: 1 when it was valid and applied, 0 when it
+// was refused and nothing changed.
+int applySlotRecord(const uint8_t* record, size_t size);
 
 }  // namespace harlo

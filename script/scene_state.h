@@ -86,6 +86,13 @@ int getSlot(int slot);
 void clearSlot(int slot);
 // The name buffer of slots 0 to 7, 9 and 11; nullptr for every other number.
 const char* slotName(int slot);
+// Sets the name of slots 0 to 7, 9 and 11, cut to its buffer (99 bytes, 100
+// for winkl and winkr); the slot's value is left alone. Other numbers: nothing.
+void setSlotName(int slot, const char* text);
+// Sets refresh and the dirty flags of frame, wave, charl, charr, winkl, winkr,
+// back, midi and face (not title): the whole scene is rebuilt and shown, as
+// after a restart or a load.
+void markWholeSceneDirty();
 // 0 x, 1 y, 2 width, 3 height; 0 for any other number.
 int getTextBox(int which);
 int getMessageCount();

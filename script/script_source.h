@@ -5,6 +5,19 @@
 // (plain), read from the working directory a byte at a time with one byte of
 // push-back; carriage returns are dropped. The label table indexes every
 // "#label" line once at start-up; jumpToLabel is the one way to move to a label.
+//
+// The file is read whole into memory at start-up and decoded there; reading
+// keeps the semantics of a byte stream (byte offsets, one byte of push-back, an
+// end-of-file indicator that only repositioning clears). Positions are signed
+// 32-bit, so at most 2147483647 bytes of a script are read; the rest is ignored.
+// Label names compare on their first 99 bytes, case-sensitively; when two labels
+// share a name every jump goes to the first in file order. The label index is
+// hashed, so the scan is linear in the script and a jump does not grow with the
+// number of labels.
+//
+// Calls: the flags (the persistent block) and the scene state (start values),
+// and platform/core/files.h for reading the file.
+#include <cstddef>
 #include <cstdint>
 
 namespace harlo {
@@ -15,6 +28,13 @@ namespace harlo {
 int startScriptEngine();
 // Releases the label table, closes the script and writes "sag".
 void stopScriptEngine();
+
+// Opens a script from its stored bytes (complemented when `complemented` is 1)
+// and indexes its labels, as startScriptEngine does after finding the file; the
+// scene state and the flags are left alone. For tools, tests and fuzzing. 1.
+int openScriptBytes(const uint8_t* data, size_t size, int complemented);
+// Releases the label table and closes the script without writing "sag".
+void closeScript();
 
 // 1 while a script file is open.
 int scriptOpen();
@@ -43,7 +63,13 @@ int32_t labelOffset(int i);
 int32_t scriptPosition();
 // Moves to a byte offset (a restart, a load) and clears the end-of-file indicator.
 void setScriptPosition(int32_t offset);
-// The end-of-file indicator: set by a read that found no byte.
+// The end-of-file indicator: set by a read that found no byte; 1 as well while
+// no script is open.
 int scriptAtEnd();
+
+// Running totals of stream reads and of jumps made, never reset: the stepper
+// bounds the work of one step by their growth.
+uint64_t scriptReadCount();
+uint64_t scriptJumpCount();
 
 }  // namespace harlo

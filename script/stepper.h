@@ -4,7 +4,21 @@
 // stepScript reads on from the current position, running the '#' commands it
 // meets, and stops at the first message block ('@'), choice block ('!') or
 // stopping command (fade, mask), or at the end of the script.
+//
+// One step does bounded work: after 16 Mi stream reads or 1 Mi jumps it ends as
+// if it had reached a stop, with the position kept, so that a script jumping in
+// a circle (a label that jumps to itself) cannot freeze the player; the next
+// step goes on from there. No real script comes near either bound.
+//
+// Inside the blocks, the end of the file and a 0xFF byte both end what is being
+// read (they compare equal on their low 8 bits); a comment ends only at its LF
+// or at the end of the file.
+#include <cstdint>
+
 namespace harlo {
+
+constexpr uint64_t stepReadLimit = uint64_t{16} << 20;
+constexpr uint64_t stepJumpLimit = uint64_t{1} << 20;
 
 void stepScript();
 // Back to the top of the script with the restart values, one step, and every

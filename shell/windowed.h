@@ -1,6 +1,8 @@
 #pragma once
-// The desktop window's entry: runs the game in the working directory (the game
-// folder) in a Qt window until the window closes; returns the exit code.
+// The windowed program: the Qt window over the game of the working directory
+// (the program has already changed into GAME_DIR). Returns the exit status.
+// Defined by the Qt window (shell/qt); a build without it has a stub that says
+// so and returns 2.
 #include <string>
 
 namespace harlo {

@@ -2,21 +2,33 @@
 // MIDI playback: the midi command plays a MIDI member of "wa", extracted to the
 // file "temp", through back-end 0 (the sequencer: plays once, its end restarts the
 // piece) or back-end 1 (the library: loops by itself). "stop" means silence.
+//
+// Owns the MidiPlayer record and the file "temp"; calls the member stream, the
+// scene state's midi slot and the platform's sequencer and MIDI library
+// (platform/audio/audio.h). Every call comes from the GUI thread. The end of a
+// sequencer piece arrives from the audio thread as a generation number, which
+// the host hands to midiEnded on its GUI thread (deliverMidiEnds drains the
+// platform's default queue); an end of a piece that was stopped or replaced since
+// is ignored, so no chain of restarts can outlive the piece.
+//
+// Limits: a member that inflates past 64 MiB is not played; a stop waits at most
+// 250 ms for the library to report that it has halted.
 #include <cstdint>
 
 namespace harlo {
 
 struct MidiPlayer {
-  int32_t backend;      // 0 sequencer, 1 library
-  int32_t midiPlaying;
+  int32_t backend;          // 0 sequencer, 1 library
+  int32_t midiPlaying;      // 1 from a successful start until stopMidi
   int32_t sequencerDevice;  // the sequencer device opened on "temp"
   uint32_t libraryHandle;   // the handle the library stores when it loads "temp"
   uint32_t generation;      // numbers each start; an end notification of another is stale
-  char name[100];           // what is playing, for the runner's state
+  char name[100];           // what is playing, for the runner's state ("" when silent)
 };
 
 MidiPlayer& midiPlayer();
-// Start values of the driver: back-end 1, nothing playing.
+// Start values of the driver: back-end 1, nothing playing (a piece still
+// playing is stopped first).
 void resetMidiPlayer();
 
 // 0 when the piece named in the midi slot started, -1 otherwise.
@@ -27,6 +39,9 @@ int replayMidi();
 // The end of piece `generation` reached the GUI thread (the sequencer's end
 // notification); restarts it only when it is the piece now playing on back-end 0.
 void midiEnded(uint32_t generation);
+// Hands the ends queued by the platform (when the host installed no hook of its
+// own) to midiEnded; for hosts that poll on their GUI thread.
+void deliverMidiEnds();
 void selectMidiBackend(int value);
 int currentBackend();
 // Deletes "temp" when this run wrote it (the driver's shutdown).

@@ -1,6 +1,9 @@
 #pragma once
-// The sound step of each scene update: starts the wave and the music whose slots
-// the script marked dirty.
+// Sound: the wave and MIDI players and the sound step of each scene update.
+//
+// Owns the WavePlayer and MidiPlayer records (wave_player.h, midi_player.h) and
+// the file "temp". May call the archive's member stream, the script's scene
+// state and the platform's audio layer (platform/audio/audio.h), nothing above.
 namespace harlo {
 
 struct MemberStream;
@@ -10,6 +13,8 @@ struct MemberStream;
 void attachSoundStream(MemberStream* stream);
 MemberStream* soundStreamAttached();
 
+// Starts the wave whose slot is dirty, then stops the music and starts the piece
+// whose slot is dirty (none for "stop"), and clears both slots.
 void dispatchSound();
 
 }  // namespace harlo

@@ -1,0 +1,222 @@
+#include "archive/member_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace harlo {
+namespace {
+
+constexpr int kGzipFixedHeader = 10;
+constexpr uint8_t kFlagHeaderCrc = 0x02;
+constexpr uint8_t kFlagExtra = 0x04;
+constexpr uint8_t kFlagName = 0x08;
+constexpr uint8_t kFlagComment = 0x10;
+constexpr uint8_t kFlagsReserved = 0xE0;
+
+int produced(const MemberStream* stream) {
+  return kMemberWindowSize - static_cast<int>(stream->inflater.avail_out);
+}
+
+// An empty window: nothing produced, nothing to hand out.
+void emptyWindow(MemberStream* stream) {
+  stream->inflater.next_out = stream->outWindow;
+  stream->inflater.avail_out = kMemberWindowSize;
+  stream->readPos = 0;
+}
+
+// Reads up to n bytes of the member into inBuffer; returns how many arrived. A
+// short read means the archive file ended (or failed) inside the member: nothing
+// more will come, so the rest of the member is given up.
+int readChunk(MemberStream* stream, int n) {
+  const size_t got = n > 0 ? std::fread(stream->inBuffer, 1, static_cast<size_t>(n), stream->archiveFile) : 0;
+  stream->remaining -= n;
+  if (got < static_cast<size_t>(n)) stream->remaining = 0;
+  return static_cast<int>(got);
+}
+
+// Refill: only when the inflater's input is used up.
+void refill(MemberStream* stream) {
+  if (stream->inflater.avail_in != 0) return;
+  int n = kMemberInputSize;
+  if (stream->remaining < kMemberInputSize) {
+    n = stream->remaining;
+    stream->flushMode = Z_FINISH;
+  }
+  const int got = readChunk(stream, n);
+  stream->inflater.next_in = stream->inBuffer;
+  stream->inflater.avail_in = static_cast<uInt>(got);
+}
+
+// Brings the next byte into the window if there is one. Returns false when the
+// member is exhausted: ended properly, or given up because inflate failed, the
+// data ran out before its end, or a call made no progress with nothing left to
+// feed it. Every round of the loop produces output, consumes input, reads input
+// or ends the member, so the loop ends.
+bool advance(MemberStream* stream) {
+  if (!stream->inflaterReady) return false;
+  for (;;) {
+    refill(stream);
+    if (stream->readPos < produced(stream)) return true;
+    if (stream->ended || stream->damaged) return false;
+    emptyWindow(stream);
+    const uInt inputBefore = stream->inflater.avail_in;
+    const int result = inflate(&stream->inflater, stream->flushMode);
+    if (result == Z_STREAM_END) {
+      stream->ended = 1;
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      stream->damaged = 1;
+    } else if (produced(stream) == 0 && stream->inflater.avail_in == inputBefore &&
+               (inputBefore != 0 || stream->remaining == 0)) {
+      stream->damaged = 1;
+    }
+  }
+}
+
+}  // namespace
+
+int gzipHeaderLength(const uint8_t* buffer, int n) {
+  if (!buffer || n < kGzipFixedHeader) return -1;
+  if (buffer[0] != 0x1F || buffer[1] != 0x8B || buffer[2] != 8) return -1;
+  const uint8_t flags = buffer[3];
+  if (flags & kFlagsReserved) return -1;
+  int length = kGzipFixedHeader;
+  if (flags & kFlagExtra) {
+    if (n - length < 2) return -1;
+    const int extra = buffer[length] | (buffer[length + 1] << 8);
+    if (n - length - 2 < extra) return -1;
+    length += 2 + extra;
+  }
+  for (const uint8_t flag : {kFlagName, kFlagComment}) {
+    if (!(flags & flag)) continue;
+    const void* nul = std::memchr(buffer + length, 0, static_cast<size_t>(n - length));
+    if (!nul) return -1;
+    length = static_cast<int>(static_cast<const uint8_t*>(nul) - buffer) + 1;
+  }
+  if (flags & kFlagHeaderCrc) {
+    if (n - length < 2) return -1;
+    length += 2;
+  }
+  return length;
+}
+
+MemberStream* openStream(const char* archiveName) {
+  MemberStream* stream = new (std::nothrow) MemberStream{};
+  if (!stream) return nullptr;
+  stream->archive = openArchive(archiveName);
+  if (!stream->archive) {
+    delete stream;
+    return nullptr;
+  }
+  stream->archiveFile = stream->archive->archiveFile;
+  emptyWindow(stream);
+  return stream;
+}
+
+int closeStream(MemberStream* stream) {
+  if (!stream) return -1;
+  closeMember(stream);
+  closeArchive(stream->archive);
+  delete stream;
+  return 0;
+}
+
+int openMember(MemberStream* stream, const char* name) {
+  if (!stream) return -1;
+  return openMemberAt(stream, findMember(stream->archive, name));
+}
+
+int openMemberAt(MemberStream* stream, int i) {
+  if (!stream) return -1;
+  // A member left open is closed first so that its inflater is not leaked.
+  closeMember(stream);
+  if (!seekMember(stream->archive, i)) return -1;
+  const int size = std::max(0, memberSize(stream->archive, i));
+  stream->flushMode = Z_NO_FLUSH;
+  const int first = size >= kMemberInputSize ? kMemberInputSize : std::max(0, size - 1);
+  stream->remaining = size;
+  const int got = readChunk(stream, first);
+  stream->headerLength = gzipHeaderLength(stream->inBuffer, got);
+  if (stream->headerLength < 0) return -4;
+
+  stream->inflater = z_stream{};
+  if (inflateInit2(&stream->inflater, -15) != Z_OK) {
+    emptyWindow(stream);
+    return -3;
+  }
+  stream->inflaterReady = 1;
+  stream->inflater.next_in = stream->inBuffer + stream->headerLength;
+  stream->inflater.avail_in = static_cast<uInt>(got - stream->headerLength);
+  emptyWindow(stream);
+  const int result = inflate(&stream->inflater, stream->flushMode);
+  if (result == Z_STREAM_END) {
+    stream->ended = 1;
+    return 0;
+  }
+  // No progress is possible when the first chunk holds nothing after the header;
+  // the first refill brings the data.
+  if (result == Z_OK || (result == Z_BUF_ERROR && got == stream->headerLength)) return 0;
+  stream->damaged = 1;
+  emptyWindow(stream);
+  return -2;
+}
+
+namespace detail {
+
+int readByteAfterWindow(MemberStream* stream) {
+  if (!stream || !advance(stream)) return -1;
+  return static_cast<int8_t>(stream->outWindow[stream->readPos++]);
+}
+
+int atEndAfterWindow(MemberStream* stream) {
+  if (!stream) return 1;
+  return advance(stream) ? 0 : 1;
+}
+
+}  // namespace detail
+
+int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacity) {
+  const int n = std::min(count, capacity);
+  if (n <= 0 || !destination) return 0;
+  int done = 0;
+  while (done < n) {
+    if (stream && detail::windowHasByte(stream)) {
+      const int take = std::min(n - done, produced(stream) - stream->readPos);
+      std::memcpy(destination + done, stream->outWindow + stream->readPos, static_cast<size_t>(take));
+      stream->readPos += take;
+      done += take;
+    } else if (stream && advance(stream)) {
+      continue;
+    } else {
+      std::memset(destination + done, 0xFF, static_cast<size_t>(n - done));
+      done = n;
+    }
+  }
+  return n;
+}
+
+int closeMember(MemberStream* stream) {
+  if (!stream) return -1;
+  if (stream->inflaterReady) {
+    inflateEnd(&stream->inflater);
+    stream->inflaterReady = 0;
+  }
+  stream->inflater = z_stream{};
+  emptyWindow(stream);
+  stream->ended = 0;
+  stream->damaged = 0;
+  stream->inflater.next_in = stream->inBuffer;
+  stream->inflater.avail_in = 0;
+  stream->remaining = 0;
+  return 0;
+}
+
+int findMember(const MemberStream* stream, const char* name) {
+  return stream ? findMember(stream->archive, name) : -1;
+}
+
+int memberCount(const MemberStream* stream) { return stream ? memberCount(stream->archive) : -1; }
+
+int memberDamaged(const MemberStream* stream) { return stream && stream->damaged ? 1 : 0; }
+
+}  // namespace harlo

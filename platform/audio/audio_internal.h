@@ -1,0 +1,16 @@
+#pragma once
+// Between the files of the audio layer: the instances each back-end installs.
+#include "platform/audio/audio.h"
+
+namespace harlo {
+
+void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer);
+
+WaveDevice& recordingWaveDevice();
+MidiLibrary& recordingMidiLibrary();
+Sequencer& recordingSequencer();
+
+// Closes the system back-end when it is open (the recording one goes back in).
+void closeSystemAudio();
+
+}  // namespace harlo

@@ -1,0 +1,25 @@
+#pragma once
+// The system back-end: SDL2_mixer, with only SDL's audio subsystem, plays the
+// waves (each image loaded from memory with Mix_LoadWAV_RW, one channel, so a new
+// wave replaces the old), and the music synthesizer (music_synth.h) is rendered
+// into the same device through Mix_HookMusic. The device is 44100 Hz, 16-bit
+// stereo; SDL converts for hardware that differs.
+//
+// useSystemAudio (audio.h) opens it. When no device opens, SDL's "dummy" driver
+// is chosen explicitly so that the game runs on, silent; the SDL_AUDIODRIVER
+// and SDL_DISKAUDIOFILE variables choose SDL's driver as usual ("disk" writes the
+// output to a file). useRecordingAudio closes it again.
+#include <string>
+
+namespace harlo {
+
+// The SDL audio driver in use ("pulseaudio", "alsa", "dummy", "disk", ...), or ""
+// when the system back-end is not installed.
+std::string systemAudioDriver();
+
+// Music through the synthesizer with `soundFont` and no device: the caller
+// renders it with renderMusic (tests, benchmarks). Waves are recorded as by the
+// recording back-end. False when no synthesizer could be made.
+bool useOfflineMusic(const std::string& soundFont);
+
+}  // namespace harlo

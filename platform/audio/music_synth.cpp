@@ -1,0 +1,285 @@
+#include "platform/audio/music_synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/midi_check.h"
+#include "platform/core/files.h"
+#include "platform/core/settings.h"
+
+namespace harlo {
+namespace {
+
+constexpr size_t midiFileLimit = 64u << 20;
+constexpr double synthGain = 0.6;
+
+// One piece on one player of the synthesizer.
+struct Piece {
+  std::vector<uint8_t> bytes;   // the file as loaded
+  fluid_player_t* player = nullptr;
+  uint32_t generation = 0;      // sequencer: posted with the end
+  bool watchEnd = false;        // sequencer: post the end once
+};
+
+struct Synth {
+  std::mutex mutex;  // rendering and every change of a player
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  std::string soundFont;
+  int sampleRate = 0;
+  bool soundFontLoaded = false;
+  Piece library;
+  Piece sequencer;
+
+  ~Synth() { destroy(); }
+
+  // Under `mutex`.
+  void dropPlayer(Piece& piece) {
+    if (piece.player == nullptr) return;
+    fluid_player_stop(piece.player);
+    delete_fluid_player(piece.player);
+    piece.player = nullptr;
+    piece.watchEnd = false;
+    if (synth != nullptr) fluid_synth_all_sounds_off(synth, -1);
+  }
+
+  // Under `mutex`: a new player on `piece.bytes`, not started.
+  bool makePlayer(Piece& piece, int loop) {
+    dropPlayer(piece);
+    if (synth == nullptr || piece.bytes.empty()) return false;
+    // Each piece starts from the synthesizer's reset state, whatever played before.
+    fluid_synth_system_reset(synth);
+    piece.player = new_fluid_player(synth);
+    if (piece.player == nullptr) return false;
+    if (fluid_player_add_mem(piece.player, piece.bytes.data(), piece.bytes.size()) != FLUID_OK) {
+      delete_fluid_player(piece.player);
+      piece.player = nullptr;
+      return false;
+    }
+    fluid_player_set_loop(piece.player, loop);
+    return true;
+  }
+
+  void destroy() {
+    std::lock_guard<std::mutex> lock(mutex);
+    dropPlayer(library);
+    dropPlayer(sequencer);
+    library.bytes.clear();
+    sequencer.bytes.clear();
+    if (synth != nullptr) delete_fluid_synth(synth);
+    if (settings != nullptr) delete_fluid_settings(settings);
+    synth = nullptr;
+    settings = nullptr;
+    soundFont.clear();
+    sampleRate = 0;
+    soundFontLoaded = false;
+  }
+};
+
+Synth& state() {
+  static Synth s;
+  return s;
+}
+
+bool loadPiece(const char* fileName, std::vector<uint8_t>& bytes) {
+  return fileName != nullptr && readFile(fileName, bytes, midiFileLimit) &&
+         midiPlayable(bytes.data(), bytes.size());
+}
+
+// Runs on the audio thread, inside renderMusic (the mutex is held).
+int sequencerTick(void* data, int tick) {
+  Piece& piece = *static_cast<Piece*>(data);
+  if (piece.watchEnd && piece.player != nullptr && tick >= fluid_player_get_total_ticks(piece.player)) {
+    piece.watchEnd = false;
+    postPieceEnd(piece.generation);
+  }
+  return FLUID_OK;
+}
+
+class FluidLibrary final : public MidiLibrary {
+ public:
+  int32_t configure(int32_t volume, int32_t repeats) override {
+    volume_ = std::clamp(volume, 0, 10);
+    repeats_ = repeats;
+    return 0;
+  }
+  int32_t load(uint32_t* handle, const char* fileName) override {
+    std::vector<uint8_t> bytes;
+    if (handle == nullptr || !loadPiece(fileName, bytes)) return 1;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.dropPlayer(s.library);
+    s.library.bytes = std::move(bytes);
+    handle_ = ++lastHandle_;
+    *handle = handle_;
+    return 0;
+  }
+  void prepare(uint32_t handle) override {
+    if (handle == 0 || handle != handle_) return;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    // Repeats below 0 loop for ever; 0 and 1 both play once.
+    if (s.makePlayer(s.library, repeats_ < 0 ? -1 : std::max(repeats_, 1))) {
+      fluid_synth_set_gain(s.synth, static_cast<float>(synthGain * volume_ / 10.0));
+    }
+  }
+  void locate(uint32_t handle, int32_t measure, int32_t tick) override {
+    if (handle == 0 || handle != handle_) return;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    // Measures are not kept: only the start of the piece is a measure boundary.
+    if (s.library.player != nullptr && measure == 0) fluid_player_seek(s.library.player, std::max(tick, 0));
+  }
+  void start(uint32_t handle, int32_t run) override {
+    if (handle == 0 || handle != handle_) return;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.library.player == nullptr) return;
+    if (run == 1) {
+      fluid_player_play(s.library.player);
+    } else {
+      fluid_player_stop(s.library.player);
+      fluid_synth_all_notes_off(s.synth, -1);
+    }
+  }
+  void halt() override {
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.library.player != nullptr) fluid_player_stop(s.library.player);
+    if (s.synth != nullptr) fluid_synth_all_sounds_off(s.synth, -1);
+  }
+  void release(uint32_t handle) override {
+    if (handle == 0 || handle != handle_) return;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.dropPlayer(s.library);
+    s.library.bytes.clear();
+    handle_ = 0;
+  }
+  // The halt is carried out before halt returns, so the library is never busy.
+  int32_t status() override { return libraryIdle; }
+
+ private:
+  int32_t volume_ = 10;
+  int32_t repeats_ = 1;
+  uint32_t handle_ = 0;
+  uint32_t lastHandle_ = 0;
+};
+
+class FluidSequencer final : public Sequencer {
+ public:
+  int32_t open(const char* fileName, int32_t* device) override {
+    std::vector<uint8_t> bytes;
+    if (device == nullptr || !loadPiece(fileName, bytes)) return 1;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.dropPlayer(s.sequencer);
+    s.sequencer.bytes = std::move(bytes);
+    device_ = ++lastDevice_;
+    if (device_ <= 0) device_ = lastDevice_ = 1;
+    *device = device_;
+    return 0;
+  }
+  int32_t play(int32_t device, uint32_t generation) override {
+    if (device == 0 || device != device_) return 1;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.makePlayer(s.sequencer, 1)) return 1;
+    fluid_synth_set_gain(s.synth, static_cast<float>(synthGain));
+    s.sequencer.generation = generation;
+    s.sequencer.watchEnd = true;
+    fluid_player_set_tick_callback(s.sequencer.player, sequencerTick, &s.sequencer);
+    if (fluid_player_play(s.sequencer.player) != FLUID_OK) {
+      s.dropPlayer(s.sequencer);
+      return 1;
+    }
+    return 0;
+  }
+  void close(int32_t device) override {
+    if (device == 0 || device != device_) return;
+    Synth& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.dropPlayer(s.sequencer);
+    s.sequencer.bytes.clear();
+    device_ = 0;
+  }
+
+ private:
+  int32_t device_ = 0;
+  int32_t lastDevice_ = 0;
+};
+
+FluidLibrary& fluidLibrary() {
+  static FluidLibrary instance;
+  return instance;
+}
+
+FluidSequencer& fluidSequencer() {
+  static FluidSequencer instance;
+  return instance;
+}
+
+}  // namespace
+
+std::string chosenSoundFont() { return userSetting("soundFont", defaultSoundFont); }
+
+bool openMusicSynth(const std::string& soundFont, int sampleRate) {
+  Synth& s = state();
+  if (s.synth != nullptr && s.soundFont == soundFont && s.sampleRate == sampleRate) return true;
+  closeMusicSynth();
+  silenceFluidSynth();
+  fluid_settings_t* settings = new_fluid_settings();
+  if (settings == nullptr) return false;
+  fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
+  fluid_settings_setnum(settings, "synth.gain", synthGain);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  if (synth == nullptr) {
+    delete_fluid_settings(settings);
+    return false;
+  }
+  const bool loaded = !soundFont.empty() && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.settings = settings;
+  s.synth = synth;
+  s.soundFont = soundFont;
+  s.sampleRate = sampleRate;
+  s.soundFontLoaded = loaded;
+  return true;
+}
+
+void closeMusicSynth() { state().destroy(); }
+
+bool musicSynthHasSoundFont() {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.synth != nullptr && s.soundFontLoaded;
+}
+
+void stopMusicDevices() {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.dropPlayer(s.library);
+  s.dropPlayer(s.sequencer);
+  s.library.bytes.clear();
+  s.sequencer.bytes.clear();
+}
+
+void renderMusic(int16_t* stereo, int frames) {
+  if (frames <= 0) return;
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr) {
+    std::memset(stereo, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
+    return;
+  }
+  fluid_synth_write_s16(s.synth, frames, stereo, 0, 2, stereo, 1, 2);
+}
+
+MidiLibrary& synthMidiLibrary() { return fluidLibrary(); }
+Sequencer& synthSequencer() { return fluidSequencer(); }
+
+}  // namespace harlo

@@ -1,0 +1,185 @@
+#include "save/save_slots.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "script/flags.h"
+#include "script/numbers.h"
+#include "script/scene_state.h"
+#include "script/script_source.h"
+
+namespace harlo {
+namespace {
+
+// The fields of a slot record, by byte offset; numbers are little-endian.
+constexpr size_t positionAt = 0;         // 4: script position, signed 32-bit
+constexpr size_t flagsAt = 4;            // 128: flags 0 to 127
+constexpr size_t wavelAt = 132;          // 1
+constexpr size_t transAt = 133;          // 1
+constexpr size_t maskAt = 134;           // 1
+constexpr size_t namesAt = 135;          // 10 x 100: the names in the order below
+constexpr size_t messageAt = 1135;       // 1: the message slot
+constexpr size_t autojampAt = 1136;      // 1: the autojamp slot
+constexpr size_t messageCountAt = 1137;  // 1: low byte of messageCount
+constexpr size_t messageLinesAt = 1138;  // 30 x 40
+constexpr size_t choiceCountAt = 2338;   // 1
+constexpr size_t choiceTextsAt = 2339;   // 30 x 40
+constexpr size_t choiceTargetsAt = 3539; // 30 x 100
+constexpr size_t textBoxAt = 6539;       // 4 x 3 ASCII digits
+constexpr size_t reservedAt = 6551;      // 1: written 0, never read
+constexpr size_t flagsInSlot = 128;
+constexpr size_t textBoxDigits = 3;
+
+static_assert(reservedAt + 1 == slotFileSize);
+static_assert(namesAt + 10 * nameSize == messageAt);
+static_assert(messageLinesAt + sizeof SceneState::messageLines == choiceCountAt);
+static_assert(choiceTextsAt + sizeof SceneState::choiceTexts == choiceTargetsAt);
+static_assert(choiceTargetsAt + sizeof SceneState::choiceTargets == textBoxAt);
+
+// The names as the record stores them, which is not the order of the slots.
+constexpr int storedNames[] = {slotMidi, slotWave, slotFrame, slotBack,
+                               slotCharl, slotCharr, slotWinkl, slotWinkr, slotFace, slotTitle};
+
+constexpr int defaultTextBox[] = {defaultTextBoxX, defaultTextBoxY, defaultTextBoxWidth,
+                                  defaultTextBoxHeight};
+
+using Record = uint8_t[slotFileSize];
+
+bool validSlotNumber(int n) { return n >= 1 && n <= slotFiles; }
+
+std::string slotFileName(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "sal%d", n);
+  return name;
+}
+
+int32_t* textBoxField(SceneState& scene, int which) {
+  int32_t* fields[] = {&scene.textBoxX, &scene.textBoxY, &scene.textBoxWidth, &scene.textBoxHeight};
+  return fields[which];
+}
+
+bool hasNul(const uint8_t* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+// Three characters for a text-box number. The commands keep the numbers within
+// 0 to 999 ("%.3d": 5 is 005); a load can bring -99 to -1, which are written so
+// that they load back as they were ("-12", " -5"), and nothing else can occur.
+void formatTextBox(int32_t value, uint8_t* out) {
+  if (value > 999) value = 999;
+  if (value < -99) value = -99;
+  char digits[8];
+  std::snprintf(digits, sizeof digits, value >= 0 ? "%.3d" : "%3d", static_cast<int>(value));
+  std::memcpy(out, digits, textBoxDigits);
+}
+
+// Three characters ended by a NUL, read as a number with leading white space
+// and a sign; empty text, or anything left after the number, gives the default.
+int32_t parseTextBox(const uint8_t* field, int32_t fallback) {
+  char text[textBoxDigits + 1];
+  std::memcpy(text, field, textBoxDigits);
+  text[textBoxDigits] = '\0';
+  const char* at = text;
+  while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
+  int32_t value;
+  return parseWholeNumber(at, true, value) ? value : fallback;
+}
+
+}  // namespace
+
+void makeSlotRecord(uint8_t* record) {
+  SceneState& scene = sceneState();
+  std::memset(record, 0, slotFileSize);
+  const int32_t position = scriptPosition();
+  for (int i = 0; i < 4; ++i)
+    record[positionAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(position) >> (8 * i));
+  std::memcpy(record + flagsAt, flagArray().flags, flagsInSlot);
+  record[wavelAt] = static_cast<uint8_t>(scene.slots[slotWavel]);
+  record[transAt] = static_cast<uint8_t>(scene.slots[slotTrans]);
+  record[maskAt] = static_cast<uint8_t>(scene.slots[slotMask]);
+  for (int i = 0; i < 10; ++i) {
+    uint8_t* field = record + namesAt + static_cast<size_t>(i) * nameSize;
+    const int slot = storedNames[i];
+    if (slot == slotWave && scene.slots[slotWavel] != 1) continue;  // stays empty
+    // winkl and winkr may hold 100 bytes ("w" and a 99-byte name); the field
+    // keeps its first 99 so that it always ends with its NUL.
+    std::memcpy(field, slotName(slot), nameSize);
+    field[nameSize - 1] = 0;
+  }
+  record[messageAt] = static_cast<uint8_t>(scene.slots[slotMessage]);
+  record[autojampAt] = static_cast<uint8_t>(scene.slots[slotAutojamp]);
+  record[messageCountAt] = static_cast<uint8_t>(scene.messageCount);
+  std::memcpy(record + messageLinesAt, scene.messageLines, sizeof scene.messageLines);
+  record[choiceCountAt] = static_cast<uint8_t>(scene.choiceCount);
+  std::memcpy(record + choiceTextsAt, scene.choiceTexts, sizeof scene.choiceTexts);
+  std::memcpy(record + choiceTargetsAt, scene.choiceTargets, sizeof scene.choiceTargets);
+  for (int which = 0; which < 4; ++which)
+    formatTextBox(*textBoxField(scene, which), record + textBoxAt + which * textBoxDigits);
+  record[reservedAt] = 0;
+}
+
+int applySlotRecord(const uint8_t* record, size_t size) {
+  if (size < slotFileSize) return 0;
+  int32_t position = 0;
+  for (int i = 0; i < 4; ++i) position = static_cast<int32_t>(static_cast<uint32_t>(position) |
+                                                              uint32_t{record[positionAt + i]} << (8 * i));
+  const int messageCount = static_cast<int8_t>(record[messageCountAt]);
+  const int choiceCount = static_cast<int8_t>(record[choiceCountAt]);
+  // A record that could not have been saved is refused whole, like a missing
+  // file: nothing of it is applied.
+  if (position < 0 || messageCount < 0 || messageCount > maxRows || choiceCount < 0 ||
+      choiceCount > maxRows)
+    return 0;
+  for (int i = 0; i < 10; ++i)
+    if (!hasNul(record + namesAt + static_cast<size_t>(i) * nameSize, nameSize)) return 0;
+  for (int i = 0; i < messageCount; ++i)
+    if (!hasNul(record + messageLinesAt + static_cast<size_t>(i) * messageRowSize, messageRowSize)) return 0;
+  for (int i = 0; i < choiceCount; ++i) {
+    if (!hasNul(record + choiceTextsAt + static_cast<size_t>(i) * choiceTextSize, choiceTextSize) ||
+        !hasNul(record + choiceTargetsAt + static_cast<size_t>(i) * choiceTargetSize, choiceTargetSize))
+      return 0;
+  }
+
+  SceneState& scene = sceneState();
+  setScriptPosition(position);
+  std::memcpy(flagArray().flags, record + flagsAt, flagsInSlot);
+  scene.slots[slotTrans] = static_cast<int8_t>(record[transAt]);
+  scene.slots[slotWavel] = static_cast<int8_t>(record[wavelAt]);
+  scene.slots[slotMask] = static_cast<int8_t>(record[maskAt]);
+  for (int i = 0; i < 10; ++i)
+    setSlotName(storedNames[i],
+                reinterpret_cast<const char*>(record + namesAt + static_cast<size_t>(i) * nameSize));
+  scene.slots[slotMessage] = static_cast<int8_t>(record[messageAt]);
+  scene.slots[slotAutojamp] = static_cast<int8_t>(record[autojampAt]);
+  scene.messageCount = messageCount;
+  std::memcpy(scene.messageLines, record + messageLinesAt, sizeof scene.messageLines);
+  scene.choiceCount = static_cast<int8_t>(choiceCount);
+  std::memcpy(scene.choiceTexts, record + choiceTextsAt, sizeof scene.choiceTexts);
+  std::memcpy(scene.choiceTargets, record + choiceTargetsAt, sizeof scene.choiceTargets);
+  // Rows beyond the counts are never shown, but they stay terminated too.
+  for (auto& row : scene.messageLines) row[messageRowSize - 1] = '\0';
+  for (auto& row : scene.choiceTexts) row[choiceTextSize - 1] = '\0';
+  for (auto& row : scene.choiceTargets) row[choiceTargetSize - 1] = '\0';
+  for (int which = 0; which < 4; ++which)
+    *textBoxField(scene, which) =
+        parseTextBox(record + textBoxAt + which * textBoxDigits, defaultTextBox[which]);
+  markWholeSceneDirty();
+  return 1;
+}
+
+void saveSlot(int n) {
+  if (!validSlotNumber(n)) return;
+  Record record;
+  makeSlotRecord(record);
+  replaceFile(slotFileName(n), record, slotFileSize);
+}
+
+void loadSlot(int n) {
+  if (!validSlotNumber(n)) return;
+  std::vector<uint8_t> bytes;
+  if (!readFile(slotFileName(n), bytes, slotFileSize)) return;
+  applySlotRecord(bytes.data(), bytes.size());
+}
+
+}  // namespace harlo

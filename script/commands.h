@@ -1,0 +1,19 @@
+#pragma once
+// The '#' command lines of the script.
+//
+// runCommand reads one command line (its '#' already read) and carries it out on
+// the scene state, the flags or the script position. Unknown words, unknown
+// argument words, unknown labels and malformed expressions are silent: the line
+// is consumed and nothing changes. Numbers (wait, the text-box commands) read
+// as a leading decimal number that saturates at the int32 ends; the text-box
+// values are then kept within 0 to 999 and wait keeps the low 8 bits, so an
+// overlong wait of 99999999999 reads as 2147483647 and gives -1 (no wait).
+namespace harlo {
+
+// 1 when the stepper must stop so that the scene changes first (fade, mask),
+// 0 otherwise.
+int runCommand();
+// The work of flagjamp: "condition,label"; jumps when the condition holds.
+void flagJump(const char* argument);
+
+}  // namespace harlo

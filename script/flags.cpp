@@ -1,0 +1,109 @@
+#include "script/flags.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "script/numbers.h"
+
+namespace harlo {
+namespace {
+
+FlagArray flagStore{};
+
+constexpr const char* persistentBlockFile = "sag";
+// An index or a value keeps at most this many bytes of its text.
+constexpr int expressionPartSize = 100;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies the bytes of `text` that are not blanks into `part` (at most 99 of them,
+// later ones dropped) until the end or, when stopAtOperator, the first operator
+// character. Returns where the walk stopped.
+const char* collectPart(const char* text, bool stopAtOperator, char (&part)[expressionPartSize]) {
+  int length = 0;
+  for (; *text != '\0'; ++text) {
+    if (stopAtOperator && isFlagOperator(static_cast<unsigned char>(*text))) break;
+    if (isBlank(*text)) continue;
+    if (length < expressionPartSize - 1) part[length++] = *text;
+  }
+  part[length] = '\0';
+  return text;
+}
+
+}  // namespace
+
+FlagArray& flagArray() { return flagStore; }
+
+int isFlagOperator(int c) {
+  return c == '+' || c == '-' || c == '<' || c == '=' || c == '>' ? 1 : 0;
+}
+
+int testFlag(int index, int op, int value) {
+  if (index < 0 || index >= flagCount) return 0;
+  const int flag = flagStore.flags[index];
+  switch (op) {
+    case '<': return flag < value ? 1 : 0;
+    case '=': return flag == value ? 1 : 0;
+    case '>': return flag > value ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int changeFlag(int index, int op, int value) {
+  if (value < 0) return 0;
+  if (index < 0 || index >= flagCount) return 0;
+  int8_t& flag = flagStore.flags[index];
+  // Widened so that a value near the int32 limits cannot overflow before the
+  // flag's own limits are applied.
+  const int64_t current = flag;
+  switch (op) {
+    case '+': {
+      const int64_t sum = current + value;
+      flag = static_cast<int8_t>(sum > INT8_MAX ? INT8_MAX : sum);
+      return 1;
+    }
+    case '-': {
+      const int64_t difference = current - value;
+      flag = static_cast<int8_t>(difference < INT8_MIN ? INT8_MIN : difference);
+      return 1;
+    }
+    case '=':
+      // A value above 127 is accepted but leaves the flag as it was.
+      if (value <= INT8_MAX) flag = static_cast<int8_t>(value);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int evalFlagExpression(const char* text, int mode) {
+  if (!text) return -1;
+  char indexText[expressionPartSize];
+  const char* at = collectPart(text, true, indexText);
+  if (*at == '\0' || indexText[0] == '\0') return -1;
+  const int op = static_cast<unsigned char>(*at);
+  int32_t index;
+  if (!parseWholeNumber(indexText, false, index)) return -1;
+  char valueText[expressionPartSize];
+  collectPart(at + 1, false, valueText);
+  int32_t value;
+  // A sign is allowed here, so "<" then "=" leaves "=..." as the value, which
+  // is not a number: two operator characters never form one operator.
+  if (!parseWholeNumber(valueText, true, value)) return -1;
+  if (mode == 0) return changeFlag(index, op, value) == 1 ? 0 : -1;
+  return testFlag(index, op, value) == 1 ? 0 : -1;
+}
+
+void readPersistentBlock() {
+  std::vector<uint8_t> bytes;
+  if (!readFile(persistentBlockFile, bytes, persistentBlockSize)) return;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    flagStore.flags[persistentFirst + i] = static_cast<int8_t>(bytes[i]);
+}
+
+void writePersistentBlock() {
+  replaceFile(persistentBlockFile, flagStore.flags + persistentFirst, persistentBlockSize);
+}
+
+}  // namespace harlo

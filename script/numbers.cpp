@@ -1,0 +1,47 @@
+#include "script/numbers.h"
+
+namespace harlo {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads the digits at `text`, saturating at the int32 ends; `end` is left on the
+// first byte that is not a digit.
+int32_t readDigits(const char* text, bool negative, const char*& end) {
+  // The magnitude is kept in 64 bits and stops growing past the int32 range.
+  constexpr int64_t limit = int64_t{INT32_MAX} + 1;
+  int64_t magnitude = 0;
+  while (isDigit(*text)) {
+    if (magnitude < limit) magnitude = magnitude * 10 + (*text - '0');
+    ++text;
+  }
+  end = text;
+  if (magnitude > limit) magnitude = limit;
+  if (negative) return static_cast<int32_t>(-magnitude);
+  return static_cast<int32_t>(magnitude > INT32_MAX ? INT32_MAX : magnitude);
+}
+
+}  // namespace
+
+int32_t readLeadingNumber(const char* text) {
+  while (isWhiteSpace(*text)) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  const char* end;
+  return readDigits(text, negative, end);
+}
+
+int parseWholeNumber(const char* text, bool allowSign, int32_t& value) {
+  bool negative = false;
+  if (allowSign && (*text == '+' || *text == '-')) negative = *text++ == '-';
+  if (!isDigit(*text)) return 0;
+  const char* end;
+  const int32_t number = readDigits(text, negative, end);
+  if (*end != '\0') return 0;
+  value = number;
+  return 1;
+}
+
+}  // namespace harlo

@@ -1,0 +1,21 @@
+#pragma once
+// Decimal numbers as the script writes them.
+//
+// Both readers saturate: a number with more digits than a signed 32-bit value
+// holds counts as the nearest end of that range (2147483647 or -2147483648), so
+// no text, however long, overflows.
+#include <cstdint>
+
+namespace harlo {
+
+// The number at the start of a command argument: leading white space, an
+// optional + or -, then decimal digits up to the first byte that is not one;
+// without digits the number is 0 and anything after the digits is ignored.
+int32_t readLeadingNumber(const char* text);
+
+// 1 when the whole text is one decimal number (an optional sign when allowSign,
+// then one or more digits, nothing else), with the value in `value`; else 0 and
+// `value` untouched.
+int parseWholeNumber(const char* text, bool allowSign, int32_t& value);
+
+}  // namespace harlo

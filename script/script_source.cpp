@@ -1,0 +1,302 @@
+#include "script/script_source.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "script/flags.h"
+#include "script/scene_state.h"
+
+namespace harlo {
+namespace {
+
+// The open script, held whole in memory and already decoded. Reading keeps the
+// semantics of a byte stream: a position, one byte of push-back, and an
+// end-of-file indicator that only a repositioning clears.
+struct ScriptEngine {
+  std::vector<uint8_t> bytes;
+  bool open = false;
+  int complemented = 0;
+  int64_t position = 0;  // may lie beyond the end after a load; reads then find the end
+  int pushedBack = -1;   // the byte pushed back, or -1
+  bool atEnd = false;
+  uint64_t reads = 0;  // every read, for the stepper's bound on one step's work
+  uint64_t jumps = 0;
+};
+
+// A label row names its text in the pool instead of holding a 100-byte buffer,
+// so that a million labels cost a few megabytes. The open-addressing index maps
+// a name to its first row, which keeps first-match semantics with O(1) lookups.
+struct LabelRow {
+  size_t nameAt;
+  int32_t offset;
+};
+
+struct LabelTable {
+  LabelRow* labels = nullptr;
+  int labelCapacity = 0;
+  int labelCount = 0;
+  char* names = nullptr;
+  size_t namesUsed = 0;
+  size_t namesCapacity = 0;
+  int32_t* index = nullptr;  // row numbers, -1 for an empty place
+  size_t indexCapacity = 0;  // a power of two, at least twice labelCount
+};
+
+ScriptEngine engine;
+LabelTable table;
+
+constexpr const char* complementedFile = "ta";
+constexpr const char* plainFile = "text";
+constexpr int labelNameSize = 100;  // names compare on their first 99 bytes
+constexpr int commandPartSize = 100;
+// Positions are signed 32-bit offsets, so no more of a script than that is read.
+constexpr size_t largestScript = INT32_MAX;
+
+bool endsCommandText(int b) { return (b & 0xFF) == '\n' || (b & 0xFF) == 255; }
+
+uint32_t hashName(const char* name) {
+  uint32_t h = 2166136261u;
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return h;
+}
+
+// Cuts a name to the 99 bytes that labels are compared on.
+void cutName(const char* name, char (&cut)[labelNameSize]) {
+  const size_t length = strnlen(name, labelNameSize - 1);
+  std::memcpy(cut, name, length);
+  cut[length] = '\0';
+}
+
+// The place of `name` in the index: the place holding its first row, or the
+// empty place where it would go.
+size_t findPlace(const char* name) {
+  const size_t mask = table.indexCapacity - 1;
+  size_t place = hashName(name) & mask;
+  while (table.index[place] >= 0 &&
+         std::strcmp(table.names + table.labels[table.index[place]].nameAt, name) != 0)
+    place = (place + 1) & mask;
+  return place;
+}
+
+// Room for one more row in the index; false when memory ran out.
+bool reserveIndex() {
+  if (table.indexCapacity >= 2 * (static_cast<size_t>(table.labelCount) + 1)) return true;
+  const size_t capacity = table.indexCapacity ? table.indexCapacity * 2 : 16;
+  auto* index = static_cast<int32_t*>(std::malloc(capacity * sizeof(int32_t)));
+  if (!index) return false;
+  std::free(table.index);
+  table.index = index;
+  table.indexCapacity = capacity;
+  std::memset(index, 0xFF, capacity * sizeof(int32_t));
+  for (int row = 0; row < table.labelCount; ++row) {
+    const size_t place = findPlace(table.names + table.labels[row].nameAt);
+    if (table.index[place] < 0) table.index[place] = row;
+  }
+  return true;
+}
+
+bool reserveNames(size_t length) {
+  if (table.namesCapacity - table.namesUsed >= length) return true;
+  size_t capacity = table.namesCapacity ? table.namesCapacity : 4096;
+  while (capacity - table.namesUsed < length) capacity *= 2;
+  auto* names = static_cast<char*>(std::realloc(table.names, capacity));
+  if (!names) return false;
+  table.names = names;
+  table.namesCapacity = capacity;
+  return true;
+}
+
+// Rows: none at first, then one, then doubled each time the table is full.
+bool reserveRow() {
+  if (table.labelCount < table.labelCapacity) return true;
+  if (table.labelCapacity > INT32_MAX / 2) return false;
+  const int capacity = table.labelCapacity ? table.labelCapacity * 2 : 1;
+  auto* rows = static_cast<LabelRow*>(
+      std::realloc(table.labels, static_cast<size_t>(capacity) * sizeof(LabelRow)));
+  if (!rows) return false;
+  table.labels = rows;
+  table.labelCapacity = capacity;
+  return true;
+}
+
+void releaseLabels() {
+  std::free(table.labels);
+  std::free(table.names);
+  std::free(table.index);
+  table = LabelTable{};
+}
+
+// The next stored byte, before the carriage-return rule.
+int readStreamByte() {
+  ++engine.reads;
+  if (engine.pushedBack >= 0) {
+    const int b = engine.pushedBack;
+    engine.pushedBack = -1;
+    return b;
+  }
+  if (engine.position < static_cast<int64_t>(engine.bytes.size()))
+    return engine.bytes[static_cast<size_t>(engine.position++)];
+  engine.atEnd = true;
+  return -1;
+}
+
+void scanLabels() {
+  const int32_t remembered = scriptPosition();
+  setScriptPosition(0);
+  releaseLabels();
+  char word[commandPartSize];
+  char argument[commandPartSize];
+  while (!engine.atEnd) {
+    if (readScriptByte() != '#') continue;
+    readCommandLine(word, commandPartSize, argument, commandPartSize);
+    if (std::strcmp(word, "label") == 0 && !addLabel(argument, scriptPosition())) break;
+  }
+  setScriptPosition(remembered);
+}
+
+int openScript(std::vector<uint8_t> bytes, int complemented) {
+  closeScript();
+  if (bytes.size() > largestScript) bytes.resize(largestScript);
+  // Decoded once here; reads then return the plain bytes.
+  if (complemented)
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
+  engine.bytes = std::move(bytes);
+  engine.open = true;
+  engine.complemented = complemented ? 1 : 0;
+  engine.position = 0;
+  engine.pushedBack = -1;
+  engine.atEnd = false;
+  scanLabels();
+  return 1;
+}
+
+}  // namespace
+
+int startScriptEngine() {
+  resetSceneState();
+  std::memset(flagArray().flags, 0, sizeof flagArray().flags);
+  readPersistentBlock();
+  std::vector<uint8_t> bytes;
+  if (readFile(complementedFile, bytes, largestScript)) return openScript(std::move(bytes), 1);
+  if (readFile(plainFile, bytes, largestScript)) return openScript(std::move(bytes), 0);
+  closeScript();
+  return 0;
+}
+
+int openScriptBytes(const uint8_t* data, size_t size, int complemented) {
+  return openScript(std::vector<uint8_t>(data, data + size), complemented);
+}
+
+void closeScript() {
+  releaseLabels();
+  engine.bytes = std::vector<uint8_t>();
+  engine.open = false;
+  engine.complemented = 0;
+  engine.position = 0;
+  engine.pushedBack = -1;
+  engine.atEnd = false;
+}
+
+void stopScriptEngine() {
+  closeScript();
+  writePersistentBlock();
+}
+
+int scriptOpen() { return engine.open ? 1 : 0; }
+int scriptComplemented() { return engine.complemented; }
+
+int readScriptByte() {
+  const int b = readStreamByte();
+  // Only one carriage return is dropped: CR CR reads as one CR.
+  if (b == '\r') return readStreamByte();
+  return b;
+}
+
+void unreadScriptByte(int byte) {
+  if (byte < 0 || engine.pushedBack >= 0 || !engine.open || engine.position == 0) return;
+  engine.pushedBack = byte & 0xFF;
+  engine.atEnd = false;
+}
+
+void readCommandLine(char* word, int wordSize, char* argument, int argumentSize) {
+  int length = 0;
+  int b;
+  for (;;) {
+    b = readScriptByte();
+    if (b == ' ' || b == '\t' || endsCommandText(b)) break;
+    if (length < wordSize - 1) word[length++] = static_cast<char>(b);
+  }
+  if (wordSize > 0) word[length] = '\0';
+  length = 0;
+  if (b == ' ' || b == '\t') {
+    do b = readScriptByte();
+    while (b == ' ' || b == '\t');
+    unreadScriptByte(b);
+    for (;;) {
+      b = readScriptByte();
+      if (endsCommandText(b)) break;
+      if (length < argumentSize - 1) argument[length++] = static_cast<char>(b);
+    }
+  }
+  if (argumentSize > 0) argument[length] = '\0';
+}
+
+int addLabel(const char* name, int32_t offset) {
+  char cut[labelNameSize];
+  cutName(name, cut);
+  const size_t length = std::strlen(cut) + 1;
+  if (!reserveRow() || !reserveNames(length) || !reserveIndex()) return 0;
+  LabelRow& row = table.labels[table.labelCount];
+  row.nameAt = table.namesUsed;
+  row.offset = offset;
+  std::memcpy(table.names + table.namesUsed, cut, length);
+  table.namesUsed += length;
+  const size_t place = findPlace(cut);
+  if (table.index[place] < 0) table.index[place] = table.labelCount;
+  ++table.labelCount;
+  return 1;
+}
+
+void jumpToLabel(const char* name) {
+  if (table.labelCount == 0 || !name) return;
+  char cut[labelNameSize];
+  cutName(name, cut);
+  const int32_t row = table.index[findPlace(cut)];
+  if (row < 0) return;
+  setScriptPosition(table.labels[row].offset);
+  ++engine.jumps;
+}
+
+int labelCount() { return table.labelCount; }
+
+const char* labelName(int i) {
+  if (i < 0 || i >= table.labelCount) return nullptr;
+  return table.names + table.labels[i].nameAt;
+}
+
+int32_t labelOffset(int i) {
+  if (i < 0 || i >= table.labelCount) return -1;
+  return table.labels[i].offset;
+}
+
+int32_t scriptPosition() {
+  if (!engine.open) return 0;
+  return static_cast<int32_t>(engine.position - (engine.pushedBack >= 0 ? 1 : 0));
+}
+
+void setScriptPosition(int32_t offset) {
+  if (!engine.open || offset < 0) return;
+  engine.position = offset;
+  engine.pushedBack = -1;
+  engine.atEnd = false;
+}
+
+int scriptAtEnd() { return engine.open && !engine.atEnd ? 0 : 1; }
+
+uint64_t scriptReadCount() { return engine.reads; }
+uint64_t scriptJumpCount() { return engine.jumps; }
+
+}  // namespace harlo

@@ -1,0 +1,164 @@
+#include "script/stepper.h"
+
+#include <cstring>
+
+#include "script/commands.h"
+#include "script/flags.h"
+#include "script/scene_state.h"
+#include "script/script_source.h"
+
+namespace harlo {
+namespace {
+
+// In the text blocks, the end of the file (-1) and a 0xFF byte both end what is
+// being read: the two compare equal on their low 8 bits.
+constexpr int endByte = 255;
+int low8(int b) { return b & 0xFF; }
+
+// Drops the rest of a line up to and including its LF. false when the end of
+// the block came first.
+bool dropLine() {
+  for (;;) {
+    const int b = low8(readScriptByte());
+    if (b == '\n') return true;
+    if (b == endByte) return false;
+  }
+}
+
+}  // namespace
+
+int isLeadByte(int b) {
+  b = low8(b);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 1 : 0;
+}
+
+int isTrailByte(int b) {
+  b = low8(b);
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC) ? 1 : 0;
+}
+
+void stepScript() {
+  SceneState& scene = sceneState();
+  if (scene.slots[slotAutojamp] == 1) scene.slots[slotWait] = 1;
+  const uint64_t readsAtStart = scriptReadCount();
+  const uint64_t jumpsAtStart = scriptJumpCount();
+  while (!scriptAtEnd()) {
+    // A script that jumps in a circle without a stop would never give the
+    // player back its loop: the step ends here, as at a stop, and the next one
+    // goes on from this position.
+    if (scriptReadCount() - readsAtStart >= stepReadLimit ||
+        scriptJumpCount() - jumpsAtStart >= stepJumpLimit)
+      return;
+    switch (readScriptByte()) {
+      case '!':
+        readChoiceBlock();
+        return;
+      case '#':
+        if (runCommand() == 1) return;
+        break;
+      case ';':
+        // A comment ends at its LF or at the end of the file; a 0xFF byte in
+        // it is skipped like any other.
+        for (int b = readScriptByte(); b != '\n' && b != -1;) b = readScriptByte();
+        break;
+      case '@':
+        readMessageBlock();
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void restartScript() {
+  setScriptPosition(0);
+  resetSceneState();
+  stepScript();
+  markWholeSceneDirty();
+}
+
+void readMessageBlock() {
+  SceneState& scene = sceneState();
+  scene.messageCount = 0;
+  int column = 0;
+  bool pending = false;  // a lead byte waits for its trail byte
+  for (;;) {
+    const int b = low8(readScriptByte());
+    char* row = scene.messageLines[scene.messageCount];
+    if (b == '\n' || b == '.' || b == endByte) {
+      pending = false;
+      if (column == 0 && b == '\n') continue;
+      row[column] = '\0';
+      if (++scene.messageCount == maxRows || b == '.') return;
+      column = 0;
+      continue;
+    }
+    if (!pending && isLeadByte(b))
+      pending = true;
+    else if (pending && isTrailByte(b))
+      pending = false;
+    row[column++] = static_cast<char>(b);
+    if (column < messageRowText) continue;
+    row[messageRowText] = '\0';
+    if (++scene.messageCount == maxRows) return;
+    column = 0;
+    if (pending) {
+      // Keep a double-byte character whole: its lead byte starts the next row.
+      scene.messageLines[scene.messageCount][0] = row[messageRowText - 1];
+      row[messageRowText - 1] = '\0';
+      column = 1;
+    }
+    pending = false;
+  }
+}
+
+void readChoiceBlock() {
+  sceneState().choiceCount = 0;
+  for (;;) {
+    const int result = readChoiceLine();
+    if (result == 2 || result == 3) return;
+  }
+}
+
+int readChoiceLine() {
+  SceneState& scene = sceneState();
+  if (scene.choiceCount >= maxRows) return 3;
+  char text[choiceTextSize];
+  char condition[choiceTextSize];
+  int textLength = 0;
+  int conditionLength = 0;
+  bool inParentheses = false;
+  for (;;) {
+    const int b = low8(readScriptByte());
+    if (b == ',') break;
+    if (b == endByte) return 3;
+    if (b == '\n') return 0;
+    if (b == '(') {
+      inParentheses = true;
+    } else if (b == ')') {
+      inParentheses = false;
+    } else if (inParentheses) {
+      if (conditionLength < choiceTextSize - 1) condition[conditionLength++] = static_cast<char>(b);
+    } else {
+      if (textLength < choiceTextSize - 1) text[textLength++] = static_cast<char>(b);
+      if (text[0] == '!') return 2;
+    }
+  }
+  text[textLength] = '\0';
+  condition[conditionLength] = '\0';
+  std::memcpy(scene.choiceTexts[scene.choiceCount], text, static_cast<size_t>(textLength) + 1);
+  if (conditionLength > 0 && evalFlagExpression(condition, 1) != 0) return dropLine() ? 1 : 3;
+  char* target = scene.choiceTargets[scene.choiceCount];
+  int targetLength = 0;
+  for (;;) {
+    const int b = low8(readScriptByte());
+    if (b == '\n') break;
+    if (b == endByte) return 3;
+    if (targetLength < choiceTargetSize - 1) target[targetLength++] = static_cast<char>(b);
+  }
+  target[targetLength] = '\0';
+  ++scene.choiceCount;
+  return 1;
+}
+
+}  // namespace harlo

@@ -1,0 +1,132 @@
+#include "sound/midi_player.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/scratch_file.h"
+#include "script/scene_state.h"
+#include "sound/member_image.h"
+#include "sound/sound_dispatch.h"
+
+namespace harlo {
+namespace {
+
+constexpr const char* scratchName = "temp";
+// How long a stop waits for the library to finish halting.
+constexpr auto libraryStopBound = std::chrono::milliseconds(250);
+
+bool scratchWritten = false;  // this run wrote "temp"
+
+}  // namespace
+
+MidiPlayer& midiPlayer() {
+  static MidiPlayer player{1, 0, 0, 0, 0, {}};
+  return player;
+}
+
+void resetMidiPlayer() {
+  // A piece still sounding would otherwise go on with nobody holding it.
+  stopMidi();
+  MidiPlayer& p = midiPlayer();
+  p.backend = 1;
+  p.midiPlaying = 0;
+  p.sequencerDevice = 0;
+  p.libraryHandle = 0;
+  p.name[0] = '\0';
+}
+
+int playMidi() {
+  stopMidi();
+  MidiPlayer& p = midiPlayer();
+  // Every start is a new piece: ends of earlier ones are stale from here on.
+  ++p.generation;
+  MemberStream* stream = soundStreamAttached();
+  if (stream == nullptr) return -1;
+  const char* name = slotName(slotMidi);
+  std::vector<uint8_t> bytes;
+  if (!collectMember(stream, name, bytes)) return -1;
+  if (!writeScratchFile(scratchName, bytes.data(), bytes.size())) return -1;
+  scratchWritten = true;
+
+  if (p.backend == 1) {
+    MidiLibrary& library = midiLibrary();
+    library.configure(10, -1);
+    if (library.load(&p.libraryHandle, scratchName) != 0) return -1;
+    library.prepare(p.libraryHandle);
+    library.locate(p.libraryHandle, 0, 0);
+    library.start(p.libraryHandle, 1);
+  } else {
+    int32_t device = 0;
+    if (sequencer().open(scratchName, &device) != 0) return -1;
+    p.sequencerDevice = device;
+    if (sequencer().play(device, p.generation) != 0) {
+      sequencer().close(device);
+      p.sequencerDevice = 0;
+      return -1;
+    }
+  }
+  std::strncpy(p.name, name, sizeof p.name - 1);
+  p.name[sizeof p.name - 1] = '\0';
+  p.midiPlaying = 1;
+  return 0;
+}
+
+void stopMidi() {
+  MidiPlayer& p = midiPlayer();
+  if (p.midiPlaying == 0) return;
+  if (p.backend == 0) {
+    sequencer().close(p.sequencerDevice);
+    p.sequencerDevice = 0;
+  } else {
+    MidiLibrary& library = midiLibrary();
+    library.halt();
+    library.release(p.libraryHandle);
+    // The library answers busy while it winds the halt down; a library that never
+    // stops answering so must not hang the GUI thread.
+    const auto deadline = std::chrono::steady_clock::now() + libraryStopBound;
+    while (library.status() == libraryBusy && std::chrono::steady_clock::now() < deadline) {
+    }
+  }
+  p.name[0] = '\0';
+  p.midiPlaying = 0;
+}
+
+int replayMidi() {
+  MidiPlayer& p = midiPlayer();
+  return sequencer().play(p.sequencerDevice, p.generation) == 0 ? 0 : -1;
+}
+
+void midiEnded(uint32_t generation) {
+  const MidiPlayer& p = midiPlayer();
+  if (generation != p.generation || p.backend != 0 || p.midiPlaying != 1) return;
+  replayMidi();
+}
+
+void deliverMidiEnds() {
+  // Only as many as were queued when the host asked: an end posted meanwhile
+  // waits for the next call.
+  uint32_t generation = 0;
+  for (int i = 0; i < 64 && takePieceEnd(&generation); ++i) midiEnded(generation);
+}
+
+void selectMidiBackend(int value) {
+  MidiPlayer& p = midiPlayer();
+  const int chosen = value == 0 ? 0 : value == 1 ? 1 : 1 - p.backend;
+  if (chosen == p.backend) return;
+  stopMidi();
+  p.backend = chosen;
+  playMidi();
+}
+
+int currentBackend() { return midiPlayer().backend; }
+
+void removeMidiScratchFile() {
+  if (!scratchWritten) return;
+  std::remove(scratchName);
+  scratchWritten = false;
+}
+
+}  // namespace harlo

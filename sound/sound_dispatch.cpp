@@ -1,0 +1,31 @@
+#include "sound/sound_dispatch.h"
+
+#include <cstring>
+
+#include "script/scene_state.h"
+#include "sound/midi_player.h"
+#include "sound/wave_player.h"
+
+namespace harlo {
+namespace {
+
+MemberStream* attachedStream = nullptr;
+
+}  // namespace
+
+void attachSoundStream(MemberStream* stream) { attachedStream = stream; }
+MemberStream* soundStreamAttached() { return attachedStream; }
+
+void dispatchSound() {
+  if (getSlot(slotWave) == 1) {
+    playWave(attachedStream, slotName(slotWave), getSlot(slotWavel) == 1);
+    clearSlot(slotWave);
+  }
+  if (getSlot(slotMidi) == 1) {
+    stopMidi();
+    if (std::strcmp(slotName(slotMidi), "stop") != 0) playMidi();
+    clearSlot(slotMidi);
+  }
+}
+
+}  // namespace harlo

@@ -1,0 +1,40 @@
+#include "sound/wave_player.h"
+
+#include <cstring>
+
+#include "platform/audio/audio.h"
+#include "sound/member_image.h"
+
+namespace harlo {
+
+WavePlayer& wavePlayer() {
+  static WavePlayer player{};
+  return player;
+}
+
+int playWave(MemberStream* stream, const char* name, int loop) {
+  if (stream == nullptr) return 0;
+  WavePlayer& p = wavePlayer();
+  if (p.wavePlaying == 1) stopWave();
+  if (name == nullptr) name = "";
+  if (!collectMember(stream, name, p.waveImage)) return 0;
+  p.loop = loop ? 1 : 0;
+  std::strncpy(p.name, name, sizeof p.name - 1);
+  p.name[sizeof p.name - 1] = '\0';
+  waveDevice().play(p.waveImage.data(), p.waveImage.size(), p.loop == 1);
+  p.wavePlaying = 1;
+  return 1;
+}
+
+void stopWave() {
+  WavePlayer& p = wavePlayer();
+  if (p.wavePlaying != 1) return;
+  // The device stops reading the image before it is released.
+  waveDevice().stopAll();
+  p.waveImage = {};
+  p.name[0] = '\0';
+  p.loop = 0;
+  p.wavePlaying = 0;
+}
+
+}  // namespace harlo

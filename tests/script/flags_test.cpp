@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "script/flags.h"
+#include "tests/script/engine_fixture.h"
+
+namespace harlo::test {
+namespace {
+
+struct ExpressionCase {
+  int before;          // flag 5 (or the flag named) before
+  const char* text;
+  int result;          // of evalFlagExpression
+  int after;           // flag 5 after
+};
+
+class FlagChanges : public ::testing::TestWithParam<ExpressionCase> {};
+
+TEST_P(FlagChanges, ChangeFlag5) {
+  const ExpressionCase& c = GetParam();
+  flagArray().flags[5] = static_cast<int8_t>(c.before);
+  EXPECT_EQ(evalFlagExpression(c.text, 0), c.result) << c.text;
+  EXPECT_EQ(flagArray().flags[5], c.after) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagChanges,
+    ::testing::Values(ExpressionCase{120, "5+10", 0, 127},            // capped
+                      ExpressionCase{-125, "5-10", 0, -128},          // capped
+                      ExpressionCase{0, "5+2147483647", 0, 127},      // no overflow
+                      ExpressionCase{0, "5-99999999999", 0, -128},    // saturated, then capped
+                      ExpressionCase{9, "5=200", 0, 9},               // made, but unchanged
+                      ExpressionCase{9, "5=127", 0, 127},
+                      ExpressionCase{9, "5=-1", -1, 9},               // negative values are refused
+                      ExpressionCase{9, "5=+3", 0, 3},
+                      ExpressionCase{9, " 5 \t= 3 ", 0, 3},
+                      ExpressionCase{9, "5<3", -1, 9},                // tests do not change
+                      ExpressionCase{9, "5", -1, 9},
+                      ExpressionCase{9, "5=", -1, 9},
+                      ExpressionCase{9, "=3", -1, 9},
+                      ExpressionCase{9, "5==3", -1, 9},
+                      ExpressionCase{9, "0x5=3", -1, 9},
+                      ExpressionCase{9, "5=3a", -1, 9},
+                      ExpressionCase{9, "5=0x3", -1, 9},
+                      ExpressionCase{9, "", -1, 9}));
+
+TEST(Flags, BlanksBetweenDigitsAreIgnored) {
+  flagArray().flags[12] = 0;
+  EXPECT_EQ(evalFlagExpression("1 2= 3", 0), 0);
+  EXPECT_EQ(flagArray().flags[12], 3);
+}
+
+TEST(Flags, IndicesOutsideTheArrayAreRefusedInBothModes) {
+  for (const char* text : {"256=1", "-1=1", "99999999999=1", "256<1", "-1<1"}) {
+    EXPECT_EQ(evalFlagExpression(text, 0), -1) << text;
+    EXPECT_EQ(evalFlagExpression(text, 1), -1) << text;
+  }
+  EXPECT_EQ(evalFlagExpression("255=4", 0), 0);
+  EXPECT_EQ(flagArray().flags[255], 4);
+}
+
+struct TestCase {
+  int flag;
+  const char* text;
+  int result;
+};
+
+class FlagTests : public ::testing::TestWithParam<TestCase> {};
+
+TEST_P(FlagTests, TestFlag5) {
+  const TestCase& c = GetParam();
+  flagArray().flags[5] = static_cast<int8_t>(c.flag);
+  EXPECT_EQ(evalFlagExpression(c.text, 1), c.result) << c.text;
+  EXPECT_EQ(flagArray().flags[5], c.flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, FlagTests,
+                         ::testing::Values(TestCase{-1, "5<3", 0}, TestCase{0, "5>-3", 0},
+                                           TestCase{-4, "5>-3", -1}, TestCase{3, "5=3", 0},
+                                           TestCase{3, "5=+3", 0}, TestCase{3, "5+0", -1},
+                                           TestCase{3, "5-0", -1}, TestCase{3, "5<=3", -1},
+                                           TestCase{-128, "5>-2147483648", 0},
+                                           TestCase{127, "5<99999999999", 0}));
+
+TEST(Flags, OverlongPartsKeepTheirFirst99Bytes) {
+  // 99 zeros and a 7 is cut to zeros: index 0. The dropped byte does not count.
+  const std::string index = std::string(99, '0') + "7";
+  flagArray().flags[0] = 0;
+  EXPECT_EQ(evalFlagExpression((index + "=1").c_str(), 0), 0);
+  EXPECT_EQ(flagArray().flags[0], 1);
+  flagArray().flags[1] = 5;
+  const std::string value = "1=" + std::string(99, '0') + "x";
+  EXPECT_EQ(evalFlagExpression(value.c_str(), 0), 0);
+  EXPECT_EQ(flagArray().flags[1], 0);
+}
+
+TEST(Flags, DirectCallsCheckTheirOperator) {
+  flagArray().flags[3] = 0;
+  EXPECT_EQ(changeFlag(3, '<', 1), 0);
+  EXPECT_EQ(changeFlag(3, '+', -1), 0);
+  EXPECT_EQ(testFlag(3, '+', 0), 0);
+  EXPECT_EQ(testFlag(-1, '=', 0), 0);
+  EXPECT_EQ(isFlagOperator('='), 1);
+  EXPECT_EQ(isFlagOperator('*'), 0);
+}
+
+using PersistentBlock = EngineTest;
+
+TEST_F(PersistentBlock, SurvivesARestartAndIsWrittenWhole) {
+  start("@x.\n");
+  EXPECT_FALSE(fileExists("sag"));
+  EXPECT_EQ(flagArray().flags[200], 0);
+  evalFlagExpression("200=9", 0);
+  evalFlagExpression("100=9", 0);
+  stopScriptEngine();
+  EXPECT_EQ(readFileBytes("sag").size(), 128u);
+  ASSERT_EQ(startScriptEngine(), 1);
+  EXPECT_EQ(flagArray().flags[200], 9);
+  EXPECT_EQ(flagArray().flags[100], 0);
+}
+
+TEST_F(PersistentBlock, ShortAndLongFilesFillWhatTheyCover) {
+  writeScript("", false);
+  writeFile("sag", Bytes{1, 2, 0xFF});
+  ASSERT_EQ(startScriptEngine(), 1);
+  EXPECT_EQ(flagArray().flags[128], 1);
+  EXPECT_EQ(flagArray().flags[130], -1);
+  EXPECT_EQ(flagArray().flags[131], 0);
+  Bytes longer(300, 5);
+  writeFile("sag", longer);
+  ASSERT_EQ(startScriptEngine(), 1);
+  EXPECT_EQ(flagArray().flags[255], 5);
+  EXPECT_EQ(flagArray().flags[127], 0);
+}
+
+TEST_F(PersistentBlock, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  writeFile("elsewhere", "keep");
+  std::filesystem::create_symlink("elsewhere", "sag");
+  start("");
+  stopScriptEngine();
+  EXPECT_FALSE(std::filesystem::is_symlink("sag"));
+  EXPECT_EQ(readFileBytes("sag").size(), 128u);
+  EXPECT_EQ(readFileBytes("elsewhere"), toBytes("keep"));
+}
+
+TEST_F(PersistentBlock, IsReplacedNotRewrittenInPlace) {
+  // A second name for the old file still holds the old bytes afterwards: the
+  // new block went into a new file.
+  writeFile("sag", Bytes(128, 1));
+  std::filesystem::create_hard_link("sag", "old");
+  start("");
+  flagArray().flags[128] = 2;
+  stopScriptEngine();
+  EXPECT_EQ(readFileBytes("sag")[0], 2);
+  EXPECT_EQ(readFileBytes("old"), Bytes(128, 1));
+}
+
+}  // namespace
+}  // namespace harlo::test
