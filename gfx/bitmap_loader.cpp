@@ -1,0 +1,91 @@
+#include "gfx/bitmap_loader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/member_stream.h"
+#include "gfx/pixel_address.h"
+#include "gfx/surface.h"
+
+namespace harlo {
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kScratchSize = 4096;
+
+int32_t little32(const uint8_t* p) {
+  return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads and drops n bytes; stops early once the member is exhausted, since every
+// byte past its end would read 0xFF anyway.
+void skipBytes(MemberStream* stream, int64_t n) {
+  uint8_t scratch[kScratchSize];
+  while (n > 0 && !atEnd(stream)) {
+    const int take = static_cast<int>(std::min<int64_t>(n, kScratchSize));
+    readBytes(stream, scratch, take, kScratchSize);
+    n -= take;
+  }
+}
+
+}  // namespace
+
+// The picture's rows are read bottom row first, each as its pixel bytes (blue,
+// green, red, which is the surface's own order) and padding to 4 bytes. The part
+// of a row that lands inside the surface is read straight into the surface's
+// row; the rest is read and dropped. The result is the same as reading every
+// pixel with readByte and storing it with setPixel: positions outside the
+// surface are dropped, and bytes past the end of the member read 0xFF, so once
+// the member is exhausted the rest of the picture inside the surface is white,
+// and it is filled so without reading on. A header with huge dimensions thus
+// costs no more than the member's length and the surface's area.
+int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
+  if (!stream) return 0;
+  uint8_t fileHeader[kFileHeaderSize];
+  uint8_t infoHeader[kInfoHeaderSize];
+  readBytes(stream, fileHeader, kFileHeaderSize, kFileHeaderSize);
+  readBytes(stream, infoHeader, kInfoHeaderSize, kInfoHeaderSize);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
+  // bfOffBits, biBitCount and biCompression are not looked at: the rows are
+  // taken as 24-bit and to start right after the headers.
+  const int64_t width = little32(infoHeader + 4);
+  const int64_t height = little32(infoHeader + 8);
+  if (width <= 0 || height <= 0) return 1;
+  const int64_t rowBytes = width * 3;
+  const int64_t padding = rowBytes % 4 == 0 ? 0 : 4 - rowBytes % 4;
+
+  // Columns i in [firstColumn, endColumn) and rows n in [firstRow, endRow) of the
+  // picture land inside the surface.
+  int64_t firstColumn = 0, endColumn = 0, firstRow = 0, endRow = 0;
+  if (surface) {
+    firstColumn = std::max<int64_t>(0, -int64_t{x});
+    endColumn = std::min<int64_t>(width, int64_t{surface->width} - x);
+    firstRow = std::max<int64_t>(0, -int64_t{y});
+    endRow = std::min<int64_t>(height, int64_t{surface->height} - y);
+  }
+  const bool anyColumn = firstColumn < endColumn;
+  const size_t visibleBytes = anyColumn ? static_cast<size_t>(endColumn - firstColumn) * 3 : 0;
+
+  for (int64_t n = height - 1; n >= 0; --n) {
+    if (atEnd(stream)) {
+      // Exhausted: what remains inside the surface comes out white.
+      if (anyColumn)
+        for (int64_t row = std::min(n, endRow - 1); row >= firstRow; --row)
+          std::memset(pixelAt(surface, static_cast<int>(x + firstColumn), static_cast<int>(y + row)), 255,
+                      visibleBytes);
+      return 1;
+    }
+    if (!anyColumn || n < firstRow || n >= endRow) {
+      skipBytes(stream, rowBytes + padding);
+      continue;
+    }
+    skipBytes(stream, firstColumn * 3);
+    uint8_t* to = pixelAt(surface, static_cast<int>(x + firstColumn), static_cast<int>(y + n));
+    readBytes(stream, to, static_cast<int>(visibleBytes), static_cast<int>(visibleBytes));
+    skipBytes(stream, (width - endColumn) * 3 + padding);
+  }
+  return 1;
+}
+
+}  // namespace harlo

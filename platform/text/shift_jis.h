@@ -1,0 +1,45 @@
+#pragma once
+// Cutting Shift-JIS (CP932) text into characters, and decoding them with iconv.
+#include <iconv.h>
+
+#include <cstdint>
+
+namespace harlo {
+
+// One character of the text as drawn: a two-byte character (full-width) or a
+// one-byte one (half-width). `code` is the byte, or lead x 256 + trail.
+struct ShiftJisChar {
+  uint32_t code;
+  int length;  // bytes taken: 1 or 2; 0 at the terminating NUL
+  bool fullWidth() const { return code > 0xFF; }
+  bool blank() const { return code == 0x20; }
+  bool lineEnd() const { return code == 0x0A || code == 0x0D; }
+};
+
+// The character at `text`. A lead byte takes the next byte as its trail only when
+// that byte can be one; a lead byte without a trail is a character of its own
+// (which will not decode), so the byte after it is read afresh.
+inline ShiftJisChar nextShiftJisChar(const uint8_t* text) {
+  const uint8_t lead = text[0];
+  if (lead == 0) return {0, 0};
+  const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+  const uint8_t trail = isLead ? text[1] : 0;
+  if (isLead && trail >= 0x40 && trail <= 0xFC && trail != 0x7F) return {uint32_t{lead} << 8 | trail, 2};
+  return {lead, 1};
+}
+
+// Decodes characters with one iconv conversion from CP932.
+class ShiftJisDecoder {
+ public:
+  ShiftJisDecoder();
+  ~ShiftJisDecoder();
+  ShiftJisDecoder(const ShiftJisDecoder&) = delete;
+  ShiftJisDecoder& operator=(const ShiftJisDecoder&) = delete;
+  // The Unicode code point of the character, or -1 when it does not decode.
+  int32_t decode(const ShiftJisChar& c);
+
+ private:
+  iconv_t converter_;
+};
+
+}  // namespace harlo

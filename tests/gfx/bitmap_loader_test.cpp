@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/member_stream.h"
+#include "gfx/bitmap_loader.h"
+#include "gfx/surface.h"
+#include "tests/gfx/surface_helpers.h"
+
+namespace harlo {
+namespace {
+
+using test::Bytes;
+using test::OwnedSurface;
+using test::Rgb;
+
+using Loader = int (*)(Surface*, int, int, MemberStream*);
+
+// The loader as the system describes it, a pixel at a time: three readByte
+// calls and one setPixel per pixel, every pixel of the picture read.
+int referenceLoad(Surface* surface, int x, int y, MemberStream* stream) {
+  if (!stream) return 0;
+  uint8_t header[54];
+  readBytes(stream, header, 14, 14);
+  readBytes(stream, header + 14, 40, 40);
+  if (header[0] != 66 || header[1] != 77) return 0;
+  auto field = [&](int at) {
+    return static_cast<int32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
+                                static_cast<uint32_t>(header[at + 3]) << 24);
+  };
+  const int width = field(18), height = field(22);
+  const int64_t padding = (int64_t{width} * 3) % 4 == 0 ? 0 : 4 - (int64_t{width} * 3) % 4;
+  for (int64_t n = int64_t{height} - 1; n >= 0; --n) {
+    for (int i = 0; i < width; ++i) {
+      const int blue = readByte(stream), green = readByte(stream), red = readByte(stream);
+      // A position beyond the range of int is outside every surface.
+      const int64_t px = int64_t{x} + i, py = y + n;
+      if (px >= INT_MIN && px <= INT_MAX && py >= INT_MIN && py <= INT_MAX)
+        setPixel(surface, static_cast<int>(px), static_cast<int>(py), red, green, blue);
+    }
+    for (int p = 0; p < padding; ++p) readByte(stream);
+  }
+  return 1;
+}
+
+void put32(Bytes& bytes, size_t at, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// Packs the member into an archive of the temporary game folder and runs the
+// loader on it; `dir` must be the working directory.
+int loadMember(const Bytes& member, Surface* surface, int x, int y, Loader loader = loadBitmap) {
+  test::writeTestArchive("ga", {{"pic", member}});
+  MemberStream* stream = openStream("ga");
+  EXPECT_NE(stream, nullptr);
+  EXPECT_EQ(openMember(stream, "pic"), 0);
+  const int result = loader(surface, x, y, stream);
+  closeMember(stream);
+  closeStream(stream);
+  return result;
+}
+
+Bytes pattern(int w, int h) {
+  return test::makeBmp(w, h, [](int x, int y) { return test::patternColour(x, y); });
+}
+
+class BitmapLoader : public ::testing::Test {
+ protected:
+  test::TempGameDir dir;
+};
+
+TEST_F(BitmapLoader, RowsLandBottomUpWithTheirPaddingSkipped) {
+  // 3 x 2: 9 pixel bytes and 3 of padding per row; the first row stored is the bottom one.
+  Bytes bmp(54, 0);
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(bmp, 18, 3);
+  put32(bmp, 22, 2);
+  const Bytes rows = {1, 2, 3, 4, 5, 6, 7, 8, 200, 0xEE, 0xEE, 0xEE,  // bottom row, padding
+                      9, 10, 11, 12, 13, 14, 15, 16, 17, 0xEE, 0xEE, 0xEE};
+  bmp.insert(bmp.end(), rows.begin(), rows.end());
+  OwnedSurface s(4, 3);
+  EXPECT_EQ(loadMember(bmp, s.get(), 1, 1), 1);
+  EXPECT_EQ(test::rgbAt(s.get(), 1, 2), (Rgb{3, 2, 1}));
+  EXPECT_EQ(test::rgbAt(s.get(), 3, 2), (Rgb{200, 8, 7}));  // a blue byte 200 arrives as -56, stored as 200
+  EXPECT_EQ(test::rgbAt(s.get(), 1, 1), (Rgb{11, 10, 9}));
+  EXPECT_EQ(test::rgbAt(s.get(), 3, 1), (Rgb{17, 16, 15}));
+  EXPECT_EQ(test::rgbAt(s.get(), 0, 1), (Rgb{0, 0, 0}));
+  EXPECT_EQ(test::rgbAt(s.get(), 1, 0), (Rgb{0, 0, 0}));
+}
+
+// The loader against the pixel-at-a-time reference over headers, placements and
+// damage that the system must take.
+TEST_F(BitmapLoader, MatchesTheReferenceLoader) {
+  struct Case {
+    const char* what;
+    Bytes member;
+    int x, y;
+    int surfaceWidth = 37, surfaceHeight = 23;
+  };
+  std::vector<Case> cases = {
+      {"inside", pattern(10, 7), 3, 4},
+      {"four wide, no padding", pattern(4, 5), 0, 0},
+      {"widths 1 to 7 pad differently", pattern(1, 3), 2, 2},
+      {"width 2", pattern(2, 3), 0, 0},
+      {"width 5", pattern(5, 3), 0, 0},
+      {"width 7", pattern(7, 3), 0, 0},
+      {"over the right and bottom edges", pattern(20, 15), 25, 15},
+      {"above and left of the surface", pattern(20, 15), -12, -9},
+      {"larger than the surface", pattern(50, 40), -3, -4},
+      {"entirely outside", pattern(10, 10), 40, 0},
+      {"entirely below", pattern(10, 10), 0, 23},
+      {"far away", pattern(10, 10), INT_MIN, INT_MAX},
+      {"exact fit", pattern(640, 300), 0, 0, 640, 300},
+      {"right half dropped", pattern(640, 300), 320, 0, 640, 300},
+  };
+  Bytes offBits = pattern(6, 6);
+  put32(offBits, 10, 1078);  // an 8-bit picture's offset: still read from 54
+  offBits[28] = 8;
+  cases.push_back({"bfOffBits and biBitCount ignored", offBits, 1, 1});
+  for (int32_t height : {0, -1, -6, INT_MIN}) {
+    Bytes b = pattern(6, 6);
+    put32(b, 22, height);
+    cases.push_back({"height 0 or less", b, 1, 1});
+  }
+  for (int32_t width : {0, -1, -6, INT_MIN}) {
+    Bytes b = pattern(6, 6);
+    put32(b, 18, width);
+    cases.push_back({"width 0 or less", b, 1, 1});
+  }
+  Bytes swapped = pattern(6, 6);
+  std::swap(swapped[0], swapped[1]);
+  cases.push_back({"MB refused", swapped, 0, 0});
+  cases.push_back({"not a bitmap", test::toBytes("GIF89a and then some bytes"), 0, 0});
+  cases.push_back({"empty member", {}, 0, 0});
+  for (size_t keep : {2, 20, 53, 54, 55, 100, 54 + 30 * 3 + 1}) {
+    Bytes cut = pattern(12, 9);
+    cut.resize(keep);
+    cases.push_back({"cut short: the rest is white", cut, 2, 3});
+  }
+  Bytes longer = pattern(5, 5);
+  put32(longer, 22, 12);  // the header promises more rows than the member has
+  cases.push_back({"more rows promised than stored", longer, 0, 0});
+
+  for (const Case& c : cases) {
+    OwnedSurface fast(c.surfaceWidth, c.surfaceHeight), reference(c.surfaceWidth, c.surfaceHeight);
+    test::fillPattern(fast.get(), 500);
+    test::fillPattern(reference.get(), 500);
+    const int expected = loadMember(c.member, reference.get(), c.x, c.y, referenceLoad);
+    EXPECT_EQ(loadMember(c.member, fast.get(), c.x, c.y), expected) << c.what;
+    EXPECT_EQ(test::bufferOf(fast.get()), test::bufferOf(reference.get())) << c.what;
+  }
+}
+
+TEST_F(BitmapLoader, NoStreamIsRefused) {
+  OwnedSurface s(4, 4);
+  EXPECT_EQ(loadBitmap(s.get(), 0, 0, nullptr), 0);
+  EXPECT_EQ(loadMember(pattern(3, 3), nullptr, 0, 0), 1);  // no surface: nothing to draw on
+}
+
+// Headers with huge dimensions: once the member is exhausted the rest of the
+// picture inside the surface is white, without reading on (this would take
+// hours a byte at a time).
+TEST_F(BitmapLoader, HugeDimensionsEndWithTheMember) {
+  struct Case {
+    int32_t width, height;
+    int x, y;
+    // The white rectangle expected in the 16 x 16 surface, and the row that
+    // takes the member's own pixel bytes (-1: none lands inside).
+    int left, top, right, bottom, storedRow;
+  };
+  const Case cases[] = {
+      {3, INT_MAX, 0, 0, 0, 0, 3, 16, -1},  // the visible rows come last: all white
+      {INT_MAX, 3, 0, 0, 0, 0, 16, 2, 2},   // the first row stored exhausts the member
+      {INT_MAX, 16, 0, 0, 0, 0, 16, 15, 15},
+      {INT_MAX, INT_MAX, 5, 7, 5, 7, 16, 16, -1},
+      {INT_MAX, INT_MAX, -100, -100, 0, 0, 16, 16, -1},
+      {INT_MAX, INT_MAX, -(1 << 30), -(1 << 30), 0, 0, 16, 16, -1},
+      {INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0, 0, 0, 0, -1},  // x + i never reaches 0
+      {INT_MAX, INT_MAX, 16, 0, 0, 0, 0, 0, -1},  // nothing lands inside
+      {1 << 30, 1 << 30, 0, 0, 0, 0, 16, 16, -1},
+  };
+  for (const Case& c : cases) {
+    Bytes bmp = pattern(4, 4);
+    put32(bmp, 18, c.width);
+    put32(bmp, 22, c.height);
+    OwnedSurface s(16, 16);
+    EXPECT_EQ(loadMember(bmp, s.get(), c.x, c.y), 1);
+    for (int y = 0; y < 16; ++y) {
+      if (y == c.storedRow) continue;
+      for (int x = 0; x < 16; ++x) {
+        const bool white = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        ASSERT_EQ(test::rgbAt(s.get(), x, y), white ? (Rgb{255, 255, 255}) : (Rgb{0, 0, 0}))
+            << c.width << "x" << c.height << " at " << c.x << "," << c.y << ": " << x << "," << y;
+      }
+    }
+    if (c.storedRow >= 0) {
+      EXPECT_EQ(test::rgbAt(s.get(), 0, c.storedRow), test::patternColour(0, 3));  // the first stored pixel
+    }
+  }
+}
+
+TEST_F(BitmapLoader, EveryCorpusBitmapLoadsWithoutFault) {
+  const std::string corpus = test::corpusDir("bmp");
+  if (corpus.empty()) GTEST_SKIP() << "no bitmap corpus";
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".bmp") continue;
+    ++files;
+    const Bytes bytes = test::readFileBytes(entry.path().string());
+    OwnedSurface fast(640, 480);
+    const int result = loadMember(bytes, fast.get(), 0, 0);
+    EXPECT_EQ(result, bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' ? 1 : 0) << entry.path();
+    // Where the reference finishes in reasonable time, the pictures agree.
+    const int64_t w = bytes.size() >= 26 ? static_cast<int32_t>(bytes[18] | bytes[19] << 8 | bytes[20] << 16 |
+                                                               uint32_t{bytes[21]} << 24)
+                                         : 0;
+    const int64_t h = bytes.size() >= 26 ? static_cast<int32_t>(bytes[22] | bytes[23] << 8 | bytes[24] << 16 |
+                                                               uint32_t{bytes[25]} << 24)
+                                         : 0;
+    if (w * h <= (1 << 22)) {
+      OwnedSurface reference(640, 480);
+      loadMember(bytes, reference.get(), 0, 0, referenceLoad);
+      EXPECT_EQ(test::bufferOf(fast.get()), test::bufferOf(reference.get())) << entry.path();
+    }
+  }
+  EXPECT_GT(files, 50);
+}
+
+}  // namespace
+}  // namespace harlo
