@@ -4,8 +4,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 
-#include "platform/qt/shift_jis_text.h"
+#include "platform/core/text_decoding.h"
 
 namespace harlo {
 namespace {
@@ -43,7 +44,7 @@ void QtWindowServices::killTimer(int timer) {
 
 void QtWindowServices::setTitle(const char* shiftJisTitle) {
   if (!picture_ || !shiftJisTitle) return;
-  picture_->window()->setWindowTitle(fromShiftJis(shiftJisTitle));
+  picture_->window()->setWindowTitle(QString::fromStdString(shiftJisToUtf8(shiftJisTitle, std::strlen(shiftJisTitle))));
 }
 
 void QtWindowServices::repaintNow() {

@@ -14,8 +14,10 @@
 #include <QtWidgets/QMessageBox>
 
 #include <cmath>
+#include <mutex>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
@@ -46,6 +48,29 @@ constexpr MenuEntry mainEntries[] = {
     {commandCredit, "クレジット(&C)"},          {commandTitle, "タイトルへ戻る(&T)"},
     {commandClose, "ゲームの終了"},
 };
+
+// The sequencer's end of piece comes on the audio thread. It is queued to the
+// window's thread; the lock keeps the window from going away while it is.
+std::mutex pieceEndMutex;
+GameWindow* pieceEndWindow = nullptr;
+
+void queuePieceEnd(uint32_t generation) {
+  std::lock_guard<std::mutex> lock(pieceEndMutex);
+  if (GameWindow* window = pieceEndWindow) {
+    QMetaObject::invokeMethod(
+        window, [window, generation] { window->pieceEnded(generation); }, Qt::QueuedConnection);
+  }
+}
+
+void takePieceEnds(GameWindow* window) {
+  std::lock_guard<std::mutex> lock(pieceEndMutex);
+  pieceEndWindow = window;
+}
+
+void givePieceEndsBack(GameWindow* window) {
+  std::lock_guard<std::mutex> lock(pieceEndMutex);
+  if (pieceEndWindow == window) pieceEndWindow = nullptr;
+}
 
 bool headlessPlatform() {
   const QString name = QGuiApplication::platformName();
@@ -234,6 +259,7 @@ GameWindow::GameWindow()
 
 GameWindow::~GameWindow() {
   if (started_ && !destroyed_) close();
+  givePieceEndsBack(this);
   idleTimer_.stop();
   blinkTimer_.stop();
   if (mainWindow() == &services_) setMainWindow(nullptr);
@@ -311,6 +337,8 @@ void GameWindow::start() {
   setMainWindow(&services_);
   setWindowHost(&host_);
   started_ = true;
+  takePieceEnds(this);
+  setPieceEndHook(queuePieceEnd);
   windowCreated();
   move(0, 0);
   show();
@@ -327,6 +355,12 @@ void GameWindow::postCommand(int command) {
         messageTaken();
       },
       Qt::QueuedConnection);
+}
+
+void GameWindow::pieceEnded(uint32_t generation) {
+  if (destroyed_) return;
+  windowMidiNotify(generation);
+  messageTaken();
 }
 
 void GameWindow::messageTaken() {
@@ -390,6 +424,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
     windowDestroyed();
     destroyed_ = true;
+    givePieceEndsBack(this);
     for (int timer = 1; timer <= 3; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();

@@ -102,6 +102,8 @@ class GameWindow final : public QMainWindow {
   // queue. Commands are queued, as menu choices are.
   void postCommand(int command);
   void messageTaken();
+  // The sequencer's end of piece `generation`, on the window's thread.
+  void pieceEnded(uint32_t generation);
   void runModal(const std::function<void()>& box);
   void enterFullScreenWindow();
   void leaveFullScreenWindow();

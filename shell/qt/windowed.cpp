@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/audio/audio.h"
 #include "shell/qt/game_window.h"
 
 namespace harlo {
@@ -33,9 +34,17 @@ int runWindowed(int argc, char** argv, const std::string&) {
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/harlo/harlo.png")));
 
-  GameWindow window;
-  window.start();
-  return QApplication::exec();
+  // The window plays its sound (silently, on SDL's dummy driver, where no
+  // device opens).
+  useSystemAudio();
+  int status = 0;
+  {
+    GameWindow window;
+    window.start();
+    status = QApplication::exec();
+  }
+  useRecordingAudio();
+  return status;
 }
 
 }  // namespace harlo

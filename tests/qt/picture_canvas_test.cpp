@@ -7,8 +7,6 @@
 
 #include "platform/qt/display_modes.h"
 #include "platform/qt/picture_canvas.h"
-#include "platform/qt/shift_jis_text.h"
-#include "tests/support/game_fixture.h"
 
 namespace harlo {
 namespace {
@@ -115,16 +113,6 @@ TEST(PictureGeometry, PaintsSharpPixelsAtWholeScalesAndBlackBars) {
   EXPECT_EQ(screen.pixel(900, 10), qRgb(0, 0, 0));
   EXPECT_EQ(screen.pixel(999, 599), qRgb(0, 0, 0));
   EXPECT_NEAR(qRed(screen.pixel(100 + 400, 300)), 320 & 255, 1) << "the middle of the picture is in the middle";
-}
-
-TEST(ShiftJisText, DecodesCodePage932AndMarksBadBytes) {
-  EXPECT_EQ(fromShiftJis("Harlo ADV System"), QStringLiteral("Harlo ADV System"));
-  EXPECT_EQ(fromShiftJis(test::shiftJis("決定キー①  - Harlo ADV")), QStringLiteral("決定キー①  - Harlo ADV"));
-  EXPECT_EQ(fromShiftJis("a\x81\x40" "b"), QStringLiteral("a\u3000b"));
-  EXPECT_EQ(fromShiftJis("a\xFF" "b"), QStringLiteral("a\uFFFDb"));
-  EXPECT_EQ(fromShiftJis("ab\x82"), QStringLiteral("ab\uFFFD"));
-  EXPECT_EQ(fromShiftJis(""), QString());
-  EXPECT_EQ(fromShiftJis(std::string(5000, 'x')).size(), 5000);
 }
 
 TEST(DisplayModes, ListTheScreenAndThePictureSizeAtTheScreensDepth) {
