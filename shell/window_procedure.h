@@ -5,7 +5,17 @@
 // them, and the headless runner turns the lines of a replay file into the same
 // calls. So what the runner does is, by construction, what the window does.
 // Client coordinates are picture coordinates (0..639, 0..479 inside the picture);
-// a host that scales the picture maps the pointer back before calling.
+// a host that scales the picture maps the pointer back before calling. They are
+// taken as unsigned 16-bit values, as a window message carries them, so a point
+// left of or above the picture reads as a large value.
+//
+// The host's part: install its WindowServices (setMainWindow) and WindowHost
+// (setWindowHost) before windowCreated; call messageDispatched for every event it
+// hands to one of these functions; raise WindowState::modalDepth while a message
+// box it shows is open; run the idle tick when idleTickDue says so once its queue
+// is empty; and after WindowHost::closeWindow destroy the window, which calls
+// windowDestroyed, and end its loop. Painting (repaintNow, invalidate) calls
+// windowPaint with the host's canvas.
 #include <cstdint>
 
 namespace harlo {
@@ -40,10 +50,17 @@ struct WindowState {
 };
 
 WindowState& windowState();
+// Start values (all 0) and promptsave released; for tests and the runner.
+void resetWindowState();
+
+// The credit box of command 256.
+extern const char* const creditCaption;
+extern const char* const creditText;
 
 void windowCreated();                    // creation: promptsave, timer 3, the engine
-void windowDestroyed();                  // destruction: the engine shuts down
-void windowPaint(WindowCanvas* canvas);  // screen, with the prompt while it blinks
+void windowDestroyed();                  // destruction: the engine shuts down (once)
+// screen, with the prompt while it blinks; black while the engine is not running.
+void windowPaint(WindowCanvas* canvas);
 void windowKeyDown(int virtualKey);
 void windowSysKeyDown(int virtualKey);
 void windowSysKeyUp(int virtualKey);

@@ -1,0 +1,157 @@
+#include "scene/game_driver.h"
+
+#include <cstdio>
+
+#include "archive/member_stream.h"
+#include "gfx/bitmap_loader.h"
+#include "gfx/surface.h"
+#include "gfx/transitions.h"
+#include "platform/core/main_window.h"
+#include "scene/blink.h"
+#include "scene/presenter_resources.h"
+#include "scene/scene_update.h"
+#include "script/script_source.h"
+#include "shell/event_latch.h"
+#include "sound/midi_player.h"
+#include "sound/sound_dispatch.h"
+#include "sound/wave_player.h"
+
+namespace harlo {
+namespace {
+
+int32_t state = driverIdle;
+bool running = false;
+
+void createResources() {
+  PresenterResources& r = presenterResources();
+  r.pictureStream = openStream("ga");
+  r.soundStream = openStream("wa");
+  r.faceStream = openStream("fa");
+  attachSoundStream(r.soundStream);
+
+  r.facestrip = createSurface(memberCount(r.faceStream) * faceWidth, faceHeight);
+  r.boxplain = createSurface(screenWidth, screenHeight);
+  r.boxdark = createSurface(screenWidth, screenHeight);
+  r.charlayer = createSurface(screenWidth, upperHeight);
+  r.winklayer = createSurface(screenWidth, upperHeight);
+  r.backlayer = createSurface(screenWidth, upperHeight);
+  r.framelayer = createSurface(screenWidth, screenHeight);
+  r.screen = createSurface(screenWidth, screenHeight);
+  r.stage = createSurface(screenWidth, screenHeight);
+  selectFont(r.screen, fontHeight);
+}
+
+bool requiredSurfacesExist() {
+  const PresenterResources& r = presenterResources();
+  return r.screen && r.boxplain && r.backlayer && r.framelayer && r.stage && r.charlayer && r.winklayer;
+}
+
+// Every face of "fa" into its cell of the strip; a member that does not open or
+// is no bitmap leaves its cell black.
+void preloadFaces() {
+  PresenterResources& r = presenterResources();
+  if (!r.facestrip) return;
+  const int count = memberCount(r.faceStream);
+  for (int i = 0; i < count; ++i) {
+    if (openMemberAt(r.faceStream, i) == 0) loadBitmap(r.facestrip, i * faceWidth, 0, r.faceStream);
+    closeMember(r.faceStream);
+  }
+}
+
+void start() {
+  const int scriptOpened = startScriptEngine();
+  createResources();
+  if (!requiredSurfacesExist() || scriptOpened != 1) {
+    state = driverShuttingDown;
+    return;
+  }
+  PresenterResources& r = presenterResources();
+  clearBlack(r.framelayer);
+  clearBlack(r.charlayer);
+  clearBlack(r.winklayer);
+  clearBlack(r.screen);
+  clearBlack(r.boxplain);
+  clearBlack(r.boxdark);
+  preloadFaces();
+  resetPresenterState();
+  resetBlinkClocks();
+  resetMidiPlayer();
+  running = true;
+  updateScene(eventEnter);
+  repaintNow();
+  state = driverRunning;
+}
+
+void tick() {
+  const int code = takeEvent();
+  if ((blinkDue() == 1 || code != eventNone) && !transitionBusy()) {
+    updateScene(code);
+    repaintNow();
+  }
+}
+
+void destroy(Surface*& surface) {
+  destroySurface(surface);
+  surface = nullptr;
+}
+
+void close(MemberStream*& stream) {
+  if (stream) closeStream(stream);
+  stream = nullptr;
+}
+
+void shutDown() {
+  running = false;
+  PresenterResources& r = presenterResources();
+  // A transition borrows screen and stage, and its timer would step it on.
+  if (transitionBusy()) {
+    mainWindow()->killTimer(1);
+    resetTransitionEngine();
+  }
+  releaseFont(r.screen);
+  destroy(r.charlayer);
+  destroy(r.winklayer);
+  destroy(r.screen);
+  destroy(r.stage);
+  destroy(r.framelayer);
+  destroy(r.boxplain);
+  destroy(r.boxdark);
+  destroy(r.backlayer);
+  destroy(r.facestrip);
+  // The players read the sound stream; nothing may sound from it once it closes.
+  stopMidi();
+  attachSoundStream(nullptr);
+  close(r.pictureStream);
+  close(r.soundStream);
+  close(r.faceStream);
+  stopWave();
+  std::remove("temp");
+  stopScriptEngine();
+  state = driverEnded;
+}
+
+}  // namespace
+
+void runDriver(int request) {
+  // Once ended, the engine stays ended: a second shutdown (the window's, after a
+  // failed start was already shut down by a tick) must release nothing again.
+  if (state == driverEnded) return;
+  if (request != 0) state = request;
+  switch (state) {
+    case driverStarting: start(); break;
+    case driverRunning: tick(); break;
+    case driverShuttingDown: shutDown(); break;
+    default: break;
+  }
+}
+
+int32_t driverState() { return state; }
+
+int engineRunning() { return running ? 1 : 0; }
+
+void resetDriverState() {
+  state = driverIdle;
+  running = false;
+}
+
+}  // namespace harlo

@@ -1,0 +1,179 @@
+#include "scene/layer_composition.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "archive/member_stream.h"
+#include "gfx/bitmap_loader.h"
+#include "gfx/surface.h"
+#include "scene/blink.h"
+#include "scene/presenter_resources.h"
+#include "script/scene_state.h"
+
+namespace harlo {
+namespace {
+
+// The first byte of row y (counted from the top) of a bottom-up surface.
+uint8_t* rowAt(const Surface* surface, int y) {
+  return surface->pixels + static_cast<size_t>(surface->height - 1 - y) * surface->stride * 3;
+}
+
+bool nameIs(int slot, const char* word) {
+  const char* name = slotName(slot);
+  return name && std::strcmp(name, word) == 0;
+}
+
+// One character half: a character drawn over what the half held, or the half
+// blacked out when the name is "clear" or the picture is missing.
+void loadCharacter(int slot, int x, int32_t& shown, BlinkClock& clock) {
+  Surface* charlayer = presenterResources().charlayer;
+  if (!nameIs(slot, "clear") && loadPicture(charlayer, slot, x, 0) == 1) {
+    shown = 1;
+  } else {
+    fillRect(charlayer, x, 0, halfWidth, upperHeight, 0, 0, 0);
+    shown = 0;
+  }
+  clock.phase = 0;
+}
+
+void loadWink(int slot, int x, BlinkClock& clock) {
+  Surface* winklayer = presenterResources().winklayer;
+  if (loadPicture(winklayer, slot, x, 0) == 1) {
+    startBlink(clock);
+  } else {
+    fillRect(winklayer, x, 0, halfWidth, upperHeight, 0, 0, 0);
+    clock.phase = 0;
+  }
+  clearSlot(slot);
+}
+
+void drawFace(Surface* target) {
+  const PresenterResources& r = presenterResources();
+  const char* name = slotName(slotFace);
+  const int i = r.faceStream && name ? findMember(r.faceStream, name) : -1;
+  if (i >= 0 && r.facestrip) {
+    blit(target, r.facestrip, faceX, faceY, i * faceWidth, 0, faceWidth, faceHeight);
+  } else {
+    blit(target, r.framelayer, faceX, faceY, faceX, faceY, faceWidth, faceHeight);
+  }
+}
+
+void paintMask(Surface* target, int mode) {
+  PresenterState& p = presenterState();
+  if (p.paintmode != mode) {
+    if (mode == 1) clearBlack(target);
+    else clearWhite(target);
+  }
+  p.paintmode = mode;
+  clearSlot(slotFrame);
+  clearSlot(slotBack);
+  clearSlot(slotCharr);
+  clearSlot(slotCharl);
+}
+
+}  // namespace
+
+int loadPicture(Surface* layer, int slot, int x, int y) {
+  MemberStream* stream = presenterResources().pictureStream;
+  if (!stream) return 0;
+  const char* name = slotName(slot);
+  const bool opened = name && openMember(stream, name) == 0;
+  if (opened) loadBitmap(layer, x, y, stream);
+  closeMember(stream);
+  return opened ? 1 : 0;
+}
+
+void loadLayers() {
+  PresenterResources& r = presenterResources();
+  PresenterState& p = presenterState();
+  if (getSlot(slotFrame) == 1) {
+    clearBlack(r.framelayer);
+    loadPicture(r.framelayer, slotFrame, 0, 0);
+  }
+  if (getSlot(slotBack) == 1) {
+    if (nameIs(slotBack, "clear")) {
+      p.backshown = 0;
+    } else if (nameIs(slotBack, "black")) {
+      clearBlack(r.backlayer);
+      p.backshown = 1;
+    } else {
+      clearBlack(r.backlayer);
+      p.backshown = loadPicture(r.backlayer, slotBack, 0, 0);
+    }
+  }
+  if (getSlot(slotCharl) == 1) loadCharacter(slotCharl, 0, p.charlshown, blinkl());
+  if (getSlot(slotCharr) == 1) loadCharacter(slotCharr, halfWidth, p.charrshown, blinkr());
+  if (getSlot(slotWinkl) == 1) loadWink(slotWinkl, 0, blinkl());
+  if (getSlot(slotWinkr) == 1) loadWink(slotWinkr, halfWidth, blinkr());
+}
+
+void composeScene(Surface* target) {
+  const int mask = getSlot(slotMask);
+  if (mask == 1 || mask == 2) {
+    paintMask(target, mask);
+    return;
+  }
+  if (mask != 0) return;
+
+  PresenterResources& r = presenterResources();
+  PresenterState& p = presenterState();
+  bool frame = false, back = false, left = false, right = false, face = false;
+  if (getSlot(slotFrame) == 1) {
+    frame = back = left = right = face = true;
+    clearSlot(slotFrame);
+  }
+  if (getSlot(slotBack) == 1) {
+    frame = back = left = right = face = true;
+    clearSlot(slotBack);
+  }
+  if (getSlot(slotCharr) == 1 || getSlot(slotCharl) == 1) {
+    back = left = right = face = true;
+    clearSlot(slotCharr);
+    clearSlot(slotCharl);
+  }
+  if (getSlot(slotFace) == 1) {
+    face = true;
+    clearSlot(slotFace);
+  }
+  if (p.paintmode != 0) {
+    frame = back = left = right = face = true;
+    p.paintmode = 0;
+  }
+
+  if (frame) {
+    blit(target, r.framelayer, 0, 0, 0, 0, screenWidth, screenHeight);
+    buildBoxBackgrounds();
+  }
+  if (back && p.backshown == 1) blit(target, r.backlayer, 0, 0, 0, 0, screenWidth, upperHeight);
+  if (left && p.charlshown == 1) blitKeyed(target, r.charlayer, 0, 0, 0, 0, halfWidth, upperHeight);
+  if (right && p.charrshown == 1)
+    blitKeyed(target, r.charlayer, halfWidth, 0, halfWidth, 0, halfWidth, upperHeight);
+  if (face) drawFace(target);
+}
+
+void buildBoxBackgrounds() {
+  PresenterResources& r = presenterResources();
+  const auto [x, y, width, height] = textBoxGeometry();
+  blit(r.boxplain, r.framelayer, 0, 0, x, y, width, height);
+  const Surface* frame = r.framelayer;
+  Surface* dark = r.boxdark;
+  if (!dark || !frame) return;
+  // Pixel by pixel within the part of the box that lies in both surfaces; the
+  // rest of boxdark keeps what it held, as boxplain does outside the copy.
+  // In 64 bits: a box read from a damaged save may hold any 32-bit values.
+  const int64_t bx = x, by = y;
+  const int64_t iEnd = std::min<int64_t>({width, dark->width, frame->width - bx});
+  const int64_t jEnd = std::min<int64_t>({height, dark->height, frame->height - by});
+  const int64_t iStart = std::max<int64_t>(0, -bx);
+  const int64_t jStart = std::max<int64_t>(0, -by);
+  if (iEnd <= iStart) return;
+  for (int64_t j = jStart; j < jEnd; ++j) {
+    const uint8_t* from = rowAt(frame, static_cast<int>(by + j)) + (bx + iStart) * 3;
+    uint8_t* to = rowAt(dark, static_cast<int>(j)) + iStart * 3;
+    for (int64_t n = (iEnd - iStart) * 3; n > 0; --n) *to++ = static_cast<uint8_t>(*from++ >> 1);
+  }
+}
+
+}  // namespace harlo

@@ -1,0 +1,28 @@
+#pragma once
+// Layer composition: the pictures of the slots the script marked dirty are
+// loaded into their layers, and the changed layers (or the mask colour) are
+// drawn into a target, `screen` or `stage`, which keeps everything else it held.
+//
+// Drawing order: frame (640 x 480), back (upper 640 x 300), left and right
+// character (keyed halves of charlayer), face (130 x 150 at (16, 316)). The text
+// box and the blink overlays are drawn over the result by their own files.
+// Nothing is drawn from or into a surface that does not exist: without boxdark
+// the dark text-box background is not built, and without facestrip the face
+// rectangle shows the frame.
+namespace harlo {
+
+struct Surface;
+
+// Draws the picture named by `slot` from "ga" into `layer` at (x, y). 1 when its
+// member opened (whether or not it was a bitmap), 0 otherwise.
+int loadPicture(Surface* layer, int slot, int x, int y);
+// Brings the pictures of the dirty frame, back, character and wink slots into
+// their layers and starts or stops the blink clocks.
+void loadLayers();
+// Draws what changed, or the mask colour, into `target`.
+void composeScene(Surface* target);
+// Copies the frame's text-box area into boxplain and a half-bright copy into
+// boxdark, both at their top-left corner.
+void buildBoxBackgrounds();
+
+}  // namespace harlo

@@ -1,0 +1,93 @@
+#include "scene/text_box.h"
+
+#include <cstdint>
+
+#include "gfx/surface.h"
+#include "platform/core/main_window.h"
+#include "scene/presenter_resources.h"
+#include "script/scene_state.h"
+#include "script/stepper.h"
+#include "shell/event_latch.h"
+
+namespace harlo {
+namespace {
+
+constexpr int waitTimer = 2;
+
+void pickChoice(int i) {
+  chooseChoice(i);
+  mainWindow()->killTimer(waitTimer);
+  stepScript();
+  presenterState().highlight = -1;
+}
+
+}  // namespace
+
+void drawTextBox() {
+  PresenterResources& r = presenterResources();
+  const auto [x, y, width, height] = textBoxGeometry();
+  // Without a dark copy the plain one serves, so old text is still covered.
+  const Surface* background = getSlot(slotTrans) == 1 && r.boxdark ? r.boxdark : r.boxplain;
+  blit(r.screen, background, x, y, 0, 0, width, height);
+
+  const int choices = getChoiceCount();
+  if (choices > 0) {
+    for (int i = 0; i < choices; ++i) {
+      const int top = y + fontHeight * i;
+      drawText(r.screen, getChoiceText(i), x, top, width);
+      if (i == presenterState().highlight)
+        blitRop(r.screen, r.screen, x, top, x, top, width, fontHeight, RasterOp::notSourceErase);
+    }
+    return;
+  }
+  const int rows = getMessageCount();
+  for (int i = 0; i < rows; ++i) drawText(r.screen, getMessageLine(i), x, y + fontHeight * i, width);
+}
+
+void handleChoiceInput(int code) {
+  const int n = getChoiceCount();
+  if (n <= 0) {
+    if (code == eventSpace || code == eventEnter || code == eventClick) {
+      stepScript();
+      mainWindow()->killTimer(waitTimer);
+    }
+    return;
+  }
+  int32_t& highlight = presenterState().highlight;
+  switch (code) {
+    case eventUp:
+      highlight = highlight - 1 < 0 ? n - 1 : highlight - 1;
+      break;
+    case eventDown:
+      highlight = highlight + 1 >= n ? 0 : highlight + 1;
+      break;
+    case eventEnter:
+      if (highlight >= 0 && highlight < n) pickChoice(highlight);
+      break;
+    case eventClick: {
+      const int i = choiceAt(eventX(), eventY());
+      if (i >= 0 && i < n) pickChoice(i);
+      break;
+    }
+    case eventPointerMove: {
+      const int i = choiceAt(eventX(), eventY());
+      if (i != -1 && i < n) highlight = i;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int choiceAt(int x, int y) {
+  // In 64 bits: bx + bw must not wrap for any box a save file could hold.
+  const int64_t bx = getTextBox(0);
+  const int64_t by = getTextBox(1);
+  const int64_t bw = getTextBox(2);
+  if (x < bx || x > bx + bw) return -1;
+  if (y < by) return -1;
+  const int64_t row = (y - by) / fontHeight;
+  return row >= maxRows ? -1 : static_cast<int>(row);
+}
+
+}  // namespace harlo

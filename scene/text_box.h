@@ -1,0 +1,19 @@
+#pragma once
+// The text box: the rows of the last message block, or while the script offers
+// choices the list of choices, drawn into screen over the composed scene on the
+// plain or the half-dark copy of the frame; and the reader's input on it.
+//
+// Rows are 22 pixels apart (screen's font). Rows below the box's bottom edge are
+// still drawn and still answer the pointer, up to the thirtieth.
+namespace harlo {
+
+// Draws the box background and its rows into screen; the highlighted choice's
+// row is inverted.
+void drawTextBox();
+// Acts on one event code: steps the script (Space, Enter, click with no choices),
+// moves the highlight (Up, Down, pointer move) or picks a choice (Enter, click).
+void handleChoiceInput(int code);
+// The row index under the point (rows from the box's top, at most 30), or -1.
+int choiceAt(int x, int y);
+
+}  // namespace harlo

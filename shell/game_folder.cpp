@@ -1,0 +1,121 @@
+#include "shell/game_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace harlo {
+namespace {
+
+bool regularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool directory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+  line = CommandLine{};
+  bool gameDirSeen = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == "--replay" || arg == "--out") {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      (arg == "--replay" ? line.replay : line.out) = args[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else if (gameDirSeen) {
+      error = "more than one game folder: " + line.gameDir + " and " + arg;
+      return false;
+    } else {
+      line.gameDir = arg;
+      gameDirSeen = true;
+    }
+  }
+  if (!line.headless && (!line.replay.empty() || !line.out.empty())) {
+    error = "--replay and --out belong to --headless";
+    return false;
+  }
+  return true;
+}
+
+bool gameFolderHasScript(const std::string& dir) {
+  return regularFile(dir + "/ta") || regularFile(dir + "/text");
+}
+
+bool resolveCommandLine(CommandLine& line, std::string& error) {
+  const std::string dir = line.gameDir.empty() ? "." : line.gameDir;
+  if (!directory(dir)) {
+    error = "the game folder " + dir + " does not exist";
+    return false;
+  }
+  if (!gameFolderHasScript(dir)) {
+    error = "the game folder " + dir + " holds no script (\"ta\" or \"text\")";
+    return false;
+  }
+  if (line.headless) {
+    if (line.replay.empty() || line.out.empty()) {
+      error = "--headless needs --replay FILE and --out DIR";
+      return false;
+    }
+    line.replay = absolute(line.replay);
+    line.out = absolute(line.out);
+    std::error_code made;
+    std::filesystem::create_directories(line.out, made);
+    if (!directory(line.out)) {
+      error = "cannot make the output folder " + line.out;
+      return false;
+    }
+  }
+  line.gameDir = absolute(dir);
+  return true;
+}
+
+bool enterGameFolder(const CommandLine& line, std::string& error) {
+  if (chdir(line.gameDir.c_str()) != 0) {
+    error = "cannot enter the game folder " + line.gameDir;
+    return false;
+  }
+  return true;
+}
+
+std::string usageText() {
+  return "usage: harlo [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [GAME_DIR]\n"
+         "\n"
+         "Plays the game in GAME_DIR (default: the working directory), which holds\n"
+         "its script \"ta\" or \"text\" and the archives \"ga\", \"wa\" and \"fa\".\n"
+         "\n"
+         "  --headless      run without a window or sound, on a virtual clock,\n"
+         "                  carrying out the replay FILE line by line\n"
+         "  --replay FILE   the replay: key, click, move, command, wait, snapshot, state\n"
+         "  --out DIR       where snapshot (NAME.png) and state (NAME.json) lines write\n"
+         "  --help          this text\n"
+         "\n"
+         "Exit status: 0 done; 2 bad arguments, a game folder without a script, or a\n"
+         "bad replay line (reported as FILE:LINE: message); 1 an output file could not\n"
+         "be written.\n";
+}
+
+}  // namespace harlo

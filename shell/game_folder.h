@@ -1,0 +1,38 @@
+#pragma once
+// The program's command line and the game folder it names.
+//
+//   harlo [GAME_DIR]                                       the window
+//   harlo --headless --replay FILE --out DIR [GAME_DIR]    the headless runner
+//   harlo --help
+//
+// GAME_DIR defaults to the working directory. The engine opens its files by
+// bare names, so the program changes into GAME_DIR before anything starts; the
+// replay file and the output folder are made absolute first.
+#include <string>
+#include <vector>
+
+namespace harlo {
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  std::string replay;   // absolute after resolveCommandLine
+  std::string out;      // absolute after resolveCommandLine
+  std::string gameDir;  // "" for the working directory
+};
+
+// Reads the arguments (without the program name). false, with a message, on an
+// unknown option, a missing value or a second game folder.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
+// 1 when `dir` holds a script, "ta" or "text", as a regular file.
+bool gameFolderHasScript(const std::string& dir);
+// Checks the game folder and makes the paths absolute against the working
+// directory; false with a message when the folder does not exist, holds no
+// script, or the headless options are missing.
+bool resolveCommandLine(CommandLine& line, std::string& error);
+// Makes the game folder the working directory; false with a message on failure.
+bool enterGameFolder(const CommandLine& line, std::string& error);
+// What --help prints.
+std::string usageText();
+
+}  // namespace harlo

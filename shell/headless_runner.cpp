@@ -1,0 +1,448 @@
+#include "shell/headless_runner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "gfx/png_file.h"
+#include "gfx/surface.h"
+#include "gfx/transitions.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_recording.h"
+#include "platform/core/files.h"
+#include "platform/core/main_window.h"
+#include "platform/core/text_decoding.h"
+#include "scene/blink.h"
+#include "scene/game_driver.h"
+#include "scene/presenter_resources.h"
+#include "script/flags.h"
+#include "script/scene_state.h"
+#include "script/script_source.h"
+#include "shell/event_latch.h"
+#include "shell/game_folder.h"
+#include "shell/window_procedure.h"
+#include "sound/midi_player.h"
+#include "sound/wave_player.h"
+
+namespace harlo {
+namespace {
+
+constexpr size_t replayLimit = 16 * 1024 * 1024;
+constexpr int64_t longestWait = 24LL * 60 * 60 * 1000;  // one virtual day per line
+
+HeadlessRunner runner;
+
+// ---- Parsing ----
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) out.push_back(word);
+  return out;
+}
+
+// A decimal number in [low, high]; no sign, no other characters.
+bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+  if (text.empty() || text.size() > 12) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+bool carriedCommand(int64_t n) {
+  return (n >= 1025 && n <= 1029) || (n >= 1281 && n <= 1285) || n == 2304 || n == 1792 || n == 2048 ||
+         n == 768 || n == 256 || n == 512 || n == 1536;
+}
+
+// Snapshot and state names become file names in the output folder.
+bool outputName(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_' || c == '.';
+  });
+}
+
+// One line into a step; "" when it is good, else what is wrong with it.
+std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
+  const std::string& word = w[0];
+  const size_t args = w.size() - 1;
+  auto want = [&](size_t n) { return args == n ? std::string() : word + " takes " + std::to_string(n) +
+                                                                     (n == 1 ? " argument" : " arguments"); };
+  if (word == "key") {
+    if (auto e = want(1); !e.empty()) return e;
+    const int code = replayKeyCode(w[1]);
+    if (code < 0) return "unknown key name \"" + w[1] + "\"";
+    step.kind = ReplayStep::Kind::key;
+    step.a = code;
+  } else if (word == "click" || word == "move") {
+    if (auto e = want(2); !e.empty()) return e;
+    if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
+      return "bad coordinates \"" + w[1] + " " + w[2] + "\" (0 to 65535)";
+    step.kind = word == "click" ? ReplayStep::Kind::click : ReplayStep::Kind::move;
+  } else if (word == "command") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (!number(w[1], 0, 65535, step.a) || !carriedCommand(step.a)) return "unknown window command \"" + w[1] + "\"";
+    step.kind = ReplayStep::Kind::command;
+  } else if (word == "wait") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (!number(w[1], 0, longestWait, step.a))
+      return "bad wait \"" + w[1] + "\" (0 to " + std::to_string(longestWait) + " ms)";
+    step.kind = ReplayStep::Kind::wait;
+  } else if (word == "snapshot" || word == "state") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (!outputName(w[1])) return "bad name \"" + w[1] + "\" (letters, digits, '-', '_' and '.')";
+    step.kind = word == "snapshot" ? ReplayStep::Kind::snapshot : ReplayStep::Kind::state;
+    step.name = w[1];
+  } else {
+    return "unknown command \"" + word + "\"";
+  }
+  return {};
+}
+
+// ---- Running ----
+
+// A window canvas that keeps what is painted, as a surface.
+class CaptureCanvas final : public WindowCanvas {
+ public:
+  explicit CaptureCanvas(Surface* picture) : picture_(picture) {}
+  void drawPixels(const uint8_t* pixels, int stride, int width, int height, int x, int y) override {
+    for (int row = 0; row < height; ++row) {
+      const uint8_t* from = pixels + static_cast<size_t>(height - 1 - row) * stride * 3;
+      for (int column = 0; column < width; ++column, from += 3)
+        setPixel(picture_, x + column, y + row, from[2], from[1], from[0]);
+    }
+  }
+
+ private:
+  Surface* picture_;
+};
+
+void idle() {
+  if (!runner.closed && idleTickDue()) runIdleTick();
+}
+
+void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
+
+// Every record the engine and the window keep, back to its start values, as in
+// a freshly started program.
+void resetRecords() {
+  resetWindowState();
+  resetDriverState();
+  resetEventLatch();
+  resetTransitionEngine();
+  resetPresenterState();
+  resetBlinkClocks();
+  seedBlinkRandom();
+  useRecordingAudio();
+  clearAudioRecord();
+}
+
+nlohmann::json text(const char* buffer, size_t capacity) {
+  return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
+}
+
+nlohmann::json blinkJson(const BlinkClock& clock) {
+  return {{"phase", clock.phase}, {"since", clock.since}, {"interval", clock.interval}};
+}
+
+bool writeText(const std::string& path, const std::string& content) {
+  return replaceFile(path, content.data(), content.size());
+}
+
+}  // namespace
+
+int replayKeyCode(const std::string& name) {
+  std::string n = name;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const std::pair<const char*, int> named[] = {{"space", 32}, {"enter", 13}, {"up", 38},    {"down", 40},
+                                                      {"left", 37},  {"right", 39}, {"escape", 27}};
+  for (const auto& [word, code] : named)
+    if (n == word) return code;
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + 65;
+  int64_t v = 0;
+  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(111 + v);
+  if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
+  return -1;
+}
+
+bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
+                 std::string& error) {
+  steps.clear();
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  bool closed = false;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    ReplayStep step;
+    step.line = number;
+    std::string problem = parseLine(w, step);
+    const bool output = step.kind == ReplayStep::Kind::snapshot || step.kind == ReplayStep::Kind::state;
+    if (problem.empty() && closed && !output) problem = "the window is closed: only snapshot and state may follow";
+    if (step.kind == ReplayStep::Kind::command && step.a == commandClose) closed = true;
+    if (!problem.empty()) {
+      error = fileName + ":" + std::to_string(number) + ": " + problem;
+      return false;
+    }
+    steps.push_back(step);
+  }
+  return true;
+}
+
+void HeadlessHost::closeWindow() {
+  noteHost("close");
+  if (runner.closed) return;
+  windowDestroyed();
+  runner.closed = true;
+}
+
+void HeadlessHost::showCreditBox(const char* caption, const char*) { noteHost(std::string("credit ") + caption); }
+
+void HeadlessHost::showWarningBox(const char* caption, const char*) { noteHost(std::string("warning ") + caption); }
+
+void HeadlessHost::openWebPage() { noteHost("web page"); }
+
+void HeadlessHost::showPopupMenu(int x, int y, int backend) {
+  noteHost("popup " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(backend));
+}
+
+void HeadlessHost::setMidiBackendChecks(int backend) {
+  runner.midiChecks = backend;
+  noteHost("checks " + std::to_string(backend));
+}
+
+bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
+bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
+void HeadlessHost::restoreDisplayMode() {}
+void HeadlessHost::enterFullScreenWindow() {}
+void HeadlessHost::leaveFullScreenWindow() {}
+
+HeadlessRunner& headlessRunner() { return runner; }
+
+void startHeadless(const std::string& outDir) {
+  finishHeadless();
+  resetRecords();
+  runner.window = FakeWindow{};
+  runner.window.title = "Harlo ADV System";
+  runner.outDir = outDir;
+  runner.closed = false;
+  runner.notedCommands.clear();
+  runner.hostCalls.clear();
+  runner.midiChecks = -1;
+  setMainWindow(&runner.window);
+  setWindowHost(&runner.host);
+  runner.started = true;
+  windowCreated();
+}
+
+void finishHeadless() {
+  if (!runner.started) return;
+  if (!runner.closed) runner.host.closeWindow();
+  resetWindowState();
+  setMainWindow(nullptr);
+  setWindowHost(nullptr);
+  runner.started = false;
+}
+
+void headlessKey(int virtualKey) {
+  if (runner.closed) return;
+  windowKeyDown(virtualKey);
+  messageDispatched();
+  idle();
+}
+
+void headlessClick(int x, int y) {
+  if (runner.closed) return;
+  windowLeftButtonDown(x, y);
+  messageDispatched();
+  idle();
+}
+
+void headlessMove(int x, int y) {
+  if (runner.closed) return;
+  windowMouseMove(x, y);
+  messageDispatched();
+  idle();
+}
+
+void headlessCommand(int command) {
+  if (runner.closed) return;
+  if (command == commandCredit || command == commandHomePage || command == commandFullScreen) {
+    runner.notedCommands.push_back(command);
+  } else {
+    windowCommand(command);
+  }
+  messageDispatched();
+  idle();
+}
+
+void headlessWait(uint32_t ms) {
+  FakeWindow& w = runner.window;
+  const uint32_t end = w.now + ms;
+  while (!runner.closed) {
+    idle();
+    const uint32_t left = end - w.now;
+    const int timer = w.firstDueTimer(end);
+    uint32_t timerOffset = UINT32_MAX;
+    if (timer != 0) {
+      const int32_t ahead = static_cast<int32_t>(w.timers[timer].due - w.now);
+      timerOffset = ahead < 0 ? 0 : static_cast<uint32_t>(ahead);
+    }
+    // A blink still due right after the idle pass is held back (a transition
+    // runs): the loop would tick for nothing until the next timer.
+    const int blink = millisecondsUntilBlinkDue();
+    const bool blinkAhead = blink > 0 && static_cast<uint32_t>(blink) <= left;
+    if (timer != 0 && (!blinkAhead || timerOffset <= static_cast<uint32_t>(blink))) {
+      w.advance(timerOffset);
+      w.rearm(timer);
+      windowTimer(timer);
+      messageDispatched();
+    } else if (blinkAhead) {
+      w.advance(static_cast<uint32_t>(blink));
+    } else {
+      w.advance(left);
+      break;
+    }
+  }
+}
+
+Surface* headlessPicture() {
+  Surface* picture = createSurface(screenWidth, screenHeight);
+  if (!picture) return nullptr;
+  CaptureCanvas canvas(picture);
+  windowPaint(&canvas);
+  return picture;
+}
+
+nlohmann::json headlessState() {
+  using nlohmann::json;
+  json slots = json::array();
+  for (int i = 0; i < slotCount; ++i) slots.push_back(getSlot(i));
+  json names = json::object();
+  for (int i = 0; i < slotCount; ++i)
+    if (const char* name = slotName(i))
+      names[std::to_string(i)] =
+          shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+  json flags = json::array();
+  for (int i = 0; i < flagCount; ++i) flags.push_back(flagArray().flags[i]);
+  json messages = json::array();
+  for (int i = 0; i < getMessageCount(); ++i) messages.push_back(text(getMessageLine(i), messageRowSize));
+  json choices = json::array();
+  for (int i = 0; i < getChoiceCount(); ++i)
+    choices.push_back({{"text", text(getChoiceText(i), choiceTextSize)},
+                       {"target", text(getChoiceTarget(i), choiceTargetSize)}});
+  const TransitionEngine& t = transitionEngine();
+  const PresenterState& p = presenterState();
+  json timers = json::array();
+  for (int i = 1; i <= 3; ++i)
+    timers.push_back(runner.window.timers[i].running ? json(runner.window.timers[i].interval) : json(nullptr));
+  const WavePlayer& wave = wavePlayer();
+  const MidiPlayer& midi = midiPlayer();
+  const std::string& title = runner.window.title;
+  return {
+      {"title", shiftJisToUtf8(title.data(), title.size())},
+      {"slots", slots},
+      {"names", names},
+      {"flags", flags},
+      {"messages", messages},
+      {"choices", choices},
+      {"highlight", p.highlight},
+      {"textBox", {getTextBox(0), getTextBox(1), getTextBox(2), getTextBox(3)}},
+      {"transition", {{"busy", t.busy}, {"kind", t.kind}, {"counter", t.counter}}},
+      {"presenter",
+       {{"fadeguard", p.fadeguard},
+        {"paintmode", p.paintmode},
+        {"backshown", p.backshown},
+        {"charlshown", p.charlshown},
+        {"charrshown", p.charrshown}}},
+      {"blink", {{"left", blinkJson(blinkl())}, {"right", blinkJson(blinkr())}}},
+      {"latch", {{"code", eventLatch().code}, {"x", eventLatch().x}, {"y", eventLatch().y}}},
+      {"driverState", driverState()},
+      {"clock", runner.window.now},
+      {"scriptOffset", scriptPosition()},
+      {"timers", timers},
+      {"wave", {{"playing", wave.wavePlaying}, {"name", text(wave.name, sizeof wave.name)}, {"loop", wave.loop}}},
+      {"midi",
+       {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
+      {"commands", runner.notedCommands},
+      {"window",
+       {{"promptphase", windowState().promptphase},
+        {"fullscreen", windowState().fullscreen},
+        {"closed", runner.closed},
+        {"repaints", runner.window.repaints}}},
+  };
+}
+
+bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::string& error) {
+  const std::string where = fileName + ":" + std::to_string(step.line) + ": ";
+  switch (step.kind) {
+    case ReplayStep::Kind::key: headlessKey(static_cast<int>(step.a)); break;
+    case ReplayStep::Kind::click: headlessClick(static_cast<int>(step.a), static_cast<int>(step.b)); break;
+    case ReplayStep::Kind::move: headlessMove(static_cast<int>(step.a), static_cast<int>(step.b)); break;
+    case ReplayStep::Kind::command: headlessCommand(static_cast<int>(step.a)); break;
+    case ReplayStep::Kind::wait: headlessWait(static_cast<uint32_t>(step.a)); break;
+    case ReplayStep::Kind::snapshot: {
+      const std::string path = runner.outDir + "/" + step.name + ".png";
+      Surface* picture = headlessPicture();
+      const bool written = picture && writePng(picture, path);
+      destroySurface(picture);
+      if (!written) {
+        error = where + "cannot write " + path;
+        return false;
+      }
+      break;
+    }
+    case ReplayStep::Kind::state: {
+      const std::string path = runner.outDir + "/" + step.name + ".json";
+      const std::string content =
+          headlessState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+      if (!writeText(path, content)) {
+        error = where + "cannot write " + path;
+        return false;
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(replayPath, bytes, replayLimit)) {
+    error = replayPath + ": cannot read the replay file";
+    return 2;
+  }
+  std::vector<ReplayStep> steps;
+  if (!parseReplay(std::string(bytes.begin(), bytes.end()), replayPath, steps, error)) return 2;
+  if (!gameFolderHasScript(".")) {
+    error = replayPath + ": the game folder holds no script (\"ta\" or \"text\")";
+    return 2;
+  }
+  startHeadless(outDir);
+  if (driverState() != driverRunning) {
+    finishHeadless();
+    error = replayPath + ": the game did not start (its script could not be opened)";
+    return 2;
+  }
+  int status = 0;
+  for (const ReplayStep& step : steps) {
+    if (!runReplayStep(step, replayPath, error)) {
+      status = 1;
+      break;
+    }
+  }
+  finishHeadless();
+  return status;
+}
+
+}  // namespace harlo

@@ -1,0 +1,31 @@
+// The program's entry: the window, or the headless runner with --headless.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/game_folder.h"
+#include "shell/headless_runner.h"
+#include "shell/windowed.h"
+
+int main(int argc, char** argv) {
+  using namespace harlo;
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!parseCommandLine(args, line, error)) {
+    std::fprintf(stderr, "harlo: %s\n%s", error.c_str(), usageText().c_str());
+    return 2;
+  }
+  if (line.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    return 2;
+  }
+  if (!line.headless) return runWindowed(argc, argv, line.gameDir);
+  const int status = runHeadless(line.replay, line.out, error);
+  if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
+  return status;
+}

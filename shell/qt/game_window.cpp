@@ -1,0 +1,436 @@
+#include "shell/qt/game_window.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QUrl>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QActionGroup>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+
+#include <cmath>
+#include <mutex>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/core/settings.h"
+#include "platform/qt/display_modes.h"
+#include "platform/qt/virtual_keys.h"
+#include "shell/window_procedure.h"
+
+#ifndef HARLO_DEFAULT_HOME_PAGE
+#define HARLO_DEFAULT_HOME_PAGE "file:///usr/share/doc/harlo/playing.md"
+#endif
+
+namespace harlo {
+namespace {
+
+constexpr int largestScale = 3;
+
+// Pointer positions travel as two unsigned 16-bit halves, so a point left of or
+// above the picture (a bar in full screen) reads as a large coordinate: it is
+// outside the picture, never clamped onto its edge.
+int positionHalf(int value) { return value & 0xFFFF; }
+int signedHalf(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+
+struct MenuEntry {
+  int command;
+  const char* label;
+};
+
+constexpr MenuEntry mainEntries[] = {
+    {commandFullScreen, "フルスクリーン(&F)"}, {commandHomePage, "Ｈａｒｌｏへ(&H)"},
+    {commandCredit, "クレジット(&C)"},          {commandTitle, "タイトルへ戻る(&T)"},
+    {commandClose, "ゲームの終了"},
+};
+
+// The sequencer's end of piece comes on the audio thread. It is queued to the
+// window's thread; the lock keeps the window from going away while it is.
+std::mutex pieceEndMutex;
+GameWindow* pieceEndWindow = nullptr;
+
+void queuePieceEnd(uint32_t generation) {
+  std::lock_guard<std::mutex> lock(pieceEndMutex);
+  if (GameWindow* window = pieceEndWindow) {
+    QMetaObject::invokeMethod(
+        window, [window, generation] { window->pieceEnded(generation); }, Qt::QueuedConnection);
+  }
+}
+
+void takePieceEnds(GameWindow* window) {
+  std::lock_guard<std::mutex> lock(pieceEndMutex);
+  pieceEndWindow = window;
+}
+
+void givePieceEndsBack(GameWindow* window) {
+  std::lock_guard<std::mutex> lock(pieceEndMutex);
+  if (pieceEndWindow == window) pieceEndWindow = nullptr;
+}
+
+bool headlessPlatform() {
+  const QString name = QGuiApplication::platformName();
+  return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+}  // namespace
+
+int storedViewScale() {
+  const std::string value = userSetting("viewScale", "1");
+  const int scale = std::atoi(value.c_str());
+  return scale >= 1 && scale <= largestScale ? scale : 1;
+}
+
+void storeViewScale(int scale) {
+  QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
+  settings.setValue("viewScale", scale);
+  settings.sync();
+}
+
+// ---------------------------------------------------------------------------
+// PictureView
+
+PictureView::PictureView(GameWindow* window) : QWidget(window), window_(window) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setCursor(Qt::ArrowCursor);
+}
+
+QRect PictureView::pictureArea() const { return pictureRect(size(), window_->scale(), window_->inFullScreen()); }
+
+QPoint PictureView::picturePoint(const QPointF& position) const {
+  const QPoint point = pictureFromArea(
+      QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))), pictureArea());
+  return QPoint(positionHalf(point.x()), positionHalf(point.y()));
+}
+
+bool PictureView::event(QEvent* event) {
+  // Tab is a key of the game like any other, not a move of the focus.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  const bool queued = !window_->services().repaintingNow();
+  if (!window_->destroyed()) windowPaint(&canvas_);
+  QPainter painter(this);
+  paintPicture(painter, canvas_.image(), rect(), pictureArea());
+  painter.end();
+  if (queued) window_->messageTaken();
+}
+
+void PictureView::keyPressEvent(QKeyEvent* event) {
+  if (window_->destroyed()) return;
+  const int key = event->key();
+  const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
+  if (isSystemKey(key, event->modifiers())) {
+    if (virtualKey) windowSysKeyDown(virtualKey);
+  } else if (virtualKey) {
+    windowKeyDown(virtualKey);
+  }
+  window_->messageTaken();
+}
+
+void PictureView::keyReleaseEvent(QKeyEvent* event) {
+  // A held key repeats as presses only, as on the system the game was made for.
+  if (window_->destroyed() || event->isAutoRepeat()) return;
+  const int key = event->key();
+  if (isSystemKey(key, event->modifiers())) {
+    if (int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode())) windowSysKeyUp(virtualKey);
+  }
+  window_->messageTaken();
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* event) {
+  if (window_->destroyed()) return;
+  const QPoint point = picturePoint(event->position());
+  windowMouseMove(point.x(), point.y());
+  window_->messageTaken();
+}
+
+void PictureView::mousePressEvent(QMouseEvent* event) {
+  if (window_->destroyed()) return;
+  const QPoint point = picturePoint(event->position());
+  if (event->button() == Qt::LeftButton) {
+    windowLeftButtonDown(point.x(), point.y());
+  } else if (event->button() == Qt::RightButton) {
+    windowRightButtonDown(point.x(), point.y());
+  }
+  window_->messageTaken();
+}
+
+// ---------------------------------------------------------------------------
+// QtWindowHost
+
+void QtWindowHost::closeWindow() { window_->close(); }
+
+void QtWindowHost::showCreditBox(const char* utf8Caption, const char* utf8Text) {
+  window_->runModal([&] {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text),
+                    QMessageBox::Ok, window_);
+    box.exec();
+  });
+}
+
+void QtWindowHost::showWarningBox(const char* utf8Caption, const char* utf8Text) {
+  window_->runModal([&] {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text),
+                    QMessageBox::Ok);
+    box.setWindowIcon(window_->windowIcon());
+    box.exec();
+  });
+}
+
+void QtWindowHost::openWebPage() {
+  if (headlessPlatform()) return;
+  const std::string page = userSetting("homePage", HARLO_DEFAULT_HOME_PAGE);
+  QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(page)));
+}
+
+void QtWindowHost::showPopupMenu(int x, int y, int backend) {
+  setMidiBackendChecks(backend);
+  PictureView* view = window_->view();
+  const QPoint at = view->mapToGlobal(areaFromPicture(QPoint(signedHalf(x), signedHalf(y)), view->pictureArea()));
+  window_->runModal([&] { window_->popupMenu()->exec(at); });
+}
+
+void QtWindowHost::setMidiBackendChecks(int backend) {
+  if (QAction* sequencer = window_->commandAction(commandSequencer)) sequencer->setChecked(backend == 0);
+  if (QAction* library = window_->commandAction(commandLibrary)) library->setChecked(backend != 0);
+}
+
+bool QtWindowHost::displayMode(int index, DisplayMode& mode) {
+  const std::vector<DisplayMode> modes = displayModesOf(window_->screen());
+  if (index < 0 || index >= static_cast<int>(modes.size())) return false;
+  mode = modes[static_cast<size_t>(index)];
+  return true;
+}
+
+bool QtWindowHost::changeDisplayMode(int width, int height, int bitsPerPixel) {
+  return displayModeListed(displayModesOf(window_->screen()), width, height, bitsPerPixel);
+}
+
+void QtWindowHost::restoreDisplayMode() {}
+
+void QtWindowHost::enterFullScreenWindow() { window_->enterFullScreenWindow(); }
+
+void QtWindowHost::leaveFullScreenWindow() { window_->leaveFullScreenWindow(); }
+
+// ---------------------------------------------------------------------------
+// GameWindow
+
+GameWindow::GameWindow()
+    : view_(new PictureView(this)),
+      services_(view_,
+                [this](int timer) {
+                  if (destroyed_) return;
+                  windowTimer(timer);
+                  messageTaken();
+                }),
+      host_(this) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Harlo ADV System"));
+  setCentralWidget(view_);
+  buildMenus();
+  idleTimer_.setSingleShot(true);
+  idleTimer_.setInterval(0);
+  connect(&idleTimer_, &QTimer::timeout, this, &GameWindow::idle);
+  blinkTimer_.setSingleShot(true);
+  blinkTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&blinkTimer_, &QTimer::timeout, this, &GameWindow::idle);
+  scale_ = storedViewScale();
+  if (QAction* action = scaleAction(scale_)) action->setChecked(true);
+  applyWindowedSize();
+  view_->setFocus();
+}
+
+GameWindow::~GameWindow() {
+  if (started_ && !destroyed_) close();
+  givePieceEndsBack(this);
+  idleTimer_.stop();
+  blinkTimer_.stop();
+  if (mainWindow() == &services_) setMainWindow(nullptr);
+  if (windowHost() == &host_) setWindowHost(nullptr);
+}
+
+void GameWindow::buildMenus() {
+  auto addCommand = [this](QMenu* menu, int command, const QString& label) {
+    QAction* action = menu->addAction(label);
+    connect(action, &QAction::triggered, this, [this, command] { postCommand(command); });
+    commands_[command] = action;
+  };
+
+  QMenu* mainMenu = menuBar()->addMenu(QStringLiteral("メインメニュー(&M)"));
+  for (const MenuEntry& entry : mainEntries) addCommand(mainMenu, entry.command, QString::fromUtf8(entry.label));
+  QMenu* saveMenu = menuBar()->addMenu(QStringLiteral("セーブ(&S)"));
+  for (int slot = 1; slot <= 5; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
+  QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
+  for (int slot = 1; slot <= 5; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+
+  // The popup holds the same three menus, as cascading entries.
+  popup_.addAction(mainMenu->menuAction());
+  popup_.addAction(saveMenu->menuAction());
+  popup_.addAction(loadMenu->menuAction());
+
+  viewMenu_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  scaleGroup_ = new QActionGroup(this);
+  for (int scale = 1; scale <= largestScale; ++scale) {
+    QAction* action = viewMenu_->addAction(
+        QStringLiteral("%1 倍  %2 x %3(&%1)").arg(scale).arg(pictureWidth * scale).arg(pictureHeight * scale));
+    action->setCheckable(true);
+    action->setData(scale);
+    scaleGroup_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, scale] {
+      setScale(scale);
+      storeViewScale(scale);
+      messageTaken();
+    });
+  }
+
+  // Entries 1792 and 2048 carry check marks wherever they exist; these menus
+  // hold none, so setMidiBackendChecks finds nothing to mark.
+  for (auto& [command, action] : commands_) {
+    if (command == commandSequencer || command == commandLibrary) action->setCheckable(true);
+  }
+}
+
+QAction* GameWindow::commandAction(int command) const {
+  auto found = commands_.find(command);
+  return found == commands_.end() ? nullptr : found->second;
+}
+
+QAction* GameWindow::scaleAction(int scale) const {
+  for (QAction* action : scaleGroup_->actions()) {
+    if (action->data().toInt() == scale) return action;
+  }
+  return nullptr;
+}
+
+void GameWindow::setScale(int scale) {
+  if (scale < 1 || scale > largestScale) return;
+  scale_ = scale;
+  if (QAction* action = scaleAction(scale)) action->setChecked(true);
+  if (!fullScreen_) applyWindowedSize();
+  view_->update();
+}
+
+void GameWindow::applyWindowedSize() {
+  view_->setFixedSize(pictureWidth * scale_, pictureHeight * scale_);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+}
+
+void GameWindow::start() {
+  setMainWindow(&services_);
+  setWindowHost(&host_);
+  started_ = true;
+  takePieceEnds(this);
+  setPieceEndHook(queuePieceEnd);
+  windowCreated();
+  move(0, 0);
+  show();
+  view_->setFocus();
+  messageTaken();
+}
+
+void GameWindow::postCommand(int command) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, command] {
+        if (destroyed_) return;
+        windowCommand(command);
+        messageTaken();
+      },
+      Qt::QueuedConnection);
+}
+
+void GameWindow::pieceEnded(uint32_t generation) {
+  if (destroyed_) return;
+  windowMidiNotify(generation);
+  messageTaken();
+}
+
+void GameWindow::messageTaken() {
+  if (destroyed_) return;
+  messageDispatched();
+  if (!idleTimer_.isActive()) idleTimer_.start();
+}
+
+void GameWindow::runModal(const std::function<void()>& box) {
+  ++harlo::windowState().modalDepth;
+  blinkTimer_.stop();
+  box();
+  --harlo::windowState().modalDepth;
+  if (!destroyed_ && !idleTimer_.isActive()) idleTimer_.start();
+}
+
+void GameWindow::idle() {
+  if (destroyed_ || !started_) return;
+  const int before = millisecondsUntilBlinkDue();
+  if (harlo::windowState().modalDepth == 0 && idleTickDue()) runIdleTick();
+  armBlinkTimer(before);
+}
+
+void GameWindow::armBlinkTimer(int before) {
+  if (destroyed_ || harlo::windowState().modalDepth > 0) {
+    blinkTimer_.stop();
+    return;
+  }
+  const int after = millisecondsUntilBlinkDue();
+  // A blink that was due before the tick and still is cannot be drawn now (a
+  // transition runs): the next message brings the tick that takes it.
+  if (after < 0 || (after == 0 && before == 0)) {
+    blinkTimer_.stop();
+    return;
+  }
+  blinkTimer_.start(after);
+}
+
+void GameWindow::enterFullScreenWindow() {
+  fullScreen_ = true;
+  menuBar()->hide();
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  view_->setMinimumSize(0, 0);
+  view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  showFullScreen();
+  view_->update();
+}
+
+void GameWindow::leaveFullScreenWindow() {
+  fullScreen_ = false;
+  showNormal();
+  menuBar()->show();
+  applyWindowedSize();
+  move(0, 0);
+  view_->update();
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+  if (started_ && !destroyed_) {
+    windowDestroyed();
+    destroyed_ = true;
+    givePieceEndsBack(this);
+    for (int timer = 1; timer <= 3; ++timer) services_.killTimer(timer);
+    idleTimer_.stop();
+    blinkTimer_.stop();
+    QCoreApplication::quit();
+  }
+  event->accept();
+}
+
+}  // namespace harlo

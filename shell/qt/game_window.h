@@ -1,0 +1,139 @@
+#pragma once
+// The Qt main window: the desktop's event source for the window procedure.
+//
+// It owns the widgets (menu bar, picture view, popup), the engine's window
+// services and window host, and the message loop's idle rule over Qt's event
+// loop. Every event it takes from the queue (a key, a pointer action, a timer,
+// a menu command, a queued paint) goes to the window procedure in
+// shell/window_procedure.h and counts as a dispatched message; once the queue
+// is empty the loop runs the idle tick when it is due. Between events it sleeps:
+// a single-shot timer wakes it at the next blink deadline and nothing polls.
+//
+// Keys: Qt's keys become virtual keys (platform/qt/virtual_keys.h); any key
+// while Alt is held, Alt itself and F10 arrive as system keys, so Alt+Enter
+// toggles full screen. A held key repeats as the desktop repeats it.
+//
+// Sizes: windowed, the picture is shown at 1x, 2x or 3x with sharp pixels (the
+// "表示" menu; remembered as viewScale in the user's settings); full screen
+// fills the screen with the aspect kept, without the menu bar.
+#include <QtCore/QTimer>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+
+#include <map>
+#include <memory>
+
+#include "platform/core/window_host.h"
+#include "platform/qt/picture_canvas.h"
+#include "platform/qt/qt_window_services.h"
+
+class QActionGroup;
+
+namespace harlo {
+
+class GameWindow;
+
+// The widget that shows the picture and takes the keys and the pointer.
+class PictureView final : public QWidget {
+ public:
+  explicit PictureView(GameWindow* window);
+  // The rectangle the picture takes in the view.
+  QRect pictureArea() const;
+  const PictureCanvas& canvas() const { return canvas_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QPoint picturePoint(const QPointF& position) const;
+  GameWindow* window_;
+  PictureCanvas canvas_;
+};
+
+// The window host over the Qt window (message boxes, web page, popup, checks,
+// full screen).
+class QtWindowHost final : public WindowHost {
+ public:
+  explicit QtWindowHost(GameWindow* window) : window_(window) {}
+  void closeWindow() override;
+  void showCreditBox(const char* utf8Caption, const char* utf8Text) override;
+  void showWarningBox(const char* utf8Caption, const char* utf8Text) override;
+  void openWebPage() override;
+  void showPopupMenu(int x, int y, int backend) override;
+  void setMidiBackendChecks(int backend) override;
+  bool displayMode(int index, DisplayMode& mode) override;
+  bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
+  void restoreDisplayMode() override;
+  void enterFullScreenWindow() override;
+  void leaveFullScreenWindow() override;
+
+ private:
+  GameWindow* window_;
+};
+
+class GameWindow final : public QMainWindow {
+ public:
+  GameWindow();
+  ~GameWindow() override;
+
+  // Installs the window services and the host, runs the window procedure's
+  // creation (which starts the engine) and shows the window.
+  void start();
+
+  PictureView* view() const { return view_; }
+  QtWindowServices& services() { return services_; }
+  QtWindowHost& host() { return host_; }
+  QMenu* popupMenu() { return &popup_; }
+  // The action of a window command in the menus, or nullptr.
+  QAction* commandAction(int command) const;
+  // The actions of the view sizes, by scale 1 to 3.
+  QAction* scaleAction(int scale) const;
+  int scale() const { return scale_; }
+  void setScale(int scale);
+  bool inFullScreen() const { return fullScreen_; }
+  bool destroyed() const { return destroyed_; }
+
+  // The window procedure's events, each counted as a message taken from the
+  // queue. Commands are queued, as menu choices are.
+  void postCommand(int command);
+  void messageTaken();
+  // The sequencer's end of piece `generation`, on the window's thread.
+  void pieceEnded(uint32_t generation);
+  void runModal(const std::function<void()>& box);
+  void enterFullScreenWindow();
+  void leaveFullScreenWindow();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void applyWindowedSize();
+  void idle();
+  void armBlinkTimer(int before);
+
+  PictureView* view_;
+  QtWindowServices services_;
+  QtWindowHost host_;
+  QMenu popup_;
+  QMenu* viewMenu_ = nullptr;
+  QActionGroup* scaleGroup_ = nullptr;
+  std::map<int, QAction*> commands_;
+  QTimer idleTimer_;   // 0 ms: runs once the queue is empty
+  QTimer blinkTimer_;  // the next blink deadline
+  int scale_ = 1;
+  bool fullScreen_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+};
+
+// The view scale the user chose last (1 to 3; 1 when none is stored).
+int storedViewScale();
+void storeViewScale(int scale);
+
+}  // namespace harlo

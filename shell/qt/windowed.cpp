@@ -1,0 +1,50 @@
+#include "shell/windowed.h"
+
+#include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio/audio.h"
+#include "shell/qt/game_window.h"
+
+namespace harlo {
+namespace {
+
+// Qt ends the process with an abort when it finds no display; say it plainly
+// instead, before any window is made.
+bool displayAvailable() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int runWindowed(int argc, char** argv, const std::string&) {
+  if (!displayAvailable()) {
+    std::fprintf(stderr, "harlo: no display to open the window on (DISPLAY is not set); "
+                         "use --headless to play without one\n");
+    return 1;
+  }
+  static int applicationArgc;
+  applicationArgc = argc;
+  QApplication application(applicationArgc, argv);
+  QApplication::setApplicationName(QStringLiteral("harlo"));
+  QApplication::setDesktopFileName(QStringLiteral("harlo"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/harlo/harlo.png")));
+
+  // The window plays its sound (silently, on SDL's dummy driver, where no
+  // device opens).
+  useSystemAudio();
+  int status = 0;
+  {
+    GameWindow window;
+    window.start();
+    status = QApplication::exec();
+  }
+  useRecordingAudio();
+  return status;
+}
+
+}  // namespace harlo
