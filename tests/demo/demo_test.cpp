@@ -147,6 +147,14 @@ TEST_F(DemoRun, SnapshotsMatchTheReferencePictures) {
 }
 
 TEST_F(DemoRun, StoryStateFollowsThePlay) {
+  // Sora's one-eyed wink replaces her blink picture, and it was found in "ga"
+  // (a missing wink picture would leave her blink clock stopped).
+  const auto wink = state("sora-wink");
+  ASSERT_FALSE(wink.is_discarded());
+  EXPECT_EQ(wink["names"]["5"], "wsora_wink");
+  EXPECT_NE(wink["blink"]["right"]["phase"], 0);
+  EXPECT_NE(wink["blink"]["left"]["phase"], 0);
+
   // The looping rain in the library, with the day music.
   const auto library = state("library-rain");
   ASSERT_FALSE(library.is_discarded());
@@ -175,6 +183,8 @@ TEST_F(DemoRun, StoryStateFollowsThePlay) {
   EXPECT_EQ(ending["flags"][3], 1);
   EXPECT_EQ(ending["flags"][200], 1);
   EXPECT_EQ(ending["wave"]["name"], "bell");
+  EXPECT_EQ(ending["midi"]["name"], "title");
+  EXPECT_EQ(ending["midi"]["playing"], 1);
   EXPECT_EQ(ending["slots"][10], 1) << "the ending is shown under the black mask";
 
   // Back at the title from the menu: the default text box and no mask.
@@ -206,9 +216,8 @@ TEST_F(DemoRun, EveryCommandOfTheLanguageRuns) {
   }
 }
 
-// Every command word stands in the script as a command line, and the label of
-// every jump exists.
-TEST(DemoScript, UsesEveryCommandAndJumpsOnlyToLabels) {
+// The arguments of the script's command lines, by command word.
+std::map<std::string, std::vector<std::string>> scriptCommands() {
   const std::string script = readText(fs::path(harlo::test::sourceRoot()) / "demo/script.txt");
   std::map<std::string, std::vector<std::string>> arguments;
   std::istringstream lines(script);
@@ -218,6 +227,27 @@ TEST(DemoScript, UsesEveryCommandAndJumpsOnlyToLabels) {
     arguments[line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1)].push_back(
         blank == std::string::npos ? "" : line.substr(blank + 1));
   }
+  return arguments;
+}
+
+// The member names of an archive, as harlo-archive lists them.
+std::set<std::string> memberNames(const std::string& archive) {
+  int status = 0;
+  std::istringstream lines(runCapture(quoted(HARLO_ARCHIVE_TOOL) + " list " + quoted(archive), status));
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t first = line.find('\t');
+    const size_t second = line.find('\t', first + 1);
+    if (first != std::string::npos && second != std::string::npos && second > first + 1)
+      names.insert(line.substr(first + 1, second - first - 1));
+  }
+  return names;
+}
+
+// Every command word stands in the script as a command line, and the label of
+// every jump exists.
+TEST(DemoScript, UsesEveryCommandAndJumpsOnlyToLabels) {
+  auto arguments = scriptCommands();
   for (const std::string& word : commandWords) EXPECT_TRUE(arguments.count(word)) << "#" << word << " is not used";
   const std::set<std::string> labels(arguments["label"].begin(), arguments["label"].end());
   std::vector<std::string> targets = arguments["jamp"];
@@ -227,6 +257,41 @@ TEST(DemoScript, UsesEveryCommandAndJumpsOnlyToLabels) {
   for (const auto& target : targets) EXPECT_TRUE(labels.count(target)) << "no label " << target;
   std::set<std::string> kinds(arguments["mixkind"].begin(), arguments["mixkind"].end());
   EXPECT_EQ(kinds, (std::set<std::string>{"off", "alpha", "line", "block", "micro", "slant", "sleet"}));
+}
+
+// A misspelt picture or sound name fails silently in the player; here it fails
+// the test. The few names that mean something else are left out: "clear" and
+// "black" backgrounds, "clear" characters, "none" to remove the face, "stop" to
+// silence the music or the wave.
+TEST(DemoScript, NamesOnlyPicturesAndSoundsTheArchivesHold) {
+  auto arguments = scriptCommands();
+  const fs::path game(HARLO_DEMO_GAME);
+  const std::set<std::string> pictures = memberNames((game / "ga").string());
+  const std::set<std::string> faces = memberNames((game / "fa").string());
+  const std::set<std::string> sounds = memberNames((game / "wa").string());
+  ASSERT_FALSE(pictures.empty());
+  auto expectIn = [](const std::set<std::string>& archive, const std::string& name, const char* what) {
+    EXPECT_TRUE(archive.count(name)) << what << " " << name << " is not in the archive";
+  };
+  for (const auto& name : arguments["frame"]) expectIn(pictures, name, "frame");
+  for (const auto& name : arguments["back"])
+    if (name != "clear" && name != "black") expectIn(pictures, name, "background");
+  for (const char* side : {"charl", "charr"})
+    for (const auto& name : arguments[side])
+      if (name != "clear") {
+        expectIn(pictures, name, "character");
+        // A closed-eye picture shown as the character has no blink picture.
+        if (name.rfind("w", 0) != 0) expectIn(pictures, "w" + name, "blink picture");
+      }
+  for (const char* side : {"winkl", "winkr"})
+    for (const auto& name : arguments[side]) expectIn(pictures, name, "blink picture");
+  for (const auto& name : arguments["face"])
+    if (name != "none") expectIn(faces, name, "face");
+  for (const char* command : {"wave", "wavel", "midi"})
+    for (const auto& name : arguments[command])
+      if (name != "stop") expectIn(sounds, name, command);
+  EXPECT_FALSE(faces.count("none"));
+  EXPECT_FALSE(sounds.count("stop"));
 }
 
 // .ci/run takes the README's commands through .ci/readme-command; the play
