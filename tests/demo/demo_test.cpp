@@ -56,11 +56,13 @@ std::string runCapture(const std::string& command, int& status) {
   return output;
 }
 
-// One run of the demo in a fresh copy of the game folder (the runner writes
-// "sag" and "temp" into the folder it plays).
+std::string replayPath(const std::string& name) { return harlo::test::sourceRoot() + "/tests/demo/" + name; }
+
+// Runs of the demo, each in a fresh copy of the game folder (the runner writes
+// "sag", "temp" and the saves into the folder it plays).
 class DemoRun : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void play(const std::string& replay) {
     for (const char* archive : {"ta", "ga", "wa", "fa"})
       ASSERT_TRUE(fs::exists(fs::path(HARLO_DEMO_GAME) / archive))
           << HARLO_DEMO_GAME << " has no " << archive << "; build the demo_game target first";
@@ -68,14 +70,12 @@ class DemoRun : public ::testing::Test {
     out_ = fs::path(dir_.path()) / "out";
     fs::create_directories(game_);
     for (const char* archive : {"ta", "ga", "wa", "fa"}) fs::copy_file(fs::path(HARLO_DEMO_GAME) / archive, game_ / archive);
-    const std::string command = quoted(HARLO_PLAYER) + " --headless --replay " + quoted(replayPath()) + " --out " +
+    const std::string command = quoted(HARLO_PLAYER) + " --headless --replay " + quoted(replayPath(replay)) + " --out " +
                                 quoted(out_.string()) + " " + quoted(game_.string()) + " 2>&1";
     int status = 0;
     const std::string output = runCapture(command, status);
     ASSERT_EQ(status, 0) << command << "\n" << output;
   }
-
-  static std::string replayPath() { return harlo::test::sourceRoot() + "/tests/demo/demo.replay"; }
 
   nlohmann::json state(const std::string& name) const {
     const std::string text = readText(out_ / (name + ".json"));
@@ -120,8 +120,9 @@ long differingPixels(const std::string& a, const std::string& b, int tolerance) 
 }
 
 TEST_F(DemoRun, SnapshotsMatchTheReferencePictures) {
+  ASSERT_NO_FATAL_FAILURE(play("demo.replay"));
   const fs::path reference = fs::path(harlo::test::sourceRoot()) / "tests/demo/reference";
-  const std::vector<std::string> names = snapshotNames(readText(replayPath()));
+  const std::vector<std::string> names = snapshotNames(readText(replayPath("demo.replay")));
   ASSERT_FALSE(names.empty());
   const char* update = std::getenv("HARLO_UPDATE_DEMO_REFERENCE");
   if (update && std::string(update) == "1") {
@@ -147,6 +148,7 @@ TEST_F(DemoRun, SnapshotsMatchTheReferencePictures) {
 }
 
 TEST_F(DemoRun, StoryStateFollowsThePlay) {
+  ASSERT_NO_FATAL_FAILURE(play("demo.replay"));
   // Sora's one-eyed wink replaces her blink picture, and it was found in "ga"
   // (a missing wink picture would leave her blink clock stopped).
   const auto wink = state("sora-wink");
@@ -199,10 +201,30 @@ TEST_F(DemoRun, StoryStateFollowsThePlay) {
   EXPECT_EQ(sag[200 - 128], 1);
 }
 
+// Left alone, the prologue turns its pages by itself while the decision key is
+// armed, and the story then waits for the reader again. A save there and a
+// load after the next page bring that page back.
+TEST_F(DemoRun, PrologueRunsByItselfAndASaveComesBack) {
+  ASSERT_NO_FATAL_FAILURE(play("prologue.replay"));
+  const auto after = state("after-prologue");
+  ASSERT_FALSE(after.is_discarded());
+  EXPECT_EQ(after["messages"][1], "「……今日も、鳴らないね」");
+  EXPECT_EQ(after["slots"][15], 0) << "the decision key is disarmed after the prologue";
+  EXPECT_EQ(after["slots"][16], 0) << "the prompt is off after the prologue";
+  const auto waiting = state("still-waiting");
+  EXPECT_EQ(waiting["messages"], after["messages"]);
+  EXPECT_EQ(waiting["timers"][1], nullptr) << "no wait timer runs on the first page after the prologue";
+
+  EXPECT_EQ(fs::file_size(game_ / "sal1"), 6552u);
+  EXPECT_EQ(state("stepped")["messages"][1], "「おはよー、澪！　やっぱりここにいた」");
+  EXPECT_EQ(state("loaded")["messages"], after["messages"]);
+}
+
 // The runner's state lists the commands the run carried out in "commandsRun":
 // an object from command word to how often it ran (a list of words is taken as
 // well).
 TEST_F(DemoRun, EveryCommandOfTheLanguageRuns) {
+  ASSERT_NO_FATAL_FAILURE(play("demo.replay"));
   const auto final = state("final");
   ASSERT_FALSE(final.is_discarded());
   if (!final.contains("commandsRun")) GTEST_SKIP() << "this runner's state has no commandsRun";
