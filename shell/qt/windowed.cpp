@@ -33,7 +33,12 @@ int runWindowed(int argc, char** argv, const std::string&) {
   QApplication application(applicationArgc, argv);
   QApplication::setApplicationName(QStringLiteral("harlo"));
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/harlo/harlo.png")));
+  // The icon at the sizes drawn for it, so that neither the title bar nor the
+  // task switcher scales a large one down.
+  QIcon icon;
+  for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
+  icon.addFile(QStringLiteral(":/harlo/harlo.png"));
+  QApplication::setWindowIcon(icon);
 
   // Ctrl+C, kill and a closed terminal close the window as its close button
   // does, so that the engine shuts down and writes what it keeps.

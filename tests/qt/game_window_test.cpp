@@ -151,6 +151,20 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   EXPECT_EQ(window_->windowTitle(), utf8("窓のテスト  - Harlo ADV"));
 }
 
+TEST_F(GameWindowTest, MnemonicsWorkFromTheKeyboard) {
+  test::writePictureGame(stillGame());
+  open();
+  QWidget* opened = nullptr;
+  QTimer::singleShot(100, [&] {
+    opened = QApplication::activePopupWidget();
+    if (opened) QTest::keyClick(opened, Qt::Key_3);  // セーブ&3
+  });
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
+  ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }, 1000)) << "Alt+S opened no menu";
+  EXPECT_EQ(static_cast<QMenu*>(opened)->title(), utf8("セーブ(&S)"));
+  EXPECT_TRUE(waitUntil([] { return test::fileExists("sal3"); }));
+}
+
 TEST_F(GameWindowTest, PopupShowsTheThreeMenusCascadingAtThePointerAtEveryScale) {
   test::writePictureGame(stillGame());
   open();
