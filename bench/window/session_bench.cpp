@@ -118,6 +118,7 @@ struct Usage {
   double cpuSeconds = 0;  // user + system, every thread
   long switches = 0;      // context switches, every thread
   long mainSwitches = 0;  // context switches of the main thread
+  double mainCpuSeconds = 0;
 };
 
 long switchesIn(const std::string& statusPath) {
@@ -153,7 +154,9 @@ Usage usageOf(pid_t pid) {
     }
     closedir(tasks);
   }
-  usage.mainSwitches = switchesIn(base + "/task/" + std::to_string(pid) + "/status");
+  const std::string main = base + "/task/" + std::to_string(pid);
+  usage.mainSwitches = switchesIn(main + "/status");
+  usage.mainCpuSeconds = cpuSecondsIn(main + "/schedstat");
   return usage;
 }
 
@@ -212,6 +215,7 @@ void BM_Waiting(benchmark::State& state) {
     const Usage after = usageOf(session.pid());
     state.counters["cpu_percent"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / span;
     state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / span;
+    state.counters["main_thread_cpu_percent"] = 100.0 * (after.mainCpuSeconds - before.mainCpuSeconds) / span;
     state.counters["main_thread_wakeups_per_s"] = static_cast<double>(after.mainSwitches - before.mainSwitches) / span;
   }
 }

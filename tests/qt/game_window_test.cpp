@@ -3,6 +3,8 @@
 // the message loop's idle rule. The screen is 1280 x 720 (offscreen_screen.json).
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -22,6 +24,7 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
+#include "platform/core/settings.h"
 #include "platform/core/window_host.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
@@ -341,6 +344,13 @@ TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
 
 TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   test::writePictureGame(stillGame());
+  // The user's other settings survive the window's writing of the size.
+  QDir().mkpath(config_.path() + "/harlo");
+  {
+    QFile file(config_.path() + "/harlo/harlo.conf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nsoundFont=/home/me/My Fonts/gm, large.sf2\nhomePage=https://example.org/a?b=c&d=e\n");
+  }
   open();
   window_->scaleAction(3)->trigger();
   ASSERT_TRUE(waitUntil([&] { return view()->size() == QSize(1920, 1440); }));
@@ -360,6 +370,8 @@ TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
 
   const std::string settings = config_.path().toStdString() + "/harlo/harlo.conf";
   EXPECT_TRUE(waitUntil([&] { return storedViewScale() == 3; }, 500)) << settings;
+  EXPECT_EQ(userSetting("soundFont"), "/home/me/My Fonts/gm, large.sf2");
+  EXPECT_EQ(userSetting("homePage"), "https://example.org/a?b=c&d=e");
 
   // The next window opens at the size chosen last; the game's folder is untouched.
   window_.reset();
