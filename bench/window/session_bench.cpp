@@ -7,6 +7,7 @@
 // Each benchmark runs the player and the reference the same way, so each figure
 // reads as a ratio over the reference from the same run:
 //   StartToFirstFrame  process start to the first frame handed to the X server
+//                      (player:2 with SDL's silent driver named at once)
 //   Waiting            CPU share and wake-ups a second while waiting for input
 //                      (every thread's context switches; main thread apart)
 //   Resident           resident memory once the first scene plays (music loaded)
@@ -45,7 +46,8 @@ std::string variable(const char* name) {
 // A program started with its standard error on a pipe, stopped with SIGTERM.
 class Session {
  public:
-  explicit Session(const std::vector<std::string>& command) {
+  // `extraEnvironment`: NAME=VALUE entries added to this program's environment.
+  explicit Session(const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment = {}) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -55,8 +57,12 @@ class Session {
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+    for (const std::string& entry : extraEnvironment) environment.push_back(const_cast<char*>(entry.c_str()));
+    environment.push_back(nullptr);
     started_ = Clock::now();
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     errors_ = pipeEnds[0];
@@ -187,8 +193,12 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duratio
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   if (!configured(state)) return;
+  // 2: the player told to use SDL's silent driver at once, which shows what
+  // looking for a sound device costs on a machine that has none.
+  const std::vector<std::string> environment =
+      state.range(0) == 2 ? std::vector<std::string>{"SDL_AUDIODRIVER=dummy"} : std::vector<std::string>{};
   for (auto _ : state) {
-    Session session(commandOf(state.range(0) == 1));
+    Session session(commandOf(state.range(0) >= 1), environment);
     const double seconds = session.running() ? session.waitForFirstFrame() : -1;
     if (seconds < 0) {
       state.SkipWithError("no first frame");
@@ -197,7 +207,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(BM_StartToFirstFrame)->ArgName("player")->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(
+BENCHMARK(BM_StartToFirstFrame)->ArgName("player")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(10)->Unit(
     benchmark::kMillisecond);
 
 void BM_Waiting(benchmark::State& state) {
