@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -38,8 +39,11 @@ class PaintProbe final : public QWidget {
     }
   }
 
+  int paints() const { return paints_; }
+
  protected:
   void paintEvent(QPaintEvent*) override {
+    ++paints_;
     canvas_.drawPixels(pixels_.data(), pictureW, pictureW, pictureH, 0, 0);
     QPainter painter(this);
     harlo::paintPicture(painter, canvas_.image(), rect(), harlo::pictureRect(size(), scale_, fill_));
@@ -48,6 +52,7 @@ class PaintProbe final : public QWidget {
  private:
   int scale_;
   bool fill_;
+  int paints_ = 0;
   std::vector<uint8_t> pixels_;
   harlo::PictureCanvas canvas_;
 };
@@ -75,11 +80,17 @@ BENCHMARK(BM_CanvasTakesTheScreen);
 void paint(benchmark::State& state, int scale, bool fill) {
   PaintProbe probe(scale, fill);
   probe.show();
-  QApplication::processEvents();
+  // A widget that is not yet exposed skips its paints.
+  if (!QTest::qWaitForWindowExposed(&probe, 5000)) {
+    state.SkipWithError("the window was not exposed");
+    return;
+  }
+  const int before = probe.paints();
   for (auto _ : state) {
     probe.repaint();
   }
   QApplication::processEvents();
+  if (probe.paints() - before < static_cast<int>(state.iterations())) state.SkipWithError("paints were skipped");
 }
 
 void BM_PaintAt1x(benchmark::State& state) { paint(state, 1, false); }

@@ -14,6 +14,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -72,6 +73,13 @@ void givePieceEndsBack(GameWindow* window) {
   if (pieceEndWindow == window) pieceEndWindow = nullptr;
 }
 
+// HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
+// frame has gone to the window system, for start-up measurements.
+bool reportFirstFrame() {
+  static const bool wanted = qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1");
+  return wanted;
+}
+
 bool headlessPlatform() {
   const QString name = QGuiApplication::platformName();
   return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
@@ -128,6 +136,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintPicture(painter, canvas_.image(), rect(), pictureArea());
   painter.end();
+  window_->framePainted();
   if (queued) window_->messageTaken();
 }
 
@@ -363,6 +372,19 @@ void GameWindow::pieceEnded(uint32_t generation) {
   messageTaken();
 }
 
+void GameWindow::framePainted() {
+  if (firstFramePainted_ || !isVisible()) return;
+  firstFramePainted_ = true;
+  // The paint is flushed to the window system when the paint event returns; a
+  // zero timer runs after that.
+  if (reportFirstFrame()) {
+    QTimer::singleShot(0, [] {
+      std::fputs("harlo: first frame\n", stderr);
+      std::fflush(stderr);
+    });
+  }
+}
+
 void GameWindow::messageTaken() {
   if (destroyed_) return;
   messageDispatched();
@@ -380,7 +402,11 @@ void GameWindow::runModal(const std::function<void()>& box) {
 void GameWindow::idle() {
   if (destroyed_ || !started_) return;
   const int before = millisecondsUntilBlinkDue();
-  if (harlo::windowState().modalDepth == 0 && idleTickDue()) runIdleTick();
+  ++idleWakeups_;
+  if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
+    runIdleTick();
+    ++idleTicks_;
+  }
   armBlinkTimer(before);
 }
 
@@ -413,11 +439,21 @@ void GameWindow::enterFullScreenWindow() {
 
 void GameWindow::leaveFullScreenWindow() {
   fullScreen_ = false;
+  // The window system puts back the geometry from before full screen when it
+  // has handled the change of state, which may come after this returns; until it
+  // has settled, every move of the window goes on to the corner.
+  placeAtCorner_ = true;
+  QTimer::singleShot(1000, this, [this] { placeAtCorner_ = false; });
   showNormal();
   menuBar()->show();
   applyWindowedSize();
   move(0, 0);
   view_->update();
+}
+
+void GameWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != QPoint(0, 0)) move(0, 0);
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

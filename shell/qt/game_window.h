@@ -20,6 +20,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -102,6 +103,11 @@ class GameWindow final : public QMainWindow {
   // queue. Commands are queued, as menu choices are.
   void postCommand(int command);
   void messageTaken();
+  // Called after each paint of the picture view.
+  void framePainted();
+  // How often the loop woke up idle, and how often the driver ticked then.
+  int idleWakeups() const { return idleWakeups_; }
+  int idleTicks() const { return idleTicks_; }
   // The sequencer's end of piece `generation`, on the window's thread.
   void pieceEnded(uint32_t generation);
   void runModal(const std::function<void()>& box);
@@ -110,6 +116,7 @@ class GameWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void buildMenus();
@@ -130,6 +137,10 @@ class GameWindow final : public QMainWindow {
   bool fullScreen_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool firstFramePainted_ = false;
+  bool placeAtCorner_ = false;  // leaving full screen: move to (0, 0) once settled
+  int idleWakeups_ = 0;
+  int idleTicks_ = 0;
 };
 
 // The view scale the user chose last (1 to 3; 1 when none is stored).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/audio/audio.h"
+#include "platform/qt/quit_signals.h"
 #include "shell/qt/game_window.h"
 
 namespace harlo {
@@ -32,16 +33,29 @@ int runWindowed(int argc, char** argv, const std::string&) {
   QApplication application(applicationArgc, argv);
   QApplication::setApplicationName(QStringLiteral("harlo"));
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/harlo/harlo.png")));
+  // The icon at the sizes drawn for it, so that neither the title bar nor the
+  // task switcher scales a large one down.
+  QIcon icon;
+  for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
+  icon.addFile(QStringLiteral(":/harlo/harlo.png"));
+  QApplication::setWindowIcon(icon);
 
+  // Ctrl+C, kill and a closed terminal close the window as its close button
+  // does, so that the engine shuts down and writes what it keeps.
+  GameWindow* closing = nullptr;
+  closeOnQuitSignals(&application, [&closing] {
+    if (closing) closing->close();
+  });
   // The window plays its sound (silently, on SDL's dummy driver, where no
   // device opens).
   useSystemAudio();
   int status = 0;
   {
     GameWindow window;
+    closing = &window;
     window.start();
     status = QApplication::exec();
+    closing = nullptr;
   }
   useRecordingAudio();
   return status;

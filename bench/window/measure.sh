@@ -1,0 +1,45 @@
+#!/bin/sh
+# Measures the window as a new user meets it, under Xvfb with openbox:
+#   bench/window/measure.sh [BUILD_DIR [GAME_DIR]]
+# BUILD_DIR defaults to ./build; GAME_DIR to the window's fixture game (blinking
+# characters, alpha fades, looping music), written afresh. Give the demo game's
+# folder to measure that.
+#
+# Runs, on one private X server:
+#   window_session_bench  start to first frame, CPU and wake-ups while waiting,
+#                         resident memory, CPU of an alpha transition; each beside
+#                         reference_window, a bare Qt window measured the same way
+#   window_paint_bench    one paint at 1x, at 3x and filling 1920 x 1080, with its
+#                         transfer to the X server, beside a plain copy
+# The player's own settings go to a scratch folder, so the user's are untouched;
+# the sound plays on whatever device SDL finds (none on a bare machine: SDL's
+# dummy driver, which still runs its mixing thread).
+set -u
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../tests/window/x_session.sh"
+
+work=$(mktemp -d)
+trap 'stop_x_session; rm -rf "$work"' EXIT
+if [ $# -ge 2 ]; then
+  game=$(cd "$2" && pwd)
+else
+  game=$work/game
+  "$build/tests/window/harlo_window_game" "$game" || exit 1
+fi
+
+start_x_session "$work" 1920x1080 || exit $?
+mkdir -p "$work/config"
+export XDG_CONFIG_HOME="$work/config"
+export HARLO_VIEWSCALE=1
+export HARLO_REPORT_FIRST_FRAME=1
+export HARLO_BENCH_PLAYER
+HARLO_BENCH_PLAYER=$(cd "$build" && pwd)/harlo
+export HARLO_BENCH_REFERENCE
+HARLO_BENCH_REFERENCE=$(cd "$build" && pwd)/bench/window/window_reference_window
+export HARLO_BENCH_GAME="$game"
+
+echo "game: $game"
+echo "display: $DISPLAY ($(xdpyinfo | awk '/dimensions:/ { print $2 }')), window manager: openbox"
+"$build/bench/window/window_session_bench" --benchmark_counters_tabular=true
+"$build/bench/window/window_paint_bench"

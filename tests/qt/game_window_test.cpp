@@ -1,0 +1,419 @@
+// The Qt main window on the offscreen platform: its menus and popup, keys and
+// pointer, the blinking prompt, the credit box, full screen, the view sizes and
+// the message loop's idle rule. The screen is 1280 x 720 (offscreen_screen.json).
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/surface.h"
+#include "gfx/transitions.h"
+#include "platform/audio/audio.h"
+#include "platform/core/main_window.h"
+#include "platform/core/settings.h"
+#include "platform/core/window_host.h"
+#include "scene/blink.h"
+#include "scene/game_driver.h"
+#include "scene/presenter_resources.h"
+#include "script/scene_state.h"
+#include "shell/event_latch.h"
+#include "shell/qt/game_window.h"
+#include "shell/window_procedure.h"
+#include "tests/qt/window_games.h"
+#include "tests/scene/scene_fixture.h"
+
+namespace harlo {
+namespace {
+
+using test::shiftJis;
+
+// Catches every page the desktop would be asked to open.
+class PageCatcher final : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> opened;
+ public Q_SLOTS:
+  void open(const QUrl& url) { opened.push_back(url); }
+};
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
+  return QTest::qWaitFor(condition, timeoutMs);
+}
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+QRgb screenPixel(int x, int y) {
+  const Surface* screen = presenterResources().screen;
+  return qRgb(getPixel(screen, x, y, 'r'), getPixel(screen, x, y, 'g'), getPixel(screen, x, y, 'b'));
+}
+
+std::string shownMessage() { return getMessageCount() > 0 ? getMessageLine(0) : std::string(); }
+
+class GameWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    qunsetenv("HARLO_VIEWSCALE");
+    qunsetenv("HARLO_HOMEPAGE");
+    resetRecords();
+    game_ = std::make_unique<test::TempGameDir>();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    resetRecords();
+    game_.reset();
+  }
+
+  static void resetRecords() { test::resetEngineRecords(); }
+
+  // Opens the window on the game written into the folder and waits until its
+  // first scene stands, with no transition running.
+  void open() {
+    window_ = std::make_unique<GameWindow>();
+    window_->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    settle();
+  }
+
+  void settle() {
+    ASSERT_TRUE(waitUntil([] { return engineRunning() && !transitionBusy(); }));
+    QTest::qWait(50);
+    ASSERT_FALSE(transitionBusy());
+  }
+
+  PictureView* view() const { return window_->view(); }
+  QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
+  QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
+
+  QTemporaryDir config_;
+  std::unique_ptr<test::TempGameDir> game_;
+  std::unique_ptr<GameWindow> window_;
+};
+
+test::PictureGameOptions stillGame() {
+  test::PictureGameOptions options;
+  options.characters = false;
+  options.fades = false;
+  return options;
+}
+
+struct MenuShape {
+  const char* title;
+  std::vector<std::pair<int, const char*>> entries;  // command, label
+};
+
+TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::vector<MenuShape> shapes = {
+      {"メインメニュー(&M)",
+       {{1536, "フルスクリーン(&F)"},
+        {512, "Ｈａｒｌｏへ(&H)"},
+        {256, "クレジット(&C)"},
+        {2304, "タイトルへ戻る(&T)"},
+        {768, "ゲームの終了"}}},
+      {"セーブ(&S)", {{1025, "セーブ&1"}, {1026, "セーブ&2"}, {1027, "セーブ&3"}, {1028, "セーブ&4"}, {1029, "セーブ&5"}}},
+      {"ロード(&L)", {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}}},
+  };
+  const QList<QAction*> bar = window_->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 4);
+  for (size_t m = 0; m < shapes.size(); ++m) {
+    QMenu* menu = bar[static_cast<int>(m)]->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), utf8(shapes[m].title));
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(shapes[m].entries.size())) << shapes[m].title;
+    for (size_t e = 0; e < shapes[m].entries.size(); ++e) {
+      const auto& [command, label] = shapes[m].entries[e];
+      EXPECT_EQ(entries[static_cast<int>(e)]->text(), utf8(label));
+      EXPECT_EQ(window_->commandAction(command), entries[static_cast<int>(e)]) << command;
+    }
+  }
+  // The view menu comes after the three menus of the game.
+  EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
+  EXPECT_EQ(bar[3]->menu()->actions().size(), 3);
+  // No menu holds the MIDI back-end entries.
+  EXPECT_EQ(window_->commandAction(1792), nullptr);
+  EXPECT_EQ(window_->commandAction(2048), nullptr);
+  EXPECT_EQ(window_->windowTitle(), utf8("窓のテスト  - Harlo ADV"));
+}
+
+TEST_F(GameWindowTest, MnemonicsWorkFromTheKeyboard) {
+  test::writePictureGame(stillGame());
+  open();
+  QWidget* opened = nullptr;
+  QTimer::singleShot(100, [&] {
+    opened = QApplication::activePopupWidget();
+    if (opened) QTest::keyClick(opened, Qt::Key_3);  // セーブ&3
+  });
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
+  ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }, 1000)) << "Alt+S opened no menu";
+  EXPECT_EQ(static_cast<QMenu*>(opened)->title(), utf8("セーブ(&S)"));
+  EXPECT_TRUE(waitUntil([] { return test::fileExists("sal3"); }));
+}
+
+TEST_F(GameWindowTest, PopupShowsTheThreeMenusCascadingAtThePointerAtEveryScale) {
+  test::writePictureGame(stillGame());
+  open();
+  for (int scale : {1, 2}) {
+    window_->scaleAction(scale)->trigger();
+    QTest::qWait(20);
+    const int slot = scale + 1;
+    QPoint shownAt;
+    QStringList titles;
+    QTimer::singleShot(50, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_EQ(popup, window_->popupMenu());
+      shownAt = popup->pos();
+      for (QAction* entry : popup->actions()) titles << (entry->menu() ? entry->menu()->title() : entry->text());
+      // Pick セーブ&slot through the cascade, as a user would.
+      popup->actions()[1]->menu()->actions()[slot - 1]->trigger();
+      popup->close();
+    });
+    QTest::mouseClick(view(), Qt::RightButton, Qt::NoModifier, viewPoint(100, 50));
+    EXPECT_EQ(shownAt, view()->mapToGlobal(QPoint(100 * scale, 50 * scale))) << "scale " << scale;
+    EXPECT_EQ(titles, QStringList({utf8("メインメニュー(&M)"), utf8("セーブ(&S)"), utf8("ロード(&L)")}));
+    const std::string file = "sal" + std::to_string(slot);
+    EXPECT_TRUE(waitUntil([&] { return test::fileExists(file); })) << file;
+    EXPECT_EQ(test::readFileBytes(file).size(), 6552u);
+  }
+}
+
+TEST_F(GameWindowTest, KeysClicksAndMenuCommandsDriveTheGame) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::string first = shiftJis(test::pictureGameFirstMessage);
+  const std::string second = shiftJis("二番目の場面。");
+  const std::string third = shiftJis("三番目の場面。");
+  ASSERT_EQ(shownMessage(), first);
+
+  window_->commandAction(1024 + 4)->trigger();
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; })) << shownMessage();
+  QTest::keyClick(view(), Qt::Key_Escape);  // only redraws: the window stays
+  QTest::keyClick(view(), Qt::Key_Tab);     // leaves the latch alone
+  QTest::qWait(30);
+  EXPECT_EQ(shownMessage(), second);
+  EXPECT_TRUE(window_->isVisible());
+
+  QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, viewPoint(639, 479));
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == third; }));
+
+  window_->commandAction(2304)->trigger();  // back to the title
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == first; }));
+  settle();  // the title comes with a transition, which would drop the key
+  QTest::keyClick(view(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; }));
+  window_->commandAction(1280 + 4)->trigger();  // load slot 4, saved at the first message
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == first; }));
+
+  window_->commandAction(768)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return window_->destroyed(); }));
+  EXPECT_FALSE(engineRunning());
+  EXPECT_TRUE(test::fileExists("sag"));
+}
+
+TEST_F(GameWindowTest, PromptIsPaintedOnlyWhileItBlinksAndNeverEntersScreen) {
+  test::writePromptGame();
+  open();
+  ASSERT_EQ(promptWanted(), 1);
+  const test::Rgb frame = test::promptFrameColour;
+  const QRgb frameRgb = qRgb(frame.r, frame.g, frame.b);
+  bool seenShown = false, seenHidden = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1700 && !(seenShown && seenHidden)) {
+    const QImage shot = view()->grab().toImage();
+    const bool black = shot.pixel(351, 23) == qRgb(0, 0, 0);
+    EXPECT_EQ(black, windowState().promptphase == 1);
+    (black ? seenShown : seenHidden) = true;
+    // What the prompt covers is put back at once.
+    EXPECT_EQ(screenPixel(351, 23), frameRgb);
+    QTest::qWait(40);
+  }
+  EXPECT_TRUE(seenShown);
+  EXPECT_TRUE(seenHidden);
+
+  // The decision key takes the armed jump; the prompt is no longer wanted.
+  QTest::keyClick(view(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([] { return shownMessage() == shiftJis("跳んだ先。"); }));
+  EXPECT_EQ(promptWanted(), 0);
+}
+
+TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::string first = shiftJis(test::pictureGameFirstMessage);
+  int flips = 0;
+  QString caption, text;
+  std::string messageInBox;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    // A key latched while the box is open waits for the box to close.
+    QTest::keyClick(view(), Qt::Key_Space);
+    const int phase = windowState().promptphase;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1700) {
+      QTest::qWait(25);
+      if (windowState().promptphase != phase) {
+        ++flips;
+        break;
+      }
+    }
+    messageInBox = shownMessage();
+    box->accept();
+  });
+  window_->commandAction(256)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return !caption.isEmpty() && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(caption, utf8("credit"));
+  EXPECT_TRUE(text.startsWith(utf8("Harlo ADV system\n\nversion 1.53\n\n"))) << text.toStdString();
+  EXPECT_EQ(flips, 1) << "timer 3 runs behind the box";
+  EXPECT_EQ(messageInBox, first) << "no tick while the box is open";
+  EXPECT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
+}
+
+TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::string first = shiftJis(test::pictureGameFirstMessage);
+  window_->move(200, 100);
+
+  QTest::keyPress(view(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyClick(view(), Qt::Key_Return, Qt::AltModifier);
+  QTest::keyRelease(view(), Qt::Key_Alt, Qt::NoModifier);
+  ASSERT_TRUE(waitUntil([&] { return view()->size() == QSize(1280, 720); }));
+  EXPECT_EQ(windowState().fullscreen, 1);
+  EXPECT_TRUE(window_->isFullScreen());
+  EXPECT_FALSE(window_->menuBar()->isVisible());
+  EXPECT_EQ(view()->pictureArea(), QRect(160, 0, 960, 720));
+
+  const QImage shot = view()->grab().toImage();
+  EXPECT_EQ(shot.pixel(100, 360), qRgb(0, 0, 0)) << "left bar";
+  EXPECT_EQ(shot.pixel(1200, 10), qRgb(0, 0, 0)) << "right bar";
+  EXPECT_EQ(shot.pixel(161, 718), screenPixel(0, 479));
+
+  struct PointCase {
+    QPoint at;         // in the full-screen view
+    int x, y;          // in the picture, as latched (16-bit halves)
+  } moves[] = {
+      {{160, 0}, 0, 0},
+      {{640, 360}, 320, 240},
+      {{1119, 719}, 639, 479},
+      {{100, 300}, 0x10000 - 40, 200},  // on the left bar: outside, not clamped
+  };
+  for (const PointCase& c : moves) {
+    QTest::mouseMove(view(), c.at);
+    EXPECT_TRUE(waitUntil([&] { return eventX() == c.x && eventY() == c.y; }, 500))
+        << c.at.x() << "," << c.at.y() << " gave " << eventX() << "," << eventY();
+  }
+  // A click on a bar is not latched; one on the picture steps the script.
+  QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(1200, 360));
+  QTest::qWait(50);
+  EXPECT_EQ(shownMessage(), first);
+  QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(1100, 700));
+  EXPECT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
+
+  // The menu entry toggles back: the windowed frame at the corner of the screen.
+  window_->commandAction(1536)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen() && view()->size() == QSize(640, 480); }));
+  EXPECT_EQ(windowState().fullscreen, 0);
+  EXPECT_TRUE(window_->menuBar()->isVisible());
+  EXPECT_TRUE(waitUntil([&] { return window_->pos() == QPoint(0, 0); }, 500)) << window_->pos().x();
+  EXPECT_EQ(view()->pictureArea(), QRect(0, 0, 640, 480));
+}
+
+TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
+  test::writePictureGame(stillGame());
+  // The user's other settings survive the window's writing of the size.
+  QDir().mkpath(config_.path() + "/harlo");
+  {
+    QFile file(config_.path() + "/harlo/harlo.conf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nsoundFont=/home/me/My Fonts/gm, large.sf2\nhomePage=https://example.org/a?b=c&d=e\n");
+  }
+  open();
+  window_->scaleAction(3)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return view()->size() == QSize(1920, 1440); }));
+  EXPECT_EQ(window_->scale(), 3);
+  EXPECT_TRUE(window_->scaleAction(3)->isChecked());
+  EXPECT_FALSE(window_->scaleAction(1)->isChecked());
+
+  // Each picture pixel is a sharp 3 x 3 square.
+  const QImage shot = view()->grab().toImage();
+  for (QPoint p : {QPoint(0, 0), QPoint(17, 5), QPoint(320, 200), QPoint(639, 299), QPoint(639, 479)}) {
+    const QRgb picture = screenPixel(p.x(), p.y());
+    EXPECT_EQ(shot.pixel(3 * p.x(), 3 * p.y()), picture) << p.x() << "," << p.y();
+    EXPECT_EQ(shot.pixel(3 * p.x() + 2, 3 * p.y() + 2), picture) << p.x() << "," << p.y();
+  }
+  QTest::mouseMove(view(), QPoint(3 * 100 + 2, 3 * 50 + 2));
+  EXPECT_TRUE(waitUntil([] { return eventX() == 100 && eventY() == 50; }, 500));
+
+  const std::string settings = config_.path().toStdString() + "/harlo/harlo.conf";
+  EXPECT_TRUE(waitUntil([&] { return storedViewScale() == 3; }, 500)) << settings;
+  EXPECT_EQ(userSetting("soundFont"), "/home/me/My Fonts/gm, large.sf2");
+  EXPECT_EQ(userSetting("homePage"), "https://example.org/a?b=c&d=e");
+
+  // The next window opens at the size chosen last; the game's folder is untouched.
+  window_.reset();
+  resetRecords();
+  open();
+  EXPECT_EQ(window_->scale(), 3);
+  EXPECT_EQ(view()->size(), QSize(1920, 1440));
+  EXPECT_FALSE(test::fileExists("harlo.conf"));
+}
+
+TEST_F(GameWindowTest, HomePageOpensNothingOnAHeadlessPlatform) {
+  test::writePictureGame(stillGame());
+  PageCatcher catcher;
+  for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+  open();
+  window_->commandAction(512)->trigger();
+  QTest::qWait(50);
+  for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+  EXPECT_TRUE(catcher.opened.empty());
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(GameWindowTest, WaitingLoopSleepsBetweenTheTimersAndBlinks) {
+  // Blinking characters, no transitions: the loop wakes for timer 3 (every
+  // 750 ms) and for blinks falling due, and ticks only then.
+  test::PictureGameOptions options;
+  options.fades = false;
+  test::writePictureGame(options);
+  open();
+  QTest::qWait(300);
+  const int wakeups = window_->idleWakeups();
+  const int ticks = window_->idleTicks();
+  QTest::qWait(3000);
+  const int wokeUp = window_->idleWakeups() - wakeups;
+  const int ticked = window_->idleTicks() - ticks;
+  // Four prompt timer expiries and a few blink phases (each blink two) in 3 s.
+  EXPECT_GE(ticked, 3);
+  EXPECT_LE(wokeUp, 30) << "the loop polls";
+  EXPECT_LE(ticked, wokeUp);
+}
+
+}  // namespace
+}  // namespace harlo
+
+#include "game_window_test.moc"

@@ -1,0 +1,88 @@
+#!/bin/sh
+# The player in a real window under Xvfb and openbox, driven by xdotool:
+#   real_window_test.sh HARLO WINDOW_GAME
+# 1. After the same steps of a fixture game (Space, then a click), a screenshot
+#    of the window's picture equals the headless runner's snapshot, pixel for
+#    pixel.
+# 2. Alt+Enter fills the 1280 x 1024 screen: the picture at 2x between black bars
+#    above and below; Alt+Enter again gives the 640 x 480 window back.
+# 3. SIGTERM closes the window the ordinary way: exit status 0, "sag" written.
+# Exits 77 (skipped) when no X server with a window manager can be started.
+set -u
+harlo=$1
+game_tool=$2
+here=$(dirname "$0")
+. "$here/x_session.sh"
+
+work=$(mktemp -d)
+player=""
+cleanup() {
+  if [ -n "$player" ]; then kill "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
+  stop_x_session
+  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/harlo.log" ] && sed 's/^/  harlo: /' "$work/harlo.log" >&2
+  exit 1
+}
+pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
+
+"$game_tool" "$work/game" --no-music --no-characters || fail "cannot write the game"
+printf 'wait 1000\nkey space\nwait 1000\nclick 320 400\nwait 1000\nsnapshot steps\n' >"$work/replay"
+"$harlo" --headless --replay "$work/replay" --out "$work/out" "$work/game" || fail "headless run"
+rm -f "$work/game/sag"
+
+start_x_session "$work" 1280x1024
+status=$?
+[ $status -eq 0 ] || exit $status
+
+mkdir -p "$work/config"
+XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 "$harlo" "$work/game" >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid"
+sleep 1
+xdotool key --clearmodifiers space
+sleep 1
+height=$(xwininfo -id "$wid" | awk '/Height:/ { print $2 }')
+width=$(xwininfo -id "$wid" | awk '/Width:/ { print $2 }')
+[ "$width" = 640 ] || fail "the window is $width pixels wide"
+menu=$((height - 480))
+[ $menu -gt 0 ] || fail "no room for the menu bar ($height pixels high)"
+xdotool mousemove --window "$wid" 320 $((menu + 400)) click 1
+sleep 1
+import -window "$wid" "$work/window.png" || fail "no screenshot"
+differing=$(compare -metric AE "$work/window.png[640x480+0+$menu]" "$work/out/steps.png" "$work/diff.png" 2>&1)
+[ "$differing" = 0 ] || fail "the window's picture differs from the snapshot in $differing pixels"
+
+xdotool key --clearmodifiers alt+Return
+sleep 1
+size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 1280x1024 ] || fail "full screen is $size"
+import -window root "$work/screen.png" || fail "no screenshot of the screen"
+for point in "640 10" "5 1020" "1279 0"; do
+  set -- $point
+  [ "$(pixel "$work/screen.png" "$1" "$2")" = "srgb(0,0,0)" ] || fail "no black bar at $1,$2"
+done
+# 1280 x 1024 holds the picture at exactly 2x, 32 pixels below the top.
+for point in "0 0" "320 400" "17 299" "639 479" "400 150"; do
+  set -- $point
+  shown=$(pixel "$work/screen.png" $(($1 * 2 + 1)) $(($2 * 2 + 33)))
+  expected=$(pixel "$work/out/steps.png" "$1" "$2")
+  [ "$shown" = "$expected" ] || fail "full screen shows $shown at picture $1,$2, not $expected"
+done
+
+xdotool key --clearmodifiers alt+Return
+sleep 1
+size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = "640x$height" ] || fail "back from full screen the window is $size"
+
+kill -TERM "$player"
+wait "$player"
+status=$?
+player=""
+[ $status -eq 0 ] || fail "exit status $status after SIGTERM"
+[ -f "$work/game/sag" ] || fail "sag was not written on the way out"
+echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM"
