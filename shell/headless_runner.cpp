@@ -17,6 +17,7 @@
 #include "scene/blink.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
+#include "script/commands.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
@@ -143,6 +144,7 @@ void resetRecords() {
   seedBlinkRandom();
   useRecordingAudio();
   clearAudioRecord();
+  resetCommandsRun();
 }
 
 nlohmann::json text(const char* buffer, size_t capacity) {
@@ -346,6 +348,8 @@ nlohmann::json headlessState() {
   json timers = json::array();
   for (int i = 1; i <= 3; ++i)
     timers.push_back(runner.window.timers[i].running ? json(runner.window.timers[i].interval) : json(nullptr));
+  json commandsRunJson = json::object();
+  for (int i = 0; i < commandWordCount; ++i) commandsRunJson[commandWords[i]] = commandsRun().counts[i];
   const WavePlayer& wave = wavePlayer();
   const MidiPlayer& midi = midiPlayer();
   const std::string& title = runner.window.title;
@@ -375,6 +379,7 @@ nlohmann::json headlessState() {
       {"midi",
        {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
       {"commands", runner.notedCommands},
+      {"commandsRun", commandsRunJson},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},
