@@ -421,27 +421,29 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
   return true;
 }
 
-int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error) {
+int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error,
+                const std::string& replayName) {
+  const std::string& shown = replayName.empty() ? replayPath : replayName;
   std::vector<uint8_t> bytes;
   if (!readFile(replayPath, bytes, replayLimit)) {
-    error = replayPath + ": cannot read the replay file";
+    error = shown + ": cannot read the replay file";
     return 2;
   }
   std::vector<ReplayStep> steps;
-  if (!parseReplay(std::string(bytes.begin(), bytes.end()), replayPath, steps, error)) return 2;
+  if (!parseReplay(std::string(bytes.begin(), bytes.end()), shown, steps, error)) return 2;
   if (!gameFolderHasScript(".")) {
-    error = replayPath + ": the game folder holds no script (\"ta\" or \"text\")";
+    error = shown + ": the game folder holds no script (\"ta\" or \"text\")";
     return 2;
   }
   startHeadless(outDir);
   if (driverState() != driverRunning) {
     finishHeadless();
-    error = replayPath + ": the game did not start (its script could not be opened)";
+    error = shown + ": the game did not start (its script could not be opened)";
     return 2;
   }
   int status = 0;
   for (const ReplayStep& step : steps) {
-    if (!runReplayStep(step, replayPath, error)) {
+    if (!runReplayStep(step, shown, error)) {
       status = 1;
       break;
     }

@@ -171,8 +171,8 @@ TEST_F(RunnerCommandsTest, TheProgramReportsBadArgumentsAndFoldersWithStatusTwo)
   };
   const Case cases[] = {
       {"--headless --replay good --out o game", 0, ""},
-      {"--headless --replay bad --out o game", 2, "bad:2: unknown command \"snap\""},
-      {"--headless --replay missing --out o game", 2, "missing: cannot read the replay file"},
+      {"--headless --replay bad --out o game", 2, "harlo: bad:2: unknown command \"snap\""},
+      {"--headless --replay missing --out o game", 2, "harlo: missing: cannot read the replay file"},
       {"--headless --replay good --out o empty", 2, "holds no script"},
       {"--headless --replay good --out o nowhere", 2, "does not exist"},
       {"--headless --out o game", 2, "--headless needs --replay FILE and --out DIR"},
