@@ -149,5 +149,31 @@ TEST_F(TimingTest, AnArmedJumpAdvancesEverySecondUntilEnterTakesIt) {
   EXPECT_TRUE(filledWith(snapshot("jumped").get(), 350, 0, 290, 24, frameColour));
 }
 
+TEST_F(TimingTest, EnterDuringAFadeTakesTheJumpButIsNotLatched) {
+  standardGame(
+      "#frame frame.bmp\n@Start.\n#autojamp skip\n#mixkind line\n#back b2.bmp\n#fade all\n@Fading.\n@Next.\n"
+      "#label skip\n@Jumped.\n@After.\n");
+  ASSERT_EQ(play("key space\n"  // the fade starts; its resumed step reads "Fading"
+                 "wait 40\n"
+                 "key enter\n"
+                 "state during\n"
+                 "wait 900\n"  // the fade ends at 880, the armed wait would run out at 1000
+                 "state after\n"
+                 "wait 60\n"
+                 "state timed-out\n"),
+            0)
+      << error;
+  const nlohmann::json during = state("during");
+  EXPECT_EQ(during["transition"]["busy"], 1);
+  EXPECT_EQ(during["slots"][15], 0);  // the jump was taken
+  EXPECT_EQ(during["messages"], nlohmann::json::parse(R"(["Fading"])"));
+  EXPECT_EQ(during["latch"]["code"], 0);
+  // The end of the fade redraws without stepping; the script waits at the label.
+  const nlohmann::json after = state("after");
+  EXPECT_EQ(after["transition"]["busy"], 0);
+  EXPECT_EQ(after["messages"], during["messages"]);
+  EXPECT_EQ(state("timed-out")["messages"], nlohmann::json::parse(R"(["Jumped"])"));
+}
+
 }  // namespace
 }  // namespace harlo::test
