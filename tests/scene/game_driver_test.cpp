@@ -35,17 +35,19 @@ TEST_F(GameDriverTest, WithoutAScriptTheStartFailsAndTheNextTickShutsDown) {
 
 TEST_F(GameDriverTest, TheFaceStripHasACellForEveryEntryOfTheFaceArchive) {
   test::writeScript("@one.\n");
-  // Two faces and the two zero blocks that end the archive: four entries.
-  test::writeTestArchive("fa", {bmpMember("a", 130, 150, Rgb{250, 0, 0}), bmpMember("b", 200, 150, Rgb{0, 250, 0})});
+  // Two faces, one member that is no bitmap and the two zero blocks that end
+  // the archive: five entries.
+  test::writeTestArchive("fa", {bmpMember("a", 130, 150, Rgb{250, 0, 0}), bmpMember("b", 200, 150, Rgb{0, 250, 0}),
+                                {"junk", test::toBytes("no picture at all")}});
   startEngine();
   ASSERT_EQ(driverState(), driverRunning);
   const Surface* strip = presenterResources().facestrip;
   ASSERT_NE(strip, nullptr);
-  EXPECT_EQ(strip->width, 4 * 130);
+  EXPECT_EQ(strip->width, 5 * 130);
   EXPECT_EQ(strip->height, 150);
   EXPECT_TRUE(test::filledWith(strip, 0, 0, 130, 150, Rgb{250, 0, 0}));
   EXPECT_TRUE(test::filledWith(strip, 130, 0, 200, 150, Rgb{0, 250, 0}));  // a wide face runs on into the next cell
-  EXPECT_TRUE(test::filledWith(strip, 330, 0, 190, 150, Rgb{0, 0, 0}));
+  EXPECT_TRUE(test::filledWith(strip, 330, 0, 320, 150, Rgb{0, 0, 0}));
 }
 
 TEST_F(GameDriverTest, WithoutTheFaceArchiveThereIsNoStripAndTheGameStillRuns) {
