@@ -2,8 +2,8 @@
 // (a frame, a back, two characters with their winks, two faces, a sound), with
 // an arbitrary replay. The input is the script, a line "%%", and the replay; a
 // replay that does not parse is replaced by a fixed walk through the game. Waits
-// are capped so that one input stays within a few virtual minutes; snapshot and
-// state steps build the picture and the state without writing them.
+// are capped at 30 virtual seconds an input; snapshot and state steps build the
+// picture and the state without writing them.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,7 +17,7 @@ namespace {
 
 using namespace harlo;
 
-constexpr int64_t virtualTimeLimit = 180 * 1000;
+constexpr int64_t virtualTimeLimit = 30 * 1000;
 
 const char* const walk =
     "wait 30\nkey space\nmove 300 340\nkey down\nkey enter\nclick 300 330\nwait 1200\ncommand 1025\nkey space\n"
