@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "script/commands.h"
 #include "tests/e2e/runner_fixture.h"
@@ -111,6 +112,24 @@ TEST_F(RunnerCommandsTest, TheStateHoldsEveryFieldAndDecodesShiftJis) {
     for (const char* field : {"phase", "since", "interval"}) EXPECT_TRUE(s["blink"][side].contains(field));
   for (const char* field : {"fadeguard", "paintmode", "backshown", "charlshown", "charrshown"})
     EXPECT_TRUE(s["presenter"].contains(field)) << field;
+}
+
+// Authors compare a run with the last good one: the same replay gives the same
+// files, byte for byte.
+TEST_F(RunnerCommandsTest, AReplayGivesTheSameFilesEveryTime) {
+  standardGame("#frame frame.bmp\n#back b1.bmp\n#charl girl.bmp\n#charr boy.bmp\n#mixkind sleet\n#fade all\n"
+               "@" + shiftJis("こんにちは") + ".\n#wait 2\n!\nyes,a\nno,a\n!\n#label a\n@end.\n");
+  const std::string replay = "wait 500\nkey space\nwait 1700\nsnapshot a\nstate a\nwait 2000\nsnapshot b\nstate b\n";
+  ASSERT_EQ(play(replay), 0) << error;
+  std::vector<Bytes> first;
+  for (const char* file : {"out/a.png", "out/a.json", "out/b.png", "out/b.json"}) first.push_back(readFileBytes(file));
+  std::filesystem::remove("sag");
+  ASSERT_EQ(play(replay), 0) << error;
+  int i = 0;
+  for (const char* file : {"out/a.png", "out/a.json", "out/b.png", "out/b.json"}) {
+    EXPECT_FALSE(first[i].empty()) << file;
+    EXPECT_EQ(readFileBytes(file), first[i++]) << file;
+  }
 }
 
 // Replays that stop the run before anything starts, with the line they name.
