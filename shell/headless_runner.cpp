@@ -71,6 +71,13 @@ bool outputName(const std::string& name) {
   });
 }
 
+// A word of the replay as a message quotes it: cut, so that a damaged file's
+// endless line does not become an endless message.
+std::string quoted(const std::string& word) {
+  constexpr size_t longest = 40;
+  return "\"" + (word.size() > longest ? word.substr(0, longest) + "..." : word) + "\"";
+}
+
 // One line into a step; "" when it is good, else what is wrong with it.
 std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
   const std::string& word = w[0];
@@ -80,30 +87,30 @@ std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
   if (word == "key") {
     if (auto e = want(1); !e.empty()) return e;
     const int code = replayKeyCode(w[1]);
-    if (code < 0) return "unknown key name \"" + w[1] + "\"";
+    if (code < 0) return "unknown key name " + quoted(w[1]);
     step.kind = ReplayStep::Kind::key;
     step.a = code;
   } else if (word == "click" || word == "move") {
     if (auto e = want(2); !e.empty()) return e;
     if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
-      return "bad coordinates \"" + w[1] + " " + w[2] + "\" (0 to 65535)";
+      return "bad coordinates " + quoted(w[1] + " " + w[2]) + " (0 to 65535)";
     step.kind = word == "click" ? ReplayStep::Kind::click : ReplayStep::Kind::move;
   } else if (word == "command") {
     if (auto e = want(1); !e.empty()) return e;
-    if (!number(w[1], 0, 65535, step.a) || !carriedCommand(step.a)) return "unknown window command \"" + w[1] + "\"";
+    if (!number(w[1], 0, 65535, step.a) || !carriedCommand(step.a)) return "unknown window command " + quoted(w[1]);
     step.kind = ReplayStep::Kind::command;
   } else if (word == "wait") {
     if (auto e = want(1); !e.empty()) return e;
     if (!number(w[1], 0, longestWait, step.a))
-      return "bad wait \"" + w[1] + "\" (0 to " + std::to_string(longestWait) + " ms)";
+      return "bad wait " + quoted(w[1]) + " (0 to " + std::to_string(longestWait) + " ms)";
     step.kind = ReplayStep::Kind::wait;
   } else if (word == "snapshot" || word == "state") {
     if (auto e = want(1); !e.empty()) return e;
-    if (!outputName(w[1])) return "bad name \"" + w[1] + "\" (letters, digits, '-', '_' and '.')";
+    if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
     step.kind = word == "snapshot" ? ReplayStep::Kind::snapshot : ReplayStep::Kind::state;
     step.name = w[1];
   } else {
-    return "unknown command \"" + word + "\"";
+    return "unknown command " + quoted(word);
   }
   return {};
 }
@@ -178,7 +185,9 @@ int replayKeyCode(const std::string& name) {
 bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
                  std::string& error) {
   steps.clear();
-  std::istringstream in(text);
+  // A byte-order mark, as some editors write one, is not part of the first line.
+  const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  std::istringstream in(bom ? text.substr(3) : text);
   std::string line;
   int number = 0;
   bool closed = false;

@@ -161,10 +161,18 @@ TEST_F(RunnerCommandsTest, BadLinesStopTheRunWithTheirLineNumber) {
     EXPECT_NE(error.find("replay:4: "), std::string::npos) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.line << ": " << error;
   }
+  EXPECT_EQ(play("wait 1\n" + std::string(100000, 'x') + "\n"), 2);
+  EXPECT_EQ(error, dir.path() + "/replay:2: unknown command \"" + std::string(40, 'x') + "...\"");
   EXPECT_EQ(play("command 768\nkey space\n"), 2);
   EXPECT_NE(error.find("replay:2: "), std::string::npos) << error;
   EXPECT_FALSE(fileExists("out/never.png"));
   EXPECT_FALSE(fileExists("sag"));  // nothing was started
+}
+
+TEST_F(RunnerCommandsTest, ByteOrderMarksAndCarriageReturnsAreNotPartOfTheLines) {
+  standardGame("@one.\n@two.\n");
+  ASSERT_EQ(play("\xEF\xBB\xBFkey space\r\n# note\r\n\r\nstate s\r\n"), 0) << error;
+  EXPECT_EQ(state("s")["messages"], nlohmann::json::parse(R"(["two"])"));
 }
 
 TEST_F(RunnerCommandsTest, AnOutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
