@@ -20,6 +20,20 @@ uint8_t* rowAt(const Surface* surface, int y) {
   return surface->pixels + static_cast<size_t>(surface->height - 1 - y) * surface->stride * 3;
 }
 
+// to[i] = from[i] >> 1 for n bytes, eight at a time: the shift of a 64-bit word
+// with each byte's top bit cleared halves all eight bytes at once.
+void halveBytes(const uint8_t* from, uint8_t* to, size_t n) {
+  constexpr uint64_t lowSeven = 0x7F7F7F7F7F7F7F7Full;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    word = (word >> 1) & lowSeven;
+    std::memcpy(to + i, &word, 8);
+  }
+  for (; i < n; ++i) to[i] = static_cast<uint8_t>(from[i] >> 1);
+}
+
 bool nameIs(int slot, const char* word) {
   const char* name = slotName(slot);
   return name && std::strcmp(name, word) == 0;
@@ -169,10 +183,11 @@ void buildBoxBackgrounds() {
   const int64_t iStart = std::max<int64_t>(0, -bx);
   const int64_t jStart = std::max<int64_t>(0, -by);
   if (iEnd <= iStart) return;
+  const size_t rowBytes = static_cast<size_t>(iEnd - iStart) * 3;
   for (int64_t j = jStart; j < jEnd; ++j) {
     const uint8_t* from = rowAt(frame, static_cast<int>(by + j)) + (bx + iStart) * 3;
     uint8_t* to = rowAt(dark, static_cast<int>(j)) + iStart * 3;
-    for (int64_t n = (iEnd - iStart) * 3; n > 0; --n) *to++ = static_cast<uint8_t>(*from++ >> 1);
+    halveBytes(from, to, rowBytes);
   }
 }
 

@@ -61,7 +61,28 @@ constexpr WordValue maskWords[] = {{"on", 1}, {"black", 1}, {"white", 2}, {"off"
 constexpr WordValue mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {"block", 3},
                                       {"micro", 4}, {"slant", 5}, {"sleet", 6}};
 
+CommandsRun tally{};
+
+void countCommand(const char* word) {
+  for (int i = 0; i < commandWordCount; ++i)
+    if (is(word, commandWords[i])) {
+      ++tally.counts[i];
+      return;
+    }
+}
+
 }  // namespace
+
+const char* const commandWords[commandWordCount] = {
+    "frame",    "charl",        "charr",         "winkl",   "winkr", "back",    "face",
+    "wave",     "wavel",        "midi",          "title",   "fade",  "autojamp", "mask",
+    "trans",    "message",      "flag",          "jamp",    "wait",  "flagjamp", "textboxx",
+    "textboxy", "textboxwidth", "textboxheight", "mixkind",
+};
+
+CommandsRun& commandsRun() { return tally; }
+
+void resetCommandsRun() { tally = CommandsRun{}; }
 
 int runCommand() {
   char word[commandPartSize];
@@ -70,6 +91,7 @@ int runCommand() {
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
   const size_t length = std::strlen(argument);
   if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
+  countCommand(word);
 
   SceneState& scene = sceneState();
   if (is(word, "frame")) {

@@ -8,7 +8,23 @@
 // as a leading decimal number that saturates at the int32 ends; the text-box
 // values are then kept within 0 to 999 and wait keeps the low 8 bits, so an
 // overlong wait of 99999999999 reads as 2147483647 and gives -1 (no wait).
+#include <cstdint>
+
 namespace harlo {
+
+// The words of the command language, in the order runCommand compares them.
+constexpr int commandWordCount = 25;
+extern const char* const commandWords[commandWordCount];
+
+// How many times each command word was carried out, indexed like commandWords.
+// Unknown words (label among them) are not counted. It counts from the last
+// resetCommandsRun across restarts and loads, so a run can show that every
+// command of the language was met.
+struct CommandsRun {
+  int32_t counts[commandWordCount];
+};
+CommandsRun& commandsRun();
+void resetCommandsRun();
 
 // 1 when the stepper must stop so that the scene changes first (fade, mask),
 // 0 otherwise.

@@ -79,6 +79,7 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
       error = "--headless needs --replay FILE and --out DIR";
       return false;
     }
+    line.replayAsGiven = line.replay;
     line.replay = absolute(line.replay);
     line.out = absolute(line.out);
     std::error_code made;

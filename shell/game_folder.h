@@ -17,6 +17,7 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   std::string replay;   // absolute after resolveCommandLine
+  std::string replayAsGiven;  // for messages
   std::string out;      // absolute after resolveCommandLine
   std::string gameDir;  // "" for the working directory
 };

@@ -17,6 +17,7 @@
 #include "scene/blink.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
+#include "script/commands.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
@@ -70,6 +71,13 @@ bool outputName(const std::string& name) {
   });
 }
 
+// A word of the replay as a message quotes it: cut, so that a damaged file's
+// endless line does not become an endless message.
+std::string quoted(const std::string& word) {
+  constexpr size_t longest = 40;
+  return "\"" + (word.size() > longest ? word.substr(0, longest) + "..." : word) + "\"";
+}
+
 // One line into a step; "" when it is good, else what is wrong with it.
 std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
   const std::string& word = w[0];
@@ -79,30 +87,30 @@ std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
   if (word == "key") {
     if (auto e = want(1); !e.empty()) return e;
     const int code = replayKeyCode(w[1]);
-    if (code < 0) return "unknown key name \"" + w[1] + "\"";
+    if (code < 0) return "unknown key name " + quoted(w[1]);
     step.kind = ReplayStep::Kind::key;
     step.a = code;
   } else if (word == "click" || word == "move") {
     if (auto e = want(2); !e.empty()) return e;
     if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
-      return "bad coordinates \"" + w[1] + " " + w[2] + "\" (0 to 65535)";
+      return "bad coordinates " + quoted(w[1] + " " + w[2]) + " (0 to 65535)";
     step.kind = word == "click" ? ReplayStep::Kind::click : ReplayStep::Kind::move;
   } else if (word == "command") {
     if (auto e = want(1); !e.empty()) return e;
-    if (!number(w[1], 0, 65535, step.a) || !carriedCommand(step.a)) return "unknown window command \"" + w[1] + "\"";
+    if (!number(w[1], 0, 65535, step.a) || !carriedCommand(step.a)) return "unknown window command " + quoted(w[1]);
     step.kind = ReplayStep::Kind::command;
   } else if (word == "wait") {
     if (auto e = want(1); !e.empty()) return e;
     if (!number(w[1], 0, longestWait, step.a))
-      return "bad wait \"" + w[1] + "\" (0 to " + std::to_string(longestWait) + " ms)";
+      return "bad wait " + quoted(w[1]) + " (0 to " + std::to_string(longestWait) + " ms)";
     step.kind = ReplayStep::Kind::wait;
   } else if (word == "snapshot" || word == "state") {
     if (auto e = want(1); !e.empty()) return e;
-    if (!outputName(w[1])) return "bad name \"" + w[1] + "\" (letters, digits, '-', '_' and '.')";
+    if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
     step.kind = word == "snapshot" ? ReplayStep::Kind::snapshot : ReplayStep::Kind::state;
     step.name = w[1];
   } else {
-    return "unknown command \"" + word + "\"";
+    return "unknown command " + quoted(word);
   }
   return {};
 }
@@ -143,6 +151,7 @@ void resetRecords() {
   seedBlinkRandom();
   useRecordingAudio();
   clearAudioRecord();
+  resetCommandsRun();
 }
 
 nlohmann::json text(const char* buffer, size_t capacity) {
@@ -176,7 +185,9 @@ int replayKeyCode(const std::string& name) {
 bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
                  std::string& error) {
   steps.clear();
-  std::istringstream in(text);
+  // A byte-order mark, as some editors write one, is not part of the first line.
+  const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  std::istringstream in(bom ? text.substr(3) : text);
   std::string line;
   int number = 0;
   bool closed = false;
@@ -346,6 +357,8 @@ nlohmann::json headlessState() {
   json timers = json::array();
   for (int i = 1; i <= 3; ++i)
     timers.push_back(runner.window.timers[i].running ? json(runner.window.timers[i].interval) : json(nullptr));
+  json commandsRunJson = json::object();
+  for (int i = 0; i < commandWordCount; ++i) commandsRunJson[commandWords[i]] = commandsRun().counts[i];
   const WavePlayer& wave = wavePlayer();
   const MidiPlayer& midi = midiPlayer();
   const std::string& title = runner.window.title;
@@ -375,6 +388,7 @@ nlohmann::json headlessState() {
       {"midi",
        {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
       {"commands", runner.notedCommands},
+      {"commandsRun", commandsRunJson},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},
@@ -416,27 +430,29 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
   return true;
 }
 
-int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error) {
+int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error,
+                const std::string& replayName) {
+  const std::string& shown = replayName.empty() ? replayPath : replayName;
   std::vector<uint8_t> bytes;
   if (!readFile(replayPath, bytes, replayLimit)) {
-    error = replayPath + ": cannot read the replay file";
+    error = shown + ": cannot read the replay file";
     return 2;
   }
   std::vector<ReplayStep> steps;
-  if (!parseReplay(std::string(bytes.begin(), bytes.end()), replayPath, steps, error)) return 2;
+  if (!parseReplay(std::string(bytes.begin(), bytes.end()), shown, steps, error)) return 2;
   if (!gameFolderHasScript(".")) {
-    error = replayPath + ": the game folder holds no script (\"ta\" or \"text\")";
+    error = shown + ": the game folder holds no script (\"ta\" or \"text\")";
     return 2;
   }
   startHeadless(outDir);
   if (driverState() != driverRunning) {
     finishHeadless();
-    error = replayPath + ": the game did not start (its script could not be opened)";
+    error = shown + ": the game did not start (its script could not be opened)";
     return 2;
   }
   int status = 0;
   for (const ReplayStep& step : steps) {
-    if (!runReplayStep(step, replayPath, error)) {
+    if (!runReplayStep(step, shown, error)) {
       status = 1;
       break;
     }

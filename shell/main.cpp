@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!line.headless) return runWindowed(argc, argv, line.gameDir);
-  const int status = runHeadless(line.replay, line.out, error);
+  const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;
 }

@@ -64,6 +64,13 @@ class LayerTest : public test::EngineTest {
     composeScene(screen());
   }
   Surface* screen() { return presenterResources().screen; }
+  // The lower area shows the frame. No face was named, and the empty name finds
+  // the zero block that ends "fa" (entry 2), whose cell of the strip is black.
+  void expectFrameBelow(Rgb frame) {
+    EXPECT_TRUE(filledWith(screen(), 0, 300, 640, 16, frame));
+    EXPECT_TRUE(filledWith(screen(), 146, 316, 494, 164, frame));
+    EXPECT_TRUE(filledWith(screen(), 16, 316, 130, 150, black));
+  }
 };
 
 TEST_F(LayerTest, TheLayersAreDrawnInOrderWithKeyedCharacters) {
@@ -72,7 +79,7 @@ TEST_F(LayerTest, TheLayersAreDrawnInOrderWithKeyedCharacters) {
   name(slotCharl, "c");
   name(slotCharr, "c");
   show();
-  EXPECT_TRUE(filledWith(screen(), 0, 300, 640, 180, red));  // frame below, the face rectangle shows the frame
+  expectFrameBelow(red);
   EXPECT_EQ(pixelOf(screen(), 0, 0), green);                  // the key colour lets the back through
   EXPECT_TRUE(filledWith(screen(), 10, 10, 50, 50, green));
   EXPECT_TRUE(filledWith(screen(), 60, 60, 260, 240, grey));
@@ -118,13 +125,14 @@ TEST_F(LayerTest, BackClearStopsDrawingAndBlackPaintsTheUpperArea) {
   show();
   EXPECT_EQ(presenterState().backshown, 0);
   EXPECT_TRUE(filledWith(presenterResources().backlayer, 0, 0, 640, 300, green));  // kept, not drawn
-  EXPECT_TRUE(filledWith(screen(), 0, 0, 640, 480, red));
+  EXPECT_TRUE(filledWith(screen(), 0, 0, 640, 300, red));
+  expectFrameBelow(red);
 
   name(slotBack, "black");
   show();
   EXPECT_EQ(presenterState().backshown, 1);
   EXPECT_TRUE(filledWith(screen(), 0, 0, 640, 300, black));
-  EXPECT_TRUE(filledWith(screen(), 0, 300, 640, 180, red));
+  expectFrameBelow(red);
 }
 
 TEST_F(LayerTest, ASmallerCharacterIsDrawnOverTheOldOne) {
@@ -244,6 +252,7 @@ TEST_F(LayerTest, MissingOptionalSurfacesAreLeftOut) {
   sceneState().slots[slotTrans] = 1;
   name(slotFrame, "f");
   name(slotFace, "a");
+  sceneState().messageCount = 0;
   show();
   drawTextBox();
   EXPECT_TRUE(filledWith(screen(), 16, 316, 130, 150, red));

@@ -60,7 +60,9 @@ TEST(CommandLineTest, TheGameFolderMustHoldAScript) {
     line.gameDir = c.dir;
     std::string error;
     EXPECT_EQ(resolveCommandLine(line, error), c.good) << c.dir << ": " << error;
-    if (c.good) EXPECT_EQ(line.gameDir, dir.path() + "/" + c.dir);
+    if (c.good) {
+      EXPECT_EQ(line.gameDir, dir.path() + "/" + c.dir);
+    }
   }
 }
 

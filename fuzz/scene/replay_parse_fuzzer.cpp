@@ -1,0 +1,48 @@
+// Reads arbitrary bytes as a replay file. A refused file names its bad line in
+// the message; an accepted one gives steps whose arguments are in range, one per
+// line that is neither blank nor a comment, in order.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/headless_runner.h"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace harlo;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<ReplayStep> steps;
+  std::string error;
+  if (!parseReplay(text, "r", steps, error)) {
+    check(error.rfind("r:", 0) == 0);
+    return 0;
+  }
+  int previous = 0;
+  for (const ReplayStep& step : steps) {
+    check(step.line > previous);
+    previous = step.line;
+    switch (step.kind) {
+      case ReplayStep::Kind::key: check(step.a >= 0 && step.a <= 255); break;
+      case ReplayStep::Kind::click:
+      case ReplayStep::Kind::move: check(step.a >= 0 && step.a <= 65535 && step.b >= 0 && step.b <= 65535); break;
+      case ReplayStep::Kind::command: check(step.a >= 256 && step.a <= 2304); break;
+      case ReplayStep::Kind::wait: check(step.a >= 0); break;
+      case ReplayStep::Kind::snapshot:
+      case ReplayStep::Kind::state:
+        check(!step.name.empty() && step.name.find('/') == std::string::npos && step.name != "..");
+        break;
+    }
+  }
+  // The same text parses to the same steps.
+  std::vector<ReplayStep> again;
+  check(parseReplay(text, "r", again, error) && again.size() == steps.size());
+  return 0;
+}

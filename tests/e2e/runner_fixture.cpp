@@ -1,0 +1,132 @@
+#include "tests/e2e/runner_fixture.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gfx/png_file.h"
+#include "shell/headless_runner.h"
+
+namespace harlo::test {
+namespace {
+
+void put16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(Bytes& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+void text(Bytes& out, const char* four) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+}
+
+Rgb character(int x, int y, Rgb body) {
+  if (x < keyColumns || (x == 0 && y == 0)) return keyColour;
+  return body;
+}
+
+Rgb wink(int x, int y, Rgb body) {
+  if (x >= eyesX && x < eyesX + eyesWidth && y >= eyesY && y < eyesY + eyesHeight) return eyesColour;
+  return character(x, y, body);
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace
+
+Bytes tinyWave() {
+  // 8-bit mono PCM at 11025 Hz, 100 samples of silence.
+  Bytes out;
+  text(out, "RIFF");
+  put32(out, 36 + 100);
+  text(out, "WAVE");
+  text(out, "fmt ");
+  put32(out, 16);
+  put16(out, 1);
+  put16(out, 1);
+  put32(out, 11025);
+  put32(out, 11025);
+  put16(out, 1);
+  put16(out, 8);
+  text(out, "data");
+  put32(out, 100);
+  out.insert(out.end(), 100, 128);
+  return out;
+}
+
+Bytes tinyMidi() {
+  // Type 0, 96 ticks a quarter: one note of a quarter, then the end of track.
+  return {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,    1,    0,    96,   'M',  'T',
+          'r',  'k',  0,    0,    0,    12,   0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF,
+          0x2F, 0x00};
+}
+
+void RunnerTest::SetUp() { std::filesystem::create_directory("out"); }
+
+void RunnerTest::sourceFile(const std::string& name, const Bytes& bytes) {
+  std::filesystem::create_directory("src");
+  writeFile("src/" + name, bytes);
+}
+
+void RunnerTest::sourcePicture(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& colour) {
+  sourceFile(name, makeBmp(w, h, colour));
+}
+
+void RunnerTest::pack(const std::string& archive, const std::vector<std::string>& names) {
+  std::string command = quoted(HARLO_ARCHIVE_TOOL) + " create " + archive;
+  for (const std::string& name : names) command += " " + quoted("src/" + name);
+  command += " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void RunnerTest::standardGame(const std::string& script, bool complemented) {
+  sourcePicture("frame.bmp", 640, 480, [](int, int) { return frameColour; });
+  sourcePicture("b1.bmp", 640, 300, [](int, int) { return back1Colour; });
+  sourcePicture("b2.bmp", 640, 300, [](int, int) { return back2Colour; });
+  sourcePicture("girl.bmp", 320, 300, [](int x, int y) { return character(x, y, girlColour); });
+  sourcePicture("wgirl.bmp", 320, 300, [](int x, int y) { return wink(x, y, girlColour); });
+  sourcePicture("boy.bmp", 320, 300, [](int x, int y) { return character(x, y, boyColour); });
+  sourcePicture("wboy.bmp", 320, 300, [](int x, int y) { return wink(x, y, boyColour); });
+  sourcePicture("f1.bmp", 130, 150, [](int, int) { return face1Colour; });
+  sourcePicture("f2.bmp", 130, 150, [](int, int) { return face2Colour; });
+  sourceFile("ding.wav", tinyWave());
+  sourceFile("theme.mid", tinyMidi());
+  pack("ga", {"frame.bmp", "b1.bmp", "b2.bmp", "girl.bmp", "wgirl.bmp", "boy.bmp", "wboy.bmp"});
+  pack("fa", {"f1.bmp", "f2.bmp"});
+  pack("wa", {"ding.wav", "theme.mid"});
+  writeScript(script, complemented);
+}
+
+int RunnerTest::play(const std::string& replay) {
+  writeFile("replay", replay);
+  error.clear();
+  return runHeadless(dir.path() + "/replay", dir.path() + "/out", error);
+}
+
+int RunnerTest::runProgram(const std::string& arguments) {
+  const std::string command = quoted(HARLO_PROGRAM) + " " + arguments + " > /dev/null 2> stderr.txt";
+  const int status = std::system(command.c_str());
+  const Bytes message = readFileBytes("stderr.txt");
+  error.assign(message.begin(), message.end());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json RunnerTest::state(const std::string& name) {
+  std::ifstream in("out/" + name + ".json");
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+SurfacePtr RunnerTest::snapshot(const std::string& name) { return SurfacePtr(readPng("out/" + name + ".png")); }
+
+bool RunnerTest::rowHasText(const Surface* picture, int row, Rgb background) {
+  return picture && pixelsOtherThan(picture, 173, 325 + 22 * row, 440, 22, background) > 0;
+}
+
+}  // namespace harlo::test

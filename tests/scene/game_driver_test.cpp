@@ -1,0 +1,101 @@
+#include "scene/game_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/transitions.h"
+#include "scene/presenter_resources.h"
+#include "script/scene_state.h"
+#include "shell/event_latch.h"
+#include "tests/scene/scene_fixture.h"
+
+namespace harlo {
+namespace {
+
+using test::bmpMember;
+using test::Rgb;
+
+class GameDriverTest : public test::EngineTest {};
+
+TEST_F(GameDriverTest, WithoutAScriptTheStartFailsAndTheNextTickShutsDown) {
+  test::writeTestArchive("ga", {bmpMember("f", 640, 480, Rgb{1, 2, 3})});
+  startEngine();
+  EXPECT_EQ(driverState(), driverShuttingDown);
+  EXPECT_EQ(engineRunning(), 0);
+  EXPECT_EQ(window.repaints, 0);
+  runDriver(0);
+  EXPECT_EQ(driverState(), driverEnded);
+  EXPECT_EQ(presenterResources().screen, nullptr);
+  EXPECT_EQ(presenterResources().pictureStream, nullptr);
+  EXPECT_EQ(test::readFileBytes("sag").size(), 128u);
+  // The window's own shutdown later releases nothing a second time.
+  runDriver(driverShuttingDown);
+  runDriver(0);
+  EXPECT_EQ(driverState(), driverEnded);
+}
+
+TEST_F(GameDriverTest, TheFaceStripHasACellForEveryEntryOfTheFaceArchive) {
+  test::writeScript("@one.\n");
+  // Two faces, one member that is no bitmap and the two zero blocks that end
+  // the archive: five entries.
+  test::writeTestArchive("fa", {bmpMember("a", 130, 150, Rgb{250, 0, 0}), bmpMember("b", 200, 150, Rgb{0, 250, 0}),
+                                {"junk", test::toBytes("no picture at all")}});
+  startEngine();
+  ASSERT_EQ(driverState(), driverRunning);
+  const Surface* strip = presenterResources().facestrip;
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->width, 5 * 130);
+  EXPECT_EQ(strip->height, 150);
+  EXPECT_TRUE(test::filledWith(strip, 0, 0, 130, 150, Rgb{250, 0, 0}));
+  EXPECT_TRUE(test::filledWith(strip, 130, 0, 200, 150, Rgb{0, 250, 0}));  // a wide face runs on into the next cell
+  EXPECT_TRUE(test::filledWith(strip, 330, 0, 320, 150, Rgb{0, 0, 0}));
+}
+
+TEST_F(GameDriverTest, WithoutTheFaceArchiveThereIsNoStripAndTheGameStillRuns) {
+  test::writeScript("#face a\n@one.\n");
+  startEngine();
+  EXPECT_EQ(driverState(), driverRunning);
+  EXPECT_EQ(presenterResources().facestrip, nullptr);
+  EXPECT_EQ(presenterResources().faceStream, nullptr);
+  EXPECT_EQ(getMessageCount(), 1);
+}
+
+TEST_F(GameDriverTest, ATickRunsAnUpdateOnlyForAnEventOrADueBlink) {
+  test::writeScript("@one.\n@two.\n");
+  startEngine();
+  ASSERT_EQ(driverState(), driverRunning);
+  EXPECT_EQ(window.repaints, 1);
+  runDriver(0);
+  EXPECT_EQ(window.repaints, 1);  // nothing pending: nothing painted
+  postKey(32);
+  runDriver(0);
+  EXPECT_EQ(window.repaints, 2);
+  EXPECT_STREQ(getMessageLine(0), "two");
+}
+
+TEST_F(GameDriverTest, AnEventTakenWhileATransitionRunsIsLost) {
+  test::writeScript("#mixkind line\n#fade all\n@one.\n@two.\n");
+  startEngine();
+  ASSERT_TRUE(transitionBusy());
+  postKey(32);
+  runDriver(0);
+  EXPECT_EQ(eventLatch().code, 0);
+  finishTransitionAndTick();
+  EXPECT_STREQ(getMessageLine(0), "one");  // the Space never stepped
+}
+
+TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesTheMusicScratchFile) {
+  test::writeScript("@one.\n");
+  test::writeFile("temp", "piece");
+  startEngine();
+  runDriver(driverShuttingDown);
+  EXPECT_EQ(driverState(), driverEnded);
+  const PresenterResources& r = presenterResources();
+  for (const Surface* s : {r.screen, r.stage, r.framelayer, r.backlayer, r.charlayer, r.winklayer, r.facestrip,
+                           r.boxplain, r.boxdark})
+    EXPECT_EQ(s, nullptr);
+  EXPECT_FALSE(test::fileExists("temp"));
+  EXPECT_TRUE(test::fileExists("sag"));
+}
+
+}  // namespace
+}  // namespace harlo
