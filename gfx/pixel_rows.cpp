@@ -254,6 +254,8 @@ RowKernels bestRowKernels() {
   return RowKernels::portable;
 }
 
+RowKernels activeRowKernels() { return chosen(); }
+
 bool useRowKernels(RowKernels kernels) {
   if (!supported(kernels)) return false;
   chosen() = kernels;

@@ -28,6 +28,7 @@ void copyRowsKeyed(const KeyedRows& rows);
 // Which versions run; the best the processor offers unless a test chose.
 enum class RowKernels { portable, sse2, avx2, avx512 };
 RowKernels bestRowKernels();
+RowKernels activeRowKernels();
 // False (and nothing changes) when the processor cannot run them.
 bool useRowKernels(RowKernels kernels);
 
