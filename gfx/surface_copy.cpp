@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/pixel_address.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/surface.h"
 #include "platform/core/main_window.h"
 
@@ -96,19 +97,25 @@ void blitKeyed(Surface* destination, const Surface* source, int dx, int dy, int 
   if (int64_t{sy} + h >= source->height) h = source->height - sy;
   if (w <= 0 || h <= 0) return;
 
-  const uint8_t* key = pixelAt(source, sx, sy);
-  const uint8_t kb = key[0], kg = key[1], kr = key[2];
-  for (int i = 0; i < h; ++i) {
-    const uint8_t* from = pixelAt(source, sx, sy + i);
-    uint8_t* to = pixelAt(destination, dx, dy + i);
-    for (int j = 0; j < w; ++j, from += 3, to += 3) {
-      if (from[0] != kb || from[1] != kg || from[2] != kr) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-      }
+  uint8_t key[3];
+  std::memcpy(key, pixelAt(source, sx, sy), 3);
+  const size_t pixels = static_cast<size_t>(w);
+  const CopyRect r{dx, dy, sx, sy, w, h};
+  if (overlaps(destination, source, r)) {
+    // Within one surface each pixel is read after the copies before it, as a
+    // pixel-by-pixel copy would; the row kernels need rows apart.
+    for (int i = 0; i < h; ++i) {
+      const uint8_t* from = pixelAt(source, sx, sy + i);
+      uint8_t* to = pixelAt(destination, dx, dy + i);
+      for (int j = 0; j < w; ++j, from += 3, to += 3)
+        if (from[0] != key[0] || from[1] != key[1] || from[2] != key[2]) std::memmove(to, from, 3);
     }
+    return;
   }
+  // Rows are stored bottom-up: the next row down lies one buffer row earlier.
+  copyRowsKeyed({pixelAt(destination, dx, dy), -static_cast<ptrdiff_t>(destination->stride) * 3,
+                 pixelAt(source, sx, sy), -static_cast<ptrdiff_t>(source->stride) * 3, pixels,
+                 static_cast<size_t>(h), key});
 }
 
 void blitToWindow(const Surface* surface, WindowCanvas* canvas, int x, int y) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/pixel_address.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/surface.h"
 #include "platform/core/main_window.h"
 
@@ -37,17 +38,9 @@ void copyPosition(int x, int y) {
   setPixel(engine.destination, x, y, red, getPixel(engine.source, x, y, 'g'), getPixel(engine.source, x, y, 'b'));
 }
 
-// Divides n <= 4 x 255 + 255 by d in 1..5 exactly: (n x reciprocal) >> 16.
-struct Reciprocal {
-  uint32_t multiplier;
-};
-
-constexpr Reciprocal reciprocalOf(uint32_t divisor) { return {(65536 + divisor - 1) / divisor}; }
-
 // One alpha step: every byte of the region becomes (destination x k + source) / (k + 1).
 void alphaStep(int c) {
   const uint32_t k = static_cast<uint32_t>(kTimings[1].steps - c);
-  const uint32_t multiplier = reciprocalOf(k + 1).multiplier;
   Surface* to = engine.destination;
   const Surface* from = engine.source;
   // The region lies inside both surfaces by construction; the clip keeps that
@@ -58,11 +51,9 @@ void alphaStep(int c) {
   const int64_t y1 = std::min<int64_t>({int64_t{engine.top} + engine.regionHeight, to->height, from->height});
   if (x1 <= x0 || y1 <= y0) return;
   const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
-  for (int64_t y = y0; y < y1; ++y) {
-    uint8_t* d = pixelAt(to, static_cast<int>(x0), static_cast<int>(y));
-    const uint8_t* s = pixelAt(from, static_cast<int>(x0), static_cast<int>(y));
-    for (size_t i = 0; i < bytes; ++i) d[i] = static_cast<uint8_t>(((d[i] * k + s[i]) * multiplier) >> 16);
-  }
+  for (int64_t y = y0; y < y1; ++y)
+    blendRowTowards(pixelAt(to, static_cast<int>(x0), static_cast<int>(y)),
+                    pixelAt(from, static_cast<int>(x0), static_cast<int>(y)), bytes, k);
 }
 
 void lineStep(int c) {

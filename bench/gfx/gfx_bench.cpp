@@ -6,7 +6,9 @@
 //   drawText of a 19-character Japanese row, warm: the time itself            (aim: under 50 us)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "archive/member_stream.h"
 #include "gfx/bitmap_loader.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
 #include "tests/support/game_fixture.h"
@@ -143,32 +146,44 @@ void BM_DrawTextJapaneseRow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextJapaneseRow);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's times per iteration for the ratios, which take the
+// median over repetitions (--benchmark_repetitions) on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        nanoseconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
+  }
+  double median(const std::string& name) {
+    std::vector<double>& times = nanoseconds[name];
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
   }
   void printRatio(const char* figure, const char* reference, double limit) {
     if (!nanoseconds.count(figure) || !nanoseconds.count(reference)) return;
-    const double ratio = nanoseconds[figure] / nanoseconds[reference];
+    const double ratio = median(figure) / median(reference);
     std::printf("%-28s / %-28s = %5.2f  (limit %.0f) %s\n", figure, reference, ratio, limit,
                 ratio <= limit ? "ok" : "OVER");
   }
-  std::map<std::string, double> nanoseconds;
+  std::map<std::string, std::vector<double>> nanoseconds;
 };
 
 }  // namespace
 }  // namespace harlo
 
+// HARLO_ROW_KERNELS=portable|sse2|avx2|avx512 measures a lesser set of row loops.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  static const char* const kernelNames[] = {"portable", "sse2", "avx2", "avx512"};
+  if (const char* wanted = std::getenv("HARLO_ROW_KERNELS"))
+    for (int k = 0; k < 4; ++k)
+      if (std::strcmp(wanted, kernelNames[k]) == 0 && !harlo::useRowKernels(static_cast<harlo::RowKernels>(k)))
+        std::printf("%s cannot run here\n", wanted);
   harlo::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
+  std::printf("\nrow loops: %s\n", kernelNames[static_cast<int>(harlo::activeRowKernels())]);
   reporter.printRatio("BM_AlphaStep640x480", "BM_Memcpy921600", 3);
   reporter.printRatio("BM_BlitKeyed320x300", "BM_Blit320x300", 3);
   reporter.printRatio("BM_LoadBitmap640x480", "BM_InflateMember640x480", 2);

@@ -41,7 +41,9 @@ FontChoice describe(FcPattern* font) {
   return choice;
 }
 
-FontChoice resolve() {
+}  // namespace
+
+FontChoice findGothicFont() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAlias), FcFalse);
@@ -80,10 +82,8 @@ FontChoice resolve() {
   return choice;
 }
 
-}  // namespace
-
 const FontChoice& gothicFontChoice() {
-  static const FontChoice choice = resolve();
+  static const FontChoice choice = findGothicFont();
   return choice;
 }
 

@@ -15,5 +15,8 @@ struct FontChoice {
 // The answer for the heavy fixed-pitch Japanese gothic (any size: the face is
 // scalable), worked out once per process.
 const FontChoice& gothicFontChoice();
+// The same question asked afresh of the fontconfig configuration in force now
+// (FONTCONFIG_FILE is read again): for tests of the fallbacks.
+FontChoice findGothicFont();
 
 }  // namespace harlo

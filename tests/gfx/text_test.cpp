@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gfx/surface.h"
+#include "platform/text/font_match.h"
 #include "platform/text/gothic_text.h"
 #include "tests/gfx/surface_helpers.h"
 
@@ -161,6 +163,9 @@ TEST_F(Text, UndecodableSequencesDrawOneReplacementEach) {
   };
   for (const Case& c : cases) EXPECT_TRUE(same(render({{c.text, 100}}), render({{c.same, 100}}))) << c.text;
   EXPECT_FALSE(same(render({{"\x80", 100}}), render({})));
+  // The NEC and IBM extensions of CP932 are characters, not replacements.
+  for (const char* extension : {"\x87\x40", "\xED\x40", "\xFA\x40"})
+    EXPECT_FALSE(same(render({{extension, 100}}), render({{geta, 100}}))) << extension;
 }
 
 TEST_F(Text, InkOfEveryCharacterLiesInsideTheCell) {
@@ -181,6 +186,51 @@ TEST_F(Text, InkOfEveryCharacterLiesInsideTheCell) {
   EXPECT_GE(ink.first, 0);
   EXPECT_LE(ink.end, 22);
   EXPECT_GE(ink.end - ink.first, 18);  // the face does fill the cell
+}
+
+// The face fontconfig answers when the alias's IPAGothic is missing: any
+// installed Japanese face, and none at all when no installed face shows Japanese.
+TEST(TextFaceFallback, TakesAnyJapaneseFaceAndOtherwiseNone) {
+  struct Case {
+    std::vector<std::string> folders;
+    std::string chosenFrom;  // the folder of the face expected; "": none found
+    const char* family;      // nullptr: any family of that folder
+  };
+  const std::string fonts = "/usr/share/fonts/";
+  const std::string gothic = fonts + "opentype/ipafont-gothic", mincho = fonts + "opentype/ipafont-mincho",
+                    latin = fonts + "truetype/dejavu";
+  const Case cases[] = {
+      {{gothic, latin}, gothic, "IPAGothic"},  // the fixed-pitch face over its proportional sibling
+      {{mincho, latin}, mincho, nullptr},
+      {{latin}, "", nullptr},
+  };
+  test::TempGameDir dir;
+  const char* previous = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = previous ? previous : "";
+  for (const Case& c : cases) {
+    bool present = true;
+    std::string config = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + dir.path() + "/cache</cachedir>";
+    for (const std::string& folder : c.folders) {
+      present = present && std::filesystem::is_directory(folder);
+      config += "<dir>" + folder + "</dir>";
+    }
+    if (!present) continue;
+    test::writeFile("fonts.conf", config + "</fontconfig>");
+    ::setenv("FONTCONFIG_FILE", (dir.path() + "/fonts.conf").c_str(), 1);
+    const FontChoice choice = findGothicFont();
+    EXPECT_EQ(choice.found, !c.chosenFrom.empty()) << choice.file;
+    if (!choice.found) continue;
+    EXPECT_EQ(choice.file.rfind(c.chosenFrom + "/", 0), 0u) << choice.file;
+    if (c.family) {
+      EXPECT_EQ(choice.family, c.family);
+    }
+    EXPECT_TRUE(choice.embolden) << choice.file;  // neither face has a heavy weight
+  }
+  if (previous) {
+    ::setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  } else {
+    ::unsetenv("FONTCONFIG_FILE");
+  }
 }
 
 TEST(TextWithoutFont, DrawsNothingAndReleaseIsSafe) {
