@@ -38,11 +38,15 @@ struct MemberStream {
   int32_t readPos;        // index in outWindow of the next byte to hand out
   int32_t flushMode;      // Z_NO_FLUSH, or Z_FINISH once the last bytes are read
   int32_t ended;          // 1 once inflate returned Z_STREAM_END
+  // Bytes of outWindow that inflate has filled: 4096 minus the inflater's free
+  // output space, taken after each inflate call. Kept beside readPos so that
+  // the test made for every byte reads one number from the same cache line.
+  int32_t windowFilled;
   uint8_t inBuffer[kMemberInputSize];
   uint8_t outWindow[kMemberWindowSize];
   int32_t remaining;      // compressed bytes of the member not yet read
   FILE* archiveFile;      // the archive's file, shared with `archive`
-  z_stream inflater;      // its free output count says how much of outWindow is valid
+  z_stream inflater;      // raw inflater over inBuffer and outWindow
   ArchiveIndex* archive;  // owned
   int32_t inflaterReady;  // 1 while the inflater's state is set up
   int32_t damaged;        // 1 when the member ended without Z_STREAM_END
@@ -80,7 +84,7 @@ int atEndAfterWindow(MemberStream* stream);
 // store of the previous call defeats the processor's store-to-load shortcut and
 // triples the cost of a byte. It is never negative, so the value is the same.
 inline bool windowHasByte(const MemberStream* stream) {
-  return static_cast<uint32_t>(stream->readPos) < kMemberWindowSize - stream->inflater.avail_out;
+  return static_cast<uint32_t>(stream->readPos) < static_cast<uint32_t>(stream->windowFilled);
 }
 }  // namespace detail
 
