@@ -11,7 +11,11 @@
 // Chunking: the first chunk is 1024 bytes, or S - 1 for a member of S < 1024
 // bytes (its last byte arrives alone with the next refill). Each refill, taken
 // when the inflater's input is used up, reads 1024 bytes or what is left, and the
-// refill that reads the last bytes switches inflate to Z_FINISH.
+// refill that reads the last bytes switches inflate to Z_FINISH. A first chunk
+// that holds nothing but the gzip header (an 11-byte member, or a header that
+// fills all 1024 bytes) still opens: the first inflate has no input and cannot
+// progress, which is not taken as a failure, and the data comes with the first
+// refill.
 //
 // Damage: a member whose deflate data is broken, cut short or stops making
 // progress ends as exhausted, after handing out only the bytes inflate really
