@@ -14,15 +14,19 @@ constexpr uint8_t kFlagName = 0x08;
 constexpr uint8_t kFlagComment = 0x10;
 constexpr uint8_t kFlagsReserved = 0xE0;
 
-int produced(const MemberStream* stream) {
-  return kMemberWindowSize - static_cast<int>(stream->inflater.avail_out);
-}
-
 // An empty window: nothing produced, nothing to hand out.
 void emptyWindow(MemberStream* stream) {
   stream->inflater.next_out = stream->outWindow;
   stream->inflater.avail_out = kMemberWindowSize;
   stream->readPos = 0;
+  stream->windowFilled = 0;
+}
+
+// One inflate call into the window; its result.
+int inflateWindow(MemberStream* stream) {
+  const int result = inflate(&stream->inflater, stream->flushMode);
+  stream->windowFilled = kMemberWindowSize - static_cast<int>(stream->inflater.avail_out);
+  return result;
 }
 
 // Reads up to n bytes of the member into inBuffer; returns how many arrived. A
@@ -58,16 +62,16 @@ bool advance(MemberStream* stream) {
   if (!stream->inflaterReady) return false;
   refill(stream);
   for (;;) {
-    if (stream->readPos < produced(stream)) return true;
+    if (stream->readPos < stream->windowFilled) return true;
     if (stream->ended || stream->damaged) return false;
     emptyWindow(stream);
     const uInt inputBefore = stream->inflater.avail_in;
-    const int result = inflate(&stream->inflater, stream->flushMode);
+    const int result = inflateWindow(stream);
     if (result == Z_STREAM_END) {
       stream->ended = 1;
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       stream->damaged = 1;
-    } else if (produced(stream) == 0) {
+    } else if (stream->windowFilled == 0) {
       if (stream->inflater.avail_in == inputBefore && (inputBefore != 0 || stream->remaining == 0))
         stream->damaged = 1;
       else
@@ -151,7 +155,7 @@ int openMemberAt(MemberStream* stream, int i) {
   stream->inflater.next_in = stream->inBuffer + stream->headerLength;
   stream->inflater.avail_in = static_cast<uInt>(got - stream->headerLength);
   emptyWindow(stream);
-  const int result = inflate(&stream->inflater, stream->flushMode);
+  const int result = inflateWindow(stream);
   if (result == Z_STREAM_END) {
     stream->ended = 1;
     return 0;
@@ -184,7 +188,7 @@ int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacit
   int done = 0;
   while (done < n) {
     if (stream && detail::windowHasByte(stream)) {
-      const int take = std::min(n - done, produced(stream) - stream->readPos);
+      const int take = std::min(n - done, stream->windowFilled - stream->readPos);
       std::memcpy(destination + done, stream->outWindow + stream->readPos, static_cast<size_t>(take));
       stream->readPos += take;
       done += take;

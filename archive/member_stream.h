@@ -11,7 +11,11 @@
 // Chunking: the first chunk is 1024 bytes, or S - 1 for a member of S < 1024
 // bytes (its last byte arrives alone with the next refill). Each refill, taken
 // when the inflater's input is used up, reads 1024 bytes or what is left, and the
-// refill that reads the last bytes switches inflate to Z_FINISH.
+// refill that reads the last bytes switches inflate to Z_FINISH. A first chunk
+// that holds nothing but the gzip header (an 11-byte member, or a header that
+// fills all 1024 bytes) still opens: the first inflate has no input and cannot
+// progress, which is not taken as a failure, and the data comes with the first
+// refill.
 //
 // Damage: a member whose deflate data is broken, cut short or stops making
 // progress ends as exhausted, after handing out only the bytes inflate really
@@ -38,11 +42,15 @@ struct MemberStream {
   int32_t readPos;        // index in outWindow of the next byte to hand out
   int32_t flushMode;      // Z_NO_FLUSH, or Z_FINISH once the last bytes are read
   int32_t ended;          // 1 once inflate returned Z_STREAM_END
+  // Bytes of outWindow that inflate has filled: 4096 minus the inflater's free
+  // output space, taken after each inflate call. Kept beside readPos so that
+  // the test made for every byte reads one number from the same cache line.
+  int32_t windowFilled;
   uint8_t inBuffer[kMemberInputSize];
   uint8_t outWindow[kMemberWindowSize];
   int32_t remaining;      // compressed bytes of the member not yet read
   FILE* archiveFile;      // the archive's file, shared with `archive`
-  z_stream inflater;      // its free output count says how much of outWindow is valid
+  z_stream inflater;      // raw inflater over inBuffer and outWindow
   ArchiveIndex* archive;  // owned
   int32_t inflaterReady;  // 1 while the inflater's state is set up
   int32_t damaged;        // 1 when the member ended without Z_STREAM_END
@@ -80,7 +88,7 @@ int atEndAfterWindow(MemberStream* stream);
 // store of the previous call defeats the processor's store-to-load shortcut and
 // triples the cost of a byte. It is never negative, so the value is the same.
 inline bool windowHasByte(const MemberStream* stream) {
-  return static_cast<uint32_t>(stream->readPos) < kMemberWindowSize - stream->inflater.avail_out;
+  return static_cast<uint32_t>(stream->readPos) < static_cast<uint32_t>(stream->windowFilled);
 }
 }  // namespace detail
 

@@ -8,7 +8,10 @@
 // One step does bounded work: after 16 Mi stream reads or 1 Mi jumps it ends as
 // if it had reached a stop, with the position kept, so that a script jumping in
 // a circle (a label that jumps to itself) cannot freeze the player; the next
-// step goes on from there. No real script comes near either bound.
+// step goes on from there. Reaching a bound takes about a tenth of a second; the
+// scene then shows what the script last put in the scene state (the rows and
+// choices stay as they were), and the next input steps again. No real script
+// comes near either bound.
 //
 // Inside the blocks, the end of the file and a 0xFF byte both end what is being
 // read (they compare equal on their low 8 bits); a comment ends only at its LF

@@ -1,5 +1,6 @@
 // Applies arbitrary bytes as a save-slot record. A refused record changes
-// nothing; an applied one leaves every text terminated and the counts in range,
+// nothing (scene state, flags, position); an applied one leaves flags 128 to
+// 255 alone, leaves every text terminated and the counts in range,
 // and saving it again gives a record that loads and saves back identically.
 #include <cstdint>
 #include <cstdlib>
@@ -25,13 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace harlo;
   openScriptBytes(reinterpret_cast<const uint8_t*>(script), sizeof script - 1, 0);
   resetSceneState();
-  std::memset(flagArray().flags, 0, sizeof flagArray().flags);
+  for (int i = 0; i < flagCount; ++i) flagArray().flags[i] = static_cast<int8_t>(i);
+  setScriptPosition(3);
   const SceneState before = sceneState();
+  const FlagArray flagsBefore = flagArray();
   if (!applySlotRecord(data, size)) {
     check(std::memcmp(&before, &sceneState(), sizeof before) == 0);
+    check(std::memcmp(&flagsBefore, &flagArray(), sizeof flagsBefore) == 0);
+    check(scriptPosition() == 3);
     closeScript();
     return 0;
   }
+  check(std::memcmp(flagsBefore.flags + persistentFirst, flagArray().flags + persistentFirst,
+                    flagCount - persistentFirst) == 0);
   check(getMessageCount() >= 0 && getMessageCount() <= maxRows);
   check(getChoiceCount() >= 0 && getChoiceCount() <= maxRows);
   for (int slot = 0; slot < slotCount; ++slot)

@@ -192,6 +192,8 @@ TEST(ArchiveIndex, AbsurdSizesEndTheScanWithoutReadingPastTheFile) {
       {"two to the 31", "20000000000", INT32_MAX},
       {"wraps to a small size", "40000000144", INT32_MAX},  // 2^32 + 100
       {"past the end but small", "00000100000", 32768},
+      // Only the digits count, each at its place's weight: 8^9 + 2 * 8^6 + 3 * 8^4.
+      {"garbage", std::string("\xff" "1a 2-3bc\x80" "0"), 134754304},
   };
   for (const Case& c : cases) {
     TempGameDir dir;

@@ -176,6 +176,8 @@ TEST(ArchiveTool, BadUseGivesAMessageAndAFailingStatus) {
   test::writeFile("a/same.bmp", std::string("1"));
   test::writeFile("b/same.bmp", std::string("2"));
   test::writeFile("file", std::string("x"));
+  // A pipe named as input would block a tool that opened it for reading.
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   struct Case {
     std::string arguments;
     int status;
@@ -187,11 +189,13 @@ TEST(ArchiveTool, BadUseGivesAMessageAndAFailingStatus) {
       {"list", 2, "list needs exactly one archive"},
       {"extract ga", 2, "extract needs an archive and a folder"},
       {"list missing", 1, "cannot open missing: No such file or directory"},
-      {"list a", 1, "cannot open a: not a readable regular file"},
+      {"list a", 1, "cannot open a: it is a folder"},
+      {"list fifo", 1, "cannot open fifo: not a regular file"},
       {"extract missing out", 1, "cannot open missing"},
-      {"create ga file nowhere.bmp", 1, "cannot read nowhere.bmp"},
+      {"create ga file nowhere.bmp", 1, "cannot read nowhere.bmp: No such file or directory"},
       {"create ga a/same.bmp b/same.bmp", 1, "same.bmp: two files of that name"},
-      {"create ga a", 1, "cannot read a"},
+      {"create ga a", 1, "cannot read a: it is a folder"},
+      {"create ga file fifo", 1, "cannot read fifo: not a regular file"},
       {"create ga " + std::string(100, 'n'), 1, "name longer than 99 bytes"},
       {"create nowhere/ga file", 1, "cannot write nowhere/ga"},
   };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,14 +42,41 @@ Bytes sample(size_t n, uint32_t seed) {
   return out;
 }
 
+// The gzip file `gz` with an extra field, a comment and a header CRC added to
+// its header (each when given), in the order RFC 1952 puts them.
+Bytes withHeaderParts(const Bytes& gz, const Bytes& extra, const std::string& comment, bool headerCrc) {
+  const uint8_t flags = gz[3];
+  size_t end = 10;
+  if (flags & 0x08) end = static_cast<size_t>(std::find(gz.begin() + 10, gz.end(), 0) - gz.begin()) + 1;
+  Bytes out(gz.begin(), gz.begin() + 10);
+  out[3] = static_cast<uint8_t>(flags | (extra.empty() ? 0 : 0x04) | (comment.empty() ? 0 : 0x10) | (headerCrc ? 0x02 : 0));
+  if (!extra.empty()) {
+    out.push_back(static_cast<uint8_t>(extra.size()));
+    out.push_back(static_cast<uint8_t>(extra.size() >> 8));
+    out.insert(out.end(), extra.begin(), extra.end());
+  }
+  out.insert(out.end(), gz.begin() + 10, gz.begin() + static_cast<long>(end));  // the name, if any
+  if (!comment.empty()) {
+    out.insert(out.end(), comment.begin(), comment.end());
+    out.push_back(0);
+  }
+  if (headerCrc) {
+    const uLong crc = crc32(0, out.data(), static_cast<uInt>(out.size()));
+    out.push_back(static_cast<uint8_t>(crc));
+    out.push_back(static_cast<uint8_t>(crc >> 8));
+  }
+  out.insert(out.end(), gz.begin() + static_cast<long>(end), gz.end());
+  return out;
+}
+
 struct Original {
   std::string member;  // name in the archive
   Bytes content;
 };
 
-// Members compressed by gzip itself in its usual ways, and members with the
-// header parts gzip never writes (extra field, comment, header CRC) made by our
-// writer; all tarred by tar in each of its formats.
+// Members compressed by gzip itself in its usual ways and with the header parts
+// gzip never writes itself (extra field, comment, header CRC); all tarred by tar
+// in each of its formats.
 TEST(OutsideArchives, MembersFromGzipAndTarReadBackExactly) {
   if (!haveTools()) GTEST_SKIP() << "tar or gzip missing";
   TempGameDir dir;
@@ -75,15 +104,20 @@ TEST(OutsideArchives, MembersFromGzipAndTarReadBackExactly) {
   EXPECT_EQ(test::readFileBytes("in/plain.txt")[3], 0x08);
   EXPECT_EQ(test::readFileBytes("in/noise.bin")[3], 0x00);
 
+  // gzip writes no extra field, comment or header CRC: those parts are put
+  // into its own output, and gzip itself must still take the result.
   const Bytes rich = sample(30000, 3);
-  Bytes extra(300, 'e');
-  test::writeFile("in/rich.wav", gzipCompress(rich, {.fileName = "rich.wav", .comment = "a comment",
-                                                     .extra = extra, .headerCrc = true}));
-  test::writeFile("in/crc.mid", gzipCompress(rich, {.headerCrc = true, .level = 1}));
-  test::writeFile("in/extra.bmp", gzipCompress(rich, {.extra = Bytes(1000, 'x')}));
-  originals.push_back({"rich.wav", rich});
-  originals.push_back({"crc.mid", rich});
-  originals.push_back({"extra.bmp", rich});
+  test::writeFile("rich.wav", rich);
+  ASSERT_EQ(run("gzip -c rich.wav > rich.gz && gzip -n -1 -c rich.wav > crc.gz && gzip -n -c rich.wav > extra.gz"), 0);
+  test::writeFile("in/rich.wav", withHeaderParts(test::readFileBytes("rich.gz"), Bytes(300, 'e'), "a comment", true));
+  test::writeFile("in/crc.mid", withHeaderParts(test::readFileBytes("crc.gz"), {}, "", true));
+  test::writeFile("in/extra.bmp", withHeaderParts(test::readFileBytes("extra.gz"), Bytes(1000, 'x'), "", false));
+  EXPECT_EQ(test::readFileBytes("in/rich.wav")[3], 0x1E);
+  for (const char* member : {"rich.wav", "crc.mid", "extra.bmp"}) {
+    ASSERT_EQ(run(std::string("gzip -t in/") + member + " && gzip -dc < in/" + member + " | cmp -s - rich.wav"), 0)
+        << member << ": gzip does not take the patched header";
+    originals.push_back({member, rich});
+  }
 
   for (const char* format : {"gnu", "ustar", "posix", "v7"}) {
     SCOPED_TRACE(format);

@@ -270,8 +270,28 @@ TEST_P(SaveSlots, SavingReplacesTheFileAndNeverWritesThroughALink) {
   saveSlot(3);
   EXPECT_EQ(readFileBytes("old3"), old);
   EXPECT_NE(readFileBytes("sal3"), old);
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << "no temporary left";
+  EXPECT_TRUE(leftoverTemporaries().empty());
+}
+
+TEST_P(SaveSlots, AWriteThatFailsMidwayLeavesTheOldSaveWhole) {
+  playToTheChoiceAndSave();
+  const Bytes old = readFileBytes("sal2");
+  chooseChoice(0);
+  stepScript();
+  {
+    // The disk fills after 1000 bytes of the new record.
+    FileSizeLimit full(1000);
+    saveSlot(2);
+  }
+  EXPECT_EQ(readFileBytes("sal2"), old);
+  EXPECT_TRUE(leftoverTemporaries().empty());
+  {
+    FileSizeLimit full(1000);
+    saveSlot(5);
+  }
+  EXPECT_FALSE(fileExists("sal5")) << "no partial file where there was none";
+  saveSlot(2);
+  EXPECT_NE(readFileBytes("sal2"), old) << "with room again the save goes through";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, SaveSlots, ::testing::Bool(), formName);

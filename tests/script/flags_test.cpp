@@ -157,5 +157,18 @@ TEST_F(PersistentBlock, IsReplacedNotRewrittenInPlace) {
   EXPECT_EQ(readFileBytes("old"), Bytes(128, 1));
 }
 
+TEST_F(PersistentBlock, AWriteThatFailsMidwayLeavesTheOldBlockWhole) {
+  writeFile("sag", Bytes(128, 1));
+  start("");
+  flagArray().flags[128] = 2;
+  {
+    // The disk fills after 64 of the 128 bytes.
+    FileSizeLimit full(64);
+    stopScriptEngine();
+  }
+  EXPECT_EQ(readFileBytes("sag"), Bytes(128, 1));
+  EXPECT_TRUE(leftoverTemporaries().empty());
+}
+
 }  // namespace
 }  // namespace harlo::test

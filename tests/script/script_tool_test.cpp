@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -67,12 +68,27 @@ TEST(ScriptTool, FailuresExitWith2AndSaySo) {
   TempGameDir dir;
   writeFile("text", "@a.\n");
   std::filesystem::create_directory("folder");
-  for (const char* arguments :
-       {"encode missing ta", "decode folder text", "encode text no/such/folder/ta", "encode text folder",
-        "", "encode text", "encode text ta extra", "convert text ta", "--helpme"}) {
-    const ToolRun run = runTool(arguments);
-    EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_NE(run.err, "") << arguments;
+  // A pipe named as input would block a tool that opened it for reading.
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"encode missing ta", "harlo-script: cannot read 'missing': No such file or directory\n"},
+      {"decode folder text", "harlo-script: cannot read 'folder': it is a folder\n"},
+      {"encode fifo ta", "harlo-script: cannot read 'fifo': not a regular file\n"},
+      {"encode text no/such/folder/ta", "harlo-script: cannot write 'no/such/folder/ta': No such file or directory\n"},
+      {"encode text folder", "harlo-script: cannot write 'folder': Is a directory\n"},
+      {"", "usage:"},
+      {"encode text", "usage:"},
+      {"encode text ta extra", "usage:"},
+      {"convert text ta", "usage:"},
+      {"--helpme", "usage:"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << c.arguments << ": " << run.err;
   }
   EXPECT_FALSE(fileExists("ta"));
 }

@@ -25,6 +25,7 @@
 #include "archive/archive_writer.h"
 #include "archive/member_stream.h"
 #include "platform/core/files.h"
+#include "tools/common/input_file.h"
 
 namespace harlo {
 namespace {
@@ -103,13 +104,13 @@ Inflated inflateEntry(MemberStream* stream, int i, std::vector<uint8_t>* keep, u
 }
 
 MemberStream* openForReading(const std::string& archive) {
-  struct stat info {};
-  if (::stat(archive.c_str(), &info) != 0) {
-    complain("cannot open " + archive + ": " + std::strerror(errno));
+  const std::string reason = tools::unreadableReason(archive);
+  if (!reason.empty()) {
+    complain("cannot open " + archive + ": " + reason);
     return nullptr;
   }
-  MemberStream* stream = S_ISREG(info.st_mode) ? openStream(archive.c_str()) : nullptr;
-  if (!stream) complain("cannot open " + archive + ": not a readable regular file");
+  MemberStream* stream = openStream(archive.c_str());
+  if (!stream) complain("cannot open " + archive);
   return stream;
 }
 
@@ -131,9 +132,10 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
       complain(printable(name) + ": two files of that name; the game would only ever see the first");
       return kExitFailed;
     }
+    const std::string reason = tools::unreadableReason(file);
     std::vector<uint8_t> bytes;
-    if (!readFile(file, bytes)) {
-      complain("cannot read " + file + ": missing or not a regular file");
+    if (!reason.empty() || !readFile(file, bytes)) {
+      complain("cannot read " + file + (reason.empty() ? "" : ": " + reason));
       return kExitFailed;
     }
     struct stat info {};

@@ -4,12 +4,14 @@
 // it, flushed and renamed over the old one.
 //
 // Exit status: 0 done, 2 bad usage or a file that cannot be read or written.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/files.h"
+#include "tools/common/input_file.h"
 
 namespace {
 
@@ -29,11 +31,15 @@ int fail(const std::string& message) {
 }
 
 int convert(const std::string& from, const std::string& to) {
+  const std::string reason = harlo::tools::unreadableReason(from);
+  if (!reason.empty()) return fail("cannot read '" + from + "': " + reason);
   std::vector<uint8_t> bytes;
   if (!harlo::readFile(from, bytes)) return fail("cannot read '" + from + "'");
   // Complementing is its own inverse: encoding and decoding are the same step.
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
-  if (!harlo::replaceFile(to, bytes.data(), bytes.size())) return fail("cannot write '" + to + "'");
+  errno = 0;
+  if (!harlo::replaceFile(to, bytes.data(), bytes.size()))
+    return fail("cannot write '" + to + "'" + (errno ? std::string(": ") + std::strerror(errno) : ""));
   return 0;
 }
 
