@@ -1,7 +1,10 @@
 #include "shell/windowed.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +23,46 @@ bool displayAvailable() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Settles the game folder. A folder named on the command line that holds no
+// game is an error, shown in a box as well, since a player started from a file
+// manager has no terminal. With no folder named and no game in the working
+// directory (a start from the desktop menu), the user chooses one, until a
+// folder with a script is chosen or the choice is cancelled.
+bool settleGameFolder(CommandLine& line) {
+  std::string error;
+  const bool named = !line.gameDir.empty();
+  while (!resolveCommandLine(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    if (named) {
+      QMessageBox::critical(nullptr, QStringLiteral("Harlo"), QString::fromStdString(error));
+      return false;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("ゲームのフォルダを選んでください"), QDir::homePath());
+    if (chosen.isEmpty()) return false;
+    line.gameDir = chosen.toStdString();
+    if (!gameFolderHasScript(line.gameDir))
+      QMessageBox::warning(nullptr, QStringLiteral("Harlo"),
+                           QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1")
+                               .arg(chosen));
+  }
+  if (!enterGameFolder(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    QMessageBox::critical(nullptr, QStringLiteral("Harlo"), QString::fromStdString(error));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-int runWindowed(int argc, char** argv, const std::string&) {
+int runWindowed(int argc, char** argv, CommandLine line) {
   if (!displayAvailable()) {
+    std::string error;
+    if (!resolveCommandLine(line, error)) {
+      std::fprintf(stderr, "harlo: %s\n", error.c_str());
+      return 2;
+    }
     std::fprintf(stderr, "harlo: no display to open the window on (DISPLAY is not set); "
                          "use --headless to play without one\n");
     return 1;
@@ -39,6 +78,7 @@ int runWindowed(int argc, char** argv, const std::string&) {
   for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
+  if (!settleGameFolder(line)) return 2;
 
   // Ctrl+C, kill and a closed terminal close the window as its close button
   // does, so that the engine shuts down and writes what it keeps.
