@@ -1,6 +1,7 @@
 #include "shell/windowed.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -23,20 +24,15 @@ bool displayAvailable() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// Settles the game folder. A folder named on the command line that holds no
-// game is an error, shown in a box as well, since a player started from a file
-// manager has no terminal. With no folder named and no game in the working
-// directory (a start from the desktop menu), the user chooses one, until a
-// folder with a script is chosen or the choice is cancelled.
-bool settleGameFolder(CommandLine& line) {
+// With no folder named and no game in the working directory (a start from the
+// desktop menu), the user chooses the game's folder, until one with a script is
+// chosen or the choice is cancelled.
+bool chooseGameFolder(CommandLine& line) {
+  // On a platform without a screen nobody could answer the dialog.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
   std::string error;
-  const bool named = !line.gameDir.empty();
   while (!resolveCommandLine(line, error)) {
-    std::fprintf(stderr, "harlo: %s\n", error.c_str());
-    if (named) {
-      QMessageBox::critical(nullptr, QStringLiteral("Harlo"), QString::fromStdString(error));
-      return false;
-    }
     const QString chosen = QFileDialog::getExistingDirectory(
         nullptr, QStringLiteral("ゲームのフォルダを選んでください"), QDir::homePath());
     if (chosen.isEmpty()) return false;
@@ -46,23 +42,19 @@ bool settleGameFolder(CommandLine& line) {
                            QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1")
                                .arg(chosen));
   }
-  if (!enterGameFolder(line, error)) {
-    std::fprintf(stderr, "harlo: %s\n", error.c_str());
-    QMessageBox::critical(nullptr, QStringLiteral("Harlo"), QString::fromStdString(error));
-    return false;
-  }
   return true;
 }
 
 }  // namespace
 
 int runWindowed(int argc, char** argv, CommandLine line) {
+  // A folder named on the command line that is no game is refused before any
+  // window opens; so is a missing game when no window could ask for one.
+  std::string error;
+  const bool resolved = resolveCommandLine(line, error);
+  if (!resolved) std::fprintf(stderr, "harlo: %s\n", error.c_str());
+  if (!resolved && (!line.gameDir.empty() || !displayAvailable())) return 2;
   if (!displayAvailable()) {
-    std::string error;
-    if (!resolveCommandLine(line, error)) {
-      std::fprintf(stderr, "harlo: %s\n", error.c_str());
-      return 2;
-    }
     std::fprintf(stderr, "harlo: no display to open the window on (DISPLAY is not set); "
                          "use --headless to play without one\n");
     return 1;
@@ -78,7 +70,11 @@ int runWindowed(int argc, char** argv, CommandLine line) {
   for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
-  if (!settleGameFolder(line)) return 2;
+  if (!resolved && !chooseGameFolder(line)) return 2;
+  if (!enterGameFolder(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    return 2;
+  }
 
   // Ctrl+C, kill and a closed terminal close the window as its close button
   // does, so that the engine shuts down and writes what it keeps.
