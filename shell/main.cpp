@@ -20,11 +20,13 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  // The window settles its game folder itself: started from a desktop menu
+  // without one, it asks for it.
+  if (!line.headless) return runWindowed(argc, argv, line);
   if (!resolveCommandLine(line, error) || !enterGameFolder(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
-  if (!line.headless) return runWindowed(argc, argv, line.gameDir);
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;

@@ -5,7 +5,12 @@
 
 namespace harlo {
 
-int runWindowed(int, char**, const std::string&) {
+int runWindowed(int, char**, CommandLine line) {
+  std::string error;
+  if (!resolveCommandLine(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    return 2;
+  }
   std::fputs("harlo: this build has no window (configure with HARLO_WINDOW=ON and Qt 6);"
              " --headless runs the game without one\n",
              stderr);

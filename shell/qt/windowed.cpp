@@ -1,7 +1,11 @@
 #include "shell/windowed.h"
 
+#include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +24,36 @@ bool displayAvailable() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// With no folder named and no game in the working directory (a start from the
+// desktop menu), the user chooses the game's folder, until one with a script is
+// chosen or the choice is cancelled.
+bool chooseGameFolder(CommandLine& line) {
+  // On a platform without a screen nobody could answer the dialog.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+  std::string error;
+  while (!resolveCommandLine(line, error)) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("ゲームのフォルダを選んでください"), QDir::homePath());
+    if (chosen.isEmpty()) return false;
+    line.gameDir = chosen.toStdString();
+    if (!gameFolderHasScript(line.gameDir))
+      QMessageBox::warning(nullptr, QStringLiteral("Harlo"),
+                           QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1")
+                               .arg(chosen));
+  }
+  return true;
+}
+
 }  // namespace
 
-int runWindowed(int argc, char** argv, const std::string&) {
+int runWindowed(int argc, char** argv, CommandLine line) {
+  // A folder named on the command line that is no game is refused before any
+  // window opens; so is a missing game when no window could ask for one.
+  std::string error;
+  const bool resolved = resolveCommandLine(line, error);
+  if (!resolved) std::fprintf(stderr, "harlo: %s\n", error.c_str());
+  if (!resolved && (!line.gameDir.empty() || !displayAvailable())) return 2;
   if (!displayAvailable()) {
     std::fprintf(stderr, "harlo: no display to open the window on (DISPLAY is not set); "
                          "use --headless to play without one\n");
@@ -39,6 +70,11 @@ int runWindowed(int argc, char** argv, const std::string&) {
   for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
+  if (!resolved && !chooseGameFolder(line)) return 2;
+  if (!enterGameFolder(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    return 2;
+  }
 
   // Ctrl+C, kill and a closed terminal close the window as its close button
   // does, so that the engine shuts down and writes what it keeps.

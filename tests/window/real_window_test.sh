@@ -7,6 +7,8 @@
 # 2. Alt+Enter fills the 1280 x 1024 screen: the picture at 2x between black bars
 #    above and below; Alt+Enter again gives the 640 x 480 window back.
 # 3. SIGTERM closes the window the ordinary way: exit status 0, "sag" written.
+# 4. Started with no folder where there is no game (as from the desktop menu),
+#    it asks for the game's folder and plays the one chosen.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
 harlo=$1
@@ -85,4 +87,20 @@ status=$?
 player=""
 [ $status -eq 0 ] || fail "exit status $status after SIGTERM"
 [ -f "$work/game/sag" ] || fail "sag was not written on the way out"
-echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM"
+
+mkdir "$work/empty"
+(cd "$work/empty" && XDG_CONFIG_HOME="$work/config" exec "$harlo" >"$work/harlo.log" 2>&1) &
+player=$!
+chooser=$(wait_for_window "ゲームのフォルダを選んでください" 10) || fail "no folder chooser appeared"
+xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || xdotool windowfocus --sync "$chooser"
+sleep 1
+xdotool type --delay 10 "$work/game"
+xdotool key Return
+wait_for_window "Harlo ADV" 10 >/dev/null || fail "the chosen game did not start"
+kill -TERM "$player"
+wait "$player"
+status=$?
+player=""
+[ $status -eq 0 ] || fail "exit status $status after the chosen game was closed"
+
+echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; a game folder chosen"
