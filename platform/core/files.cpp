@@ -74,7 +74,10 @@ bool replaceFile(const std::string& path, const void* data, size_t size) {
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe planted at the name would block the open
+  // until some writer came; with it the open returns and the check below
+  // refuses anything that is not a regular file. Regular files read the same.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -51,7 +51,7 @@ TEST(ReplaceFile, FailureLeavesTheOldFileWhole) {
   EXPECT_EQ(test::readFileBytes("sal2"), test::toBytes("old"));
 }
 
-TEST(ReadFile, ReadsUpToTheLimitAndRefusesFolders) {
+TEST(ReadFile, ReadsUpToTheLimitAndRefusesWhatIsNoRegularFile) {
   TempGameDir dir;
   test::writeFile("f", Bytes(1000, 3));
   std::vector<uint8_t> bytes;
@@ -62,6 +62,10 @@ TEST(ReadFile, ReadsUpToTheLimitAndRefusesFolders) {
   std::filesystem::create_directory("d");
   EXPECT_FALSE(readFile("d", bytes));
   EXPECT_FALSE(readFile("none", bytes));
+  // A pipe with no writer, planted as a game file, is refused at once; a plain
+  // open would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo("sag", 0644), 0);
+  EXPECT_FALSE(readFile("sag", bytes));
   EXPECT_TRUE(bytes.empty());
 }
 
