@@ -120,6 +120,22 @@ TEST(ArchiveTool, ExtractsAllOrTheNamedMembersAndReplacesFiles) {
   EXPECT_NE(missing.out.find("nothing.bmp: no such member"), std::string::npos) << missing.out;
 }
 
+TEST(ArchiveTool, SourceDateEpochMakesTheSameFilesTheSameArchive) {
+  TempGameDir dir;
+  Sources sources;
+  ASSERT_EQ(tool("create one src/sounds/se01.wav").status, 0);
+  ASSERT_EQ(shell("touch -d 2030-01-01 src/sounds/se01.wav"), 0);
+  ASSERT_EQ(tool("create two src/sounds/se01.wav").status, 0);
+  EXPECT_NE(test::readFileBytes("one"), test::readFileBytes("two"));  // the times differ
+
+  ASSERT_EQ(::setenv("SOURCE_DATE_EPOCH", "1767225600", 1), 0);
+  ASSERT_EQ(tool("create two src/sounds/se01.wav").status, 0);
+  ASSERT_EQ(shell("touch -d 2032-01-01 src/sounds/se01.wav"), 0);
+  ASSERT_EQ(tool("create three src/sounds/se01.wav").status, 0);
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(test::readFileBytes("two"), test::readFileBytes("three"));
+}
+
 TEST(ArchiveTool, NamesThatLeaveTheFolderAreRefused) {
   TempGameDir dir;
   const Bytes good = gzipCompress(test::toBytes("data"));

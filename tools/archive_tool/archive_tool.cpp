@@ -13,11 +13,14 @@
 // planted at a name is replaced rather than followed.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +68,20 @@ std::string printable(const std::string& name) {
     }
   }
   return out;
+}
+
+// SOURCE_DATE_EPOCH, when set to a plain number of seconds, caps the stored
+// modification times, so that the same files make the same archive bytes
+// whatever their time stamps on disk (reproducible builds).
+std::optional<uint32_t> sourceDateEpoch() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (!text || !*text || std::strlen(text) > 10) return std::nullopt;
+  uint64_t seconds = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return std::nullopt;
+    seconds = seconds * 10 + static_cast<uint64_t>(*c - '0');
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(seconds, UINT32_MAX));
 }
 
 void complain(const std::string& message) { std::fprintf(stderr, "harlo-archive: %s\n", message.c_str()); }
@@ -139,7 +156,8 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
       return kExitFailed;
     }
     struct stat info {};
-    const uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
+    uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
+    if (const std::optional<uint32_t> epoch = sourceDateEpoch()) modified = std::min(modified, *epoch);
     ArchiveMember member{name, gzipCompress(bytes, {.fileName = name, .modificationTime = modified}), modified};
     if (member.bytes.empty()) {
       complain("cannot compress " + file + ": out of memory");
