@@ -263,7 +263,8 @@ Canvas library() {
       while (x < x1 - 14) {
         const double w = random.range(6, 13);
         const double h = random.range(32, 47);
-        const Rgba colour = shade(spines[random.next() % 8], random.range(0.8, 1.1));
+        const double brightness = random.range(0.8, 1.1);
+        const Rgba colour = shade(spines[random.next() % 8], brightness);
         Path book;
         if (random.unit() < 0.08 && x < x1 - 30) {
           book.polygon({{x, bottom}, {x + w, bottom}, {x + w + h * 0.35, bottom - h * 0.94}, {x + h * 0.35, bottom - h}});
@@ -312,7 +313,9 @@ Canvas nightRain() {
   Path reflections;
   for (int i = 0; i < 70; ++i) {
     const double x = random.range(0, 640);
-    reflections.rect(x, random.range(254, 296), random.range(6, 20), 1);
+    const double width = random.range(6, 20);
+    const double y = random.range(254, 296);
+    reflections.rect(x, y, width, 1);
   }
   c.fill(reflections, rgb(150, 170, 200, 0.35));
   // A street lamp with its glow and the puddle of light under it.
@@ -395,7 +398,8 @@ Canvas towerInside() {
   for (int i = 0; i < 50; ++i) {
     const double y = random.range(90, 290);
     const double spread = 30 + (y - 90) * 0.45;
-    dust.circle(320 + random.signedUnit() * spread, y, random.range(0.5, 1.2));
+    const double radius = random.range(0.5, 1.2);
+    dust.circle(320 + random.signedUnit() * spread, y, radius);
   }
   c.fill(dust, rgb(220, 230, 255, 0.5));
   return c;

@@ -105,7 +105,10 @@ inline double smoothstep(double edge0, double edge1, double x) {
   return t * t * (3 - 2 * t);
 }
 
-// A small fixed-seed generator (xorshift64*), the same in every run.
+// A small fixed-seed generator (xorshift64*), the same in every run. Take at
+// most one number per expression: compilers evaluate function arguments and
+// operands in different orders, so two draws in one call would give GCC and
+// clang different pictures.
 class Random {
  public:
   explicit Random(uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}

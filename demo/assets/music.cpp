@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <sstream>
 
 #include "audio.h"
@@ -208,7 +209,8 @@ struct Piece {
   int beatsPerBar = 4;
   int bars = 0;
   double tempo = 100;  // quarter notes a minute
-  std::vector<Track> tracks;
+  // A deque, so that the Track& that add() hands out stays valid as more are added.
+  std::deque<Track> tracks;
 
   Track& add(int channel, int program, const std::string& name, int volume, int pan, int reverb) {
     tracks.emplace_back(channel);

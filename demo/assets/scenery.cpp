@@ -16,7 +16,9 @@ void paintStars(Canvas& canvas, uint64_t seed, int count, double maxY) {
   for (int i = 0; i < count; ++i) {
     const double x = random.range(0, canvas.width());
     // Denser towards the top of the sky.
-    const double y = maxY * random.unit() * random.unit();
+    const double u = random.unit();
+    const double v = random.unit();
+    const double y = maxY * u * v;
     const double size = random.unit();
     if (size > 0.92) {
       bright.circle(x, y, 1.3);

@@ -283,7 +283,10 @@ void rain(int rate, Samples& left, Samples& right) {
     // Drops: tiny pitched ticks.
     for (int d = 0; d < 260; ++d) {
       const double start = random.range(0, seconds + overlap - 0.05);
-      addPartial(raw, rate, start, random.range(1800, 4200), random.range(0.05, 0.22), random.range(0.004, 0.012));
+      const double tau = random.range(0.004, 0.012);
+      const double amplitude = random.range(0.05, 0.22);
+      const double frequency = random.range(1800, 4200);
+      addPartial(raw, rate, start, frequency, amplitude, tau);
     }
     Samples looped = loopable(raw, static_cast<size_t>(overlap * rate));
     (channel == 0 ? left : right) = std::move(looped);
