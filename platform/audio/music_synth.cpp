@@ -30,6 +30,7 @@ struct Synth {
   std::string soundFont;
   int sampleRate = 0;
   bool soundFontLoaded = false;
+  int soundFontId = FLUID_FAILED;
   Piece library;
   Piece sequencer;
 
@@ -75,6 +76,7 @@ struct Synth {
     soundFont.clear();
     sampleRate = 0;
     soundFontLoaded = false;
+    soundFontId = FLUID_FAILED;
   }
 };
 
@@ -229,19 +231,39 @@ bool openMusicSynth(const std::string& soundFont, int sampleRate) {
   if (settings == nullptr) return false;
   fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
   fluid_settings_setnum(settings, "synth.gain", synthGain);
+  if (soundFont.empty()) {
+    // Without a SoundFont nothing sounds: no effects to run on the silence.
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+  }
   fluid_synth_t* synth = new_fluid_synth(settings);
   if (synth == nullptr) {
     delete_fluid_settings(settings);
     return false;
   }
-  const bool loaded = !soundFont.empty() && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
+  const int id = soundFont.empty() ? FLUID_FAILED : fluid_synth_sfload(synth, soundFont.c_str(), 1);
+  const bool loaded = id != FLUID_FAILED;
   std::lock_guard<std::mutex> lock(s.mutex);
   s.settings = settings;
   s.synth = synth;
   s.soundFont = soundFont;
   s.sampleRate = sampleRate;
   s.soundFontLoaded = loaded;
+  s.soundFontId = id;
   return true;
+}
+
+void dropMusicSoundFont() {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr) return;
+  if (s.soundFontLoaded) fluid_synth_sfunload(s.synth, s.soundFontId, 1);
+  fluid_synth_reverb_on(s.synth, -1, 0);
+  fluid_synth_chorus_on(s.synth, -1, 0);
+  s.soundFontLoaded = false;
+  s.soundFontId = FLUID_FAILED;
+  // A later openMusicSynth loads it again.
+  s.soundFont.clear();
 }
 
 void closeMusicSynth() { state().destroy(); }

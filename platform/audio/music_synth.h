@@ -25,8 +25,12 @@ std::string chosenSoundFont();
 // Creates the synthesizer at `sampleRate` with `soundFont` (synth.gain 0.6).
 // When it already exists with the same SoundFont and rate, does nothing. False
 // when no synthesizer could be made; a SoundFont that does not load leaves a
-// synthesizer that plays silence (pieces still run and end).
+// synthesizer that plays silence (pieces still run and end). An empty name
+// loads none and runs no effects.
 bool openMusicSynth(const std::string& soundFont, int sampleRate = 44100);
+// Unloads the SoundFont and turns the effects off, for a device nobody hears:
+// pieces still run and end, on no voices. The synthesizer stays.
+void dropMusicSoundFont();
 // Stops both devices and deletes the synthesizer.
 void closeMusicSynth();
 // True when the synthesizer exists and its SoundFont loaded.
