@@ -137,7 +137,9 @@ SystemWave& systemWave() {
 }
 
 // The synthesizer is made before the device is looked for, which can take a
-// tenth of a second: the music devices wait only for the synthesizer.
+// tenth of a second: the music devices wait only for the synthesizer. Its
+// SoundFont is loaded once the device has opened (not at all for the silent
+// driver), before the synthesizer is first rendered, so no note is missed.
 std::mutex synthMutex;
 std::condition_variable synthMade;
 bool synthReady = false;
@@ -149,8 +151,7 @@ void waitForSynth() {
 
 // Runs on the opening thread: the synthesizer, then the device it renders into.
 void openSystemAudio(const std::string& soundFont) {
-  loadSoundFontsOnThisThreadOnly();
-  openMusicSynth(soundFont, deviceRate);
+  openMusicSynth(std::string(), deviceRate);
   {
     std::lock_guard<std::mutex> lock(synthMutex);
     synthReady = true;
@@ -169,9 +170,13 @@ void openSystemAudio(const std::string& soundFont) {
     }
   }
   realDevice = real && !silentDriver();
-  // Nothing is heard on the silent driver: pieces run and end on a synthesizer
-  // without a SoundFont, which spares its memory and its voices.
-  if (silentDriver()) dropMusicSoundFont();
+  if (silentDriver()) {
+    // Nothing is heard: pieces run and end on no voices and no effects.
+    stopMusicEffects();
+  } else {
+    loadSoundFontsOnThisThreadOnly();
+    loadMusicSoundFont(soundFont);
+  }
   Mix_AllocateChannels(1);
   systemWave().deviceOpened();
   Mix_HookMusic(renderHook, nullptr);

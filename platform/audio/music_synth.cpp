@@ -231,11 +231,10 @@ bool openMusicSynth(const std::string& soundFont, int sampleRate) {
   if (settings == nullptr) return false;
   fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
   fluid_settings_setnum(settings, "synth.gain", synthGain);
-  if (soundFont.empty()) {
-    // Without a SoundFont nothing sounds: no effects to run on the silence.
-    fluid_settings_setint(settings, "synth.reverb.active", 0);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-  }
+  // Only the samples of the instruments a piece selects are read (on its program
+  // changes, from the SoundFont file): a piece uses a handful of a SoundFont's
+  // instruments, so most of its samples never take memory.
+  fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
   fluid_synth_t* synth = new_fluid_synth(settings);
   if (synth == nullptr) {
     delete_fluid_settings(settings);
@@ -253,17 +252,22 @@ bool openMusicSynth(const std::string& soundFont, int sampleRate) {
   return true;
 }
 
-void dropMusicSoundFont() {
+bool loadMusicSoundFont(const std::string& soundFont) {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr || s.soundFontLoaded || soundFont.empty()) return false;
+  s.soundFontId = fluid_synth_sfload(s.synth, soundFont.c_str(), 1);
+  s.soundFontLoaded = s.soundFontId != FLUID_FAILED;
+  s.soundFont = soundFont;
+  return s.soundFontLoaded;
+}
+
+void stopMusicEffects() {
   Synth& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.synth == nullptr) return;
-  if (s.soundFontLoaded) fluid_synth_sfunload(s.synth, s.soundFontId, 1);
   fluid_synth_reverb_on(s.synth, -1, 0);
   fluid_synth_chorus_on(s.synth, -1, 0);
-  s.soundFontLoaded = false;
-  s.soundFontId = FLUID_FAILED;
-  // A later openMusicSynth loads it again.
-  s.soundFont.clear();
 }
 
 void closeMusicSynth() { state().destroy(); }
