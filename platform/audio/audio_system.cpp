@@ -61,8 +61,11 @@ MixerWave& mixerWave() {
   return instance;
 }
 
+void noteSilence(int frames);
+
 void SDLCALL renderHook(void*, Uint8* stream, int length) {
   renderMusic(reinterpret_cast<int16_t*>(stream), length / 4);
+  noteSilence(length / 4);
 }
 
 bool silentDriver() {
@@ -70,10 +73,14 @@ bool silentDriver() {
   return name != nullptr && std::string(name) == "dummy";
 }
 
+bool openDevice() {
+  const int chunk = silentDriver() ? silentChunk : deviceChunk;
+  return Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, chunk, nullptr, 0) == 0;
+}
+
 bool openMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  const int chunk = silentDriver() ? silentChunk : deviceChunk;
-  if (Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, chunk, nullptr, 0) != 0) {
+  if (!openDevice()) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -89,8 +96,41 @@ void loadSoundFontsOnThisThreadOnly() {
   if (void* set = dlsym(RTLD_DEFAULT, "omp_set_num_threads")) reinterpret_cast<SetThreads>(set)(1);
 }
 
-// The wave device of the system back-end: until the device has opened, the
-// wave asked for waits here and starts when it opens.
+// The opening thread stays, as the keeper of the device: an audio thread that
+// mixes silence still wakes for every period, so the device is closed once
+// nothing has sounded for a while, and opened again (keeping the driver) when a
+// sound starts. Asked through these, under keeperMutex; it sleeps in between.
+constexpr int idleFrames = 2 * deviceRate;
+std::mutex keeperMutex;
+std::condition_variable keeperWake;
+bool openWanted = false;
+bool idleSeen = false;
+bool quitWanted = false;
+bool openingDone = false;
+
+void askKeeper(bool& what) {
+  {
+    std::lock_guard<std::mutex> lock(keeperMutex);
+    what = true;
+  }
+  keeperWake.notify_all();
+}
+
+// On the audio thread only: frames of silence since the last sound.
+int silentFrames = 0;
+
+void noteSilence(int frames) {
+  if (Mix_Playing(0) != 0 || !musicSilent()) {
+    silentFrames = 0;
+    return;
+  }
+  if (silentFrames >= idleFrames) return;
+  silentFrames += frames;
+  if (silentFrames >= idleFrames) askKeeper(idleSeen);
+}
+
+// The wave device of the system back-end, and the keeper of the device's state:
+// while it is not open, the wave asked for waits here and starts when it opens.
 class SystemWave final : public WaveDevice {
  public:
   void play(const uint8_t* image, size_t size, bool loop) override {
@@ -99,6 +139,7 @@ class SystemWave final : public WaveDevice {
       mixerWave().play(image, size, loop);
     } else {
       pending_ = {image, size, loop};
+      askKeeper(openWanted);
     }
   }
   void stopAll() override {
@@ -106,18 +147,43 @@ class SystemWave final : public WaveDevice {
     pending_ = {};
     if (deviceOpen_) mixerWave().stopAll();
   }
-  // On the opening thread, once the device plays.
+  // A piece started: the device must play.
+  void musicStarted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!deviceOpen_) askKeeper(openWanted);
+  }
+  // On the opening thread, once the device has opened the first time.
   void deviceOpened() {
     std::lock_guard<std::mutex> lock(mutex_);
-    deviceOpen_ = true;
-    if (pending_.image != nullptr) mixerWave().play(pending_.image, pending_.size, pending_.loop);
-    pending_ = {};
+    adopt();
+  }
+  // On the keeper thread.
+  void reopen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!deviceOpen_ && openDevice()) adopt();
+  }
+  // On the keeper thread: closes the device unless a sound started meanwhile.
+  void closeIfSilent() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!deviceOpen_ || pending_.image != nullptr || Mix_Playing(0) != 0 || !musicSilent()) return;
+    close();
   }
   void deviceClosed() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (deviceOpen_) mixerWave().stopAll();
-    deviceOpen_ = false;
+    close();
     pending_ = {};
+  }
+  bool deviceOpen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deviceOpen_;
+  }
+  int frames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deviceOpen_ ? mixerWave().frames() : 0;
+  }
+  bool sounding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deviceOpen_ && Mix_Playing(0) != 0;
   }
 
  private:
@@ -126,6 +192,25 @@ class SystemWave final : public WaveDevice {
     size_t size = 0;
     bool loop = false;
   };
+  // Under mutex_, with the device just opened.
+  void adopt() {
+    // The audio thread has not run yet.
+    silentFrames = 0;
+    Mix_AllocateChannels(1);
+    deviceOpen_ = true;
+    if (pending_.image != nullptr) mixerWave().play(pending_.image, pending_.size, pending_.loop);
+    pending_ = {};
+    Mix_HookMusic(renderHook, nullptr);
+  }
+  // Under mutex_.
+  void close() {
+    if (!deviceOpen_) return;
+    mixerWave().stopAll();
+    Mix_HookMusic(nullptr, nullptr);
+    // Waits for the audio thread to end.
+    Mix_CloseAudio();
+    deviceOpen_ = false;
+  }
   std::mutex mutex_;
   bool deviceOpen_ = false;
   Pending pending_;
@@ -166,6 +251,9 @@ void openSystemAudio(const std::string& soundFont) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!silent) {
       closeMusicSynth();
+      std::lock_guard<std::mutex> lock(keeperMutex);
+      openingDone = true;
+      keeperWake.notify_all();
       return;
     }
   }
@@ -177,32 +265,52 @@ void openSystemAudio(const std::string& soundFont) {
     loadSoundFontsOnThisThreadOnly();
     loadMusicSoundFont(soundFont);
   }
-  Mix_AllocateChannels(1);
   systemWave().deviceOpened();
-  Mix_HookMusic(renderHook, nullptr);
   systemOpen = true;
+  std::unique_lock<std::mutex> lock(keeperMutex);
+  openingDone = true;
+  keeperWake.notify_all();
+  for (;;) {
+    keeperWake.wait(lock, [] { return quitWanted || openWanted || idleSeen; });
+    if (quitWanted) return;
+    const bool open = openWanted;
+    openWanted = idleSeen = false;
+    lock.unlock();
+    if (open) {
+      systemWave().reopen();
+    } else {
+      systemWave().closeIfSilent();
+    }
+    lock.lock();
+  }
 }
 
-// Waits for the opening thread; once it is done, what it opened stays in (or,
-// when not even the silent driver opened, the recording devices go back in).
+// Waits for the opening; when not even the silent driver opened, the recording
+// devices go back in.
 void finishOpening() {
   if (!opening.joinable()) return;
-  opening.join();
-  if (systemOpen) {
-    installAudio(&systemWave(), &synthMidiLibrary(), &synthSequencer());
-  } else {
+  {
+    std::unique_lock<std::mutex> lock(keeperMutex);
+    keeperWake.wait(lock, [] { return openingDone; });
+  }
+  if (!systemOpen) {
+    opening.join();
     installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
   }
 }
 
-// The music devices while the synthesizer is made: each call waits for it.
-class OpeningLibrary final : public MidiLibrary {
+// The music devices of the system back-end: each call waits for the
+// synthesizer, and a piece that starts asks for the device.
+class SystemLibrary final : public MidiLibrary {
  public:
   int32_t configure(int32_t volume, int32_t repeats) override { return next().configure(volume, repeats); }
   int32_t load(uint32_t* handle, const char* fileName) override { return next().load(handle, fileName); }
   void prepare(uint32_t handle) override { next().prepare(handle); }
   void locate(uint32_t handle, int32_t measure, int32_t tick) override { next().locate(handle, measure, tick); }
-  void start(uint32_t handle, int32_t run) override { next().start(handle, run); }
+  void start(uint32_t handle, int32_t run) override {
+    next().start(handle, run);
+    if (run == 1) systemWave().musicStarted();
+  }
   void halt() override { next().halt(); }
   void release(uint32_t handle) override { next().release(handle); }
   int32_t status() override { return next().status(); }
@@ -214,10 +322,14 @@ class OpeningLibrary final : public MidiLibrary {
   }
 };
 
-class OpeningSequencer final : public Sequencer {
+class SystemSequencer final : public Sequencer {
  public:
   int32_t open(const char* fileName, int32_t* device) override { return next().open(fileName, device); }
-  int32_t play(int32_t device, uint32_t generation) override { return next().play(device, generation); }
+  int32_t play(int32_t device, uint32_t generation) override {
+    const int32_t result = next().play(device, generation);
+    if (result == 0) systemWave().musicStarted();
+    return result;
+  }
   void close(int32_t device) override { next().close(device); }
 
  private:
@@ -227,13 +339,13 @@ class OpeningSequencer final : public Sequencer {
   }
 };
 
-OpeningLibrary openingLibrary;
-OpeningSequencer openingSequencer;
+SystemLibrary systemLibrary;
+SystemSequencer systemSequencer;
 
 }  // namespace
 
 void startSystemAudio() {
-  if (systemOpen || opening.joinable()) return;
+  if (opening.joinable() || systemOpen) return;
   useRecordingAudio();
   // The setting is read here, on the caller's thread.
   const std::string soundFont = chosenSoundFont();
@@ -243,7 +355,8 @@ void startSystemAudio() {
   static const bool closesAtExit = (std::atexit([] { useRecordingAudio(); }), true);
   (void)closesAtExit;
   synthReady = false;
-  installAudio(&systemWave(), &openingLibrary, &openingSequencer);
+  openingDone = openWanted = idleSeen = quitWanted = false;
+  installAudio(&systemWave(), &systemLibrary, &systemSequencer);
   opening = std::thread(openSystemAudio, soundFont);
 }
 
@@ -256,13 +369,18 @@ bool useSystemAudio() {
 void closeSystemAudio() {
   finishOpening();
   if (!systemOpen) return;
+  askKeeper(quitWanted);
+  opening.join();
   systemOpen = false;
   realDevice = false;
   systemWave().deviceClosed();
-  Mix_HookMusic(nullptr, nullptr);
   stopMusicDevices();
-  Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool systemDeviceOpen() {
+  finishOpening();
+  return systemOpen && systemWave().deviceOpen();
 }
 
 std::string systemAudioDriver() {
@@ -274,11 +392,11 @@ std::string systemAudioDriver() {
 
 int systemWaveFrames() {
   finishOpening();
-  return systemOpen ? mixerWave().frames() : 0;
+  return systemOpen ? systemWave().frames() : 0;
 }
 bool systemWaveSounding() {
   finishOpening();
-  return systemOpen && Mix_Playing(0) != 0;
+  return systemOpen && systemWave().sounding();
 }
 
 bool useOfflineMusic(const std::string& soundFont) {

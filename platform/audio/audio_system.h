@@ -17,6 +17,11 @@ namespace harlo {
 // when the system back-end is not installed.
 std::string systemAudioDriver();
 
+// Whether the device is open now: it closes after two seconds in which nothing
+// sounded (its thread would only mix silence) and opens again, on the same
+// driver, when a wave or a piece starts.
+bool systemDeviceOpen();
+
 // The wave the device holds: its length in device frames (0: none), and whether
 // it is sounding now.
 int systemWaveFrames();

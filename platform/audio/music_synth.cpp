@@ -262,6 +262,16 @@ bool loadMusicSoundFont(const std::string& soundFont) {
   return s.soundFontLoaded;
 }
 
+bool musicSilent() {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr) return true;
+  for (const Piece* piece : {&s.library, &s.sequencer}) {
+    if (piece->player != nullptr && fluid_player_get_status(piece->player) == FLUID_PLAYER_PLAYING) return false;
+  }
+  return fluid_synth_get_active_voice_count(s.synth) == 0;
+}
+
 void stopMusicEffects() {
   Synth& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -31,6 +31,8 @@ bool openMusicSynth(const std::string& soundFont, int sampleRate = 44100);
 // Loads `soundFont` into the synthesizer made without one (its name is then
 // the synthesizer's); false when there is no such synthesizer or it does not load.
 bool loadMusicSoundFont(const std::string& soundFont);
+// True when no piece plays and no voice sounds.
+bool musicSilent();
 // Turns reverb and chorus off, for a device nobody hears.
 void stopMusicEffects();
 // Stops both devices and deletes the synthesizer.

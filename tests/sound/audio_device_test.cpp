@@ -20,6 +20,16 @@ constexpr int deviceRate = 44100;
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+template <typename Condition>
+bool waitUntil(Condition condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pause(0.02);
+  }
+  return true;
+}
+
 class AudioDeviceTest : public ::testing::Test {
  protected:
   void openWith(const char* driver) {
@@ -100,6 +110,37 @@ TEST_F(AudioDeviceTest, OnceEndsAndLoopGoesOn) {
   waveDevice().play(image.data(), image.size(), true);
   pause(0.5);
   EXPECT_TRUE(systemWaveSounding());
+}
+
+// The device opens on its own thread: a wave asked for at once still plays. Once
+// nothing has sounded for two seconds the device closes (its thread would mix
+// silence), and the next wave or piece opens it again; a looping piece keeps it.
+TEST_F(AudioDeviceTest, DeviceOpensForSoundAndClosesAfterSilence) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  startSystemAudio();
+  const Bytes image = makeWave({WaveCoding::pcm16, 1, 22050, 0.1});
+  waveDevice().play(image.data(), image.size(), true);
+  ASSERT_TRUE(waitUntil(systemWaveSounding, 1.0));
+  EXPECT_TRUE(systemDeviceOpen());
+  waveDevice().stopAll();
+  ASSERT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
+
+  waveDevice().play(image.data(), image.size(), false);
+  EXPECT_TRUE(waitUntil(systemDeviceOpen, 1.0));
+  ASSERT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
+
+  writeFile("temp", makeMidi({{0, 480, 60}}));
+  uint32_t handle = 0;
+  midiLibrary().configure(10, -1);
+  ASSERT_EQ(midiLibrary().load(&handle, "temp"), 0);
+  midiLibrary().prepare(handle);
+  midiLibrary().locate(handle, 0, 0);
+  midiLibrary().start(handle, 1);
+  EXPECT_TRUE(waitUntil(systemDeviceOpen, 1.0));
+  pause(2.8);
+  EXPECT_TRUE(systemDeviceOpen());
+  midiLibrary().halt();
+  EXPECT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
 }
 
 // The real output, written to a file by the disk driver in real time: a wave
