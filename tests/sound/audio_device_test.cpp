@@ -30,6 +30,18 @@ bool waitUntil(Condition condition, double seconds) {
   return true;
 }
 
+// Starts `piece` looping on the library, as the engine does; its handle.
+uint32_t startLoopingPiece(const Bytes& piece) {
+  writeFile("temp", piece);
+  uint32_t handle = 0;
+  midiLibrary().configure(10, -1);
+  if (midiLibrary().load(&handle, "temp") != 0) return 0;
+  midiLibrary().prepare(handle);
+  midiLibrary().locate(handle, 0, 0);
+  midiLibrary().start(handle, 1);
+  return handle;
+}
+
 class AudioDeviceTest : public ::testing::Test {
  protected:
   void openWith(const char* driver) {
@@ -129,13 +141,7 @@ TEST_F(AudioDeviceTest, DeviceOpensForSoundAndClosesAfterSilence) {
   EXPECT_TRUE(waitUntil(systemDeviceOpen, 1.0));
   ASSERT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
 
-  writeFile("temp", makeMidi({{0, 480, 60}}));
-  uint32_t handle = 0;
-  midiLibrary().configure(10, -1);
-  ASSERT_EQ(midiLibrary().load(&handle, "temp"), 0);
-  midiLibrary().prepare(handle);
-  midiLibrary().locate(handle, 0, 0);
-  midiLibrary().start(handle, 1);
+  ASSERT_NE(startLoopingPiece(makeMidi({{0, 480, 60}})), 0u);
   EXPECT_TRUE(waitUntil(systemDeviceOpen, 1.0));
   pause(2.8);
   EXPECT_TRUE(systemDeviceOpen());
@@ -161,13 +167,8 @@ TEST_F(AudioDeviceTest, WavesAndMusicComeOutOfOneDevice) {
   pause(1.0);
   waveDevice().stopAll();
   pause(0.5);
-  writeFile("temp", makeMidi({{0, 960, 60}, {0, 960, 67}}, 960));
-  uint32_t handle = 0;
-  midiLibrary().configure(10, -1);
-  ASSERT_EQ(midiLibrary().load(&handle, "temp"), 0);
-  midiLibrary().prepare(handle);
-  midiLibrary().locate(handle, 0, 0);
-  midiLibrary().start(handle, 1);
+  const uint32_t handle = startLoopingPiece(makeMidi({{0, 960, 60}, {0, 960, 67}}, 960));
+  ASSERT_NE(handle, 0u);
   pause(1.0);
   midiLibrary().halt();
   midiLibrary().release(handle);
