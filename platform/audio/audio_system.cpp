@@ -25,10 +25,12 @@ constexpr int deviceChunk = 1024;  // frames per callback, about 23 ms
 // of the audio thread: about 370 ms per callback, under 3 a second.
 constexpr int silentChunk = 16384;
 
-// Written by the opening thread, read by the others only after joining it.
+// Written by the opening thread, read by the others only once it is done
+// (finishOpening).
 bool systemOpen = false;
 bool realDevice = false;
-// The thread that opens the device and makes the synthesizer (startSystemAudio).
+// The thread that makes the synthesizer, opens the device and then keeps it
+// (startSystemAudio); the caller's thread alone starts and joins it.
 std::thread opening;
 
 class MixerWave final : public WaveDevice {
@@ -357,7 +359,12 @@ void startSystemAudio() {
   synthReady = false;
   openingDone = openWanted = idleSeen = quitWanted = false;
   installAudio(&systemWave(), &systemLibrary, &systemSequencer);
-  opening = std::thread(openSystemAudio, soundFont);
+  opening = std::thread([soundFont] {
+    openSystemAudio(soundFont);
+    // SDL keeps its error message in storage of each thread, which it frees
+    // by itself only for threads it made.
+    SDL_TLSCleanup();
+  });
 }
 
 bool useSystemAudio() {

@@ -235,6 +235,9 @@ bool openMusicSynth(const std::string& soundFont, int sampleRate) {
   // changes, from the SoundFont file): a piece uses a handful of a SoundFont's
   // instruments, so most of its samples never take memory.
   fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+  // More voices than the General MIDI modules of the games' time had (24 to
+  // 64); each voice the synthesizer keeps costs about 10 KiB.
+  fluid_settings_setint(settings, "synth.polyphony", 128);
   fluid_synth_t* synth = new_fluid_synth(settings);
   if (synth == nullptr) {
     delete_fluid_settings(settings);
