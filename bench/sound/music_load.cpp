@@ -5,8 +5,9 @@
 // Plays a busy piece (2000 notes on four channels, looping) on the library
 // back-end for `seconds` (10) of wall time and reports the process's own CPU time
 // against it, with the resident memory before the synthesizer, after its
-// SoundFont loaded, and at the end. SDL_AUDIODRIVER chooses the driver as usual;
-// with no sound device the "dummy" driver runs the mixer in real time all the same.
+// SoundFont loaded, and at the end. SDL_AUDIODRIVER chooses the driver; unset,
+// it is SDL's "disk" driver writing to /dev/null, which mixes and synthesizes in
+// real time as a sound device does (the silent "dummy" driver loads no SoundFont).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
   using namespace harlo;
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   if (argc > 2) ::setenv("HARLO_SOUNDFONT", argv[2], 1);
+  if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  }
 
   test::TempGameDir dir;
   std::vector<test::MidiNote> notes;

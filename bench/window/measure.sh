@@ -13,7 +13,9 @@
 #                         transfer to the X server, beside a plain copy
 # The player's own settings go to a scratch folder, so the user's are untouched;
 # the sound plays on whatever device SDL finds (none on a bare machine: SDL's
-# dummy driver, which still runs its mixing thread).
+# silent dummy driver, which runs no SoundFont and a long period). player:2 of
+# the waiting and memory figures plays on SDL's disk driver into /dev/null, as
+# a machine with a sound device would.
 set -u
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)

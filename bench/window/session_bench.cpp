@@ -11,6 +11,9 @@
 //   Waiting            CPU share and wake-ups a second while waiting for input
 //                      (every thread's context switches; main thread apart)
 //   Resident           resident memory once the first scene plays (music loaded)
+//                      (Waiting and Resident, player:2: the sound on SDL's "disk"
+//                      driver into /dev/null, which mixes and synthesizes in real
+//                      time as a machine with a sound device does)
 //   AlphaTransition    the player only: CPU time of one alpha transition (Space
 //                      sent with xdotool), against the same span spent waiting
 #include <benchmark/benchmark.h>
@@ -210,11 +213,17 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->ArgName("player")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(10)->Unit(
     benchmark::kMillisecond);
 
+// player:2 of Waiting and Resident: a device that really plays.
+std::vector<std::string> soundDeviceEnvironment(const benchmark::State& state) {
+  if (state.range(0) != 2) return {};
+  return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"};
+}
+
 void BM_Waiting(benchmark::State& state) {
   if (!configured(state)) return;
   constexpr double span = 10.0;
   for (auto _ : state) {
-    Session session(commandOf(state.range(0) == 1));
+    Session session(commandOf(state.range(0) >= 1), soundDeviceEnvironment(state));
     if (!session.running() || session.waitForFirstFrame() < 0) {
       state.SkipWithError("no first frame");
       return;
@@ -229,12 +238,12 @@ void BM_Waiting(benchmark::State& state) {
     state.counters["main_thread_wakeups_per_s"] = static_cast<double>(after.mainSwitches - before.mainSwitches) / span;
   }
 }
-BENCHMARK(BM_Waiting)->ArgName("player")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Waiting)->ArgName("player")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_Resident(benchmark::State& state) {
   if (!configured(state)) return;
   for (auto _ : state) {
-    Session session(commandOf(state.range(0) == 1));
+    Session session(commandOf(state.range(0) >= 1), soundDeviceEnvironment(state));
     if (!session.running() || session.waitForFirstFrame() < 0) {
       state.SkipWithError("no first frame");
       return;
@@ -243,7 +252,7 @@ void BM_Resident(benchmark::State& state) {
     state.counters["resident_MiB"] = residentMiB(session.pid());
   }
 }
-BENCHMARK(BM_Resident)->ArgName("player")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Resident)->ArgName("player")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 // CPU time of the player over `span` seconds after `action`.
 double cpuOver(pid_t pid, double span, const char* action) {

@@ -84,6 +84,11 @@ void useRecordingAudio();
 // false when none could be opened and SDL's silent "dummy" driver took its place
 // (or not even that: then the recording back-end stays), so the game runs on.
 bool useSystemAudio();
+// Installs the system back-end without waiting for it: the device opens and the
+// SoundFont loads on a thread of their own, and the first call into a sound
+// device waits for them (then plays as it would have), so a host can draw its
+// first frame meanwhile. useSystemAudio and useRecordingAudio wait for it too.
+void startSystemAudio();
 
 // The end of piece `generation` reached the host's GUI thread.
 using PieceEndHook = void (*)(uint32_t generation);

@@ -5,7 +5,12 @@
 // into the same device through Mix_HookMusic. The device is 44100 Hz, 16-bit
 // stereo; SDL converts for hardware that differs.
 //
-// useSystemAudio (audio.h) opens it. When no device opens, SDL's "dummy" driver
+// useSystemAudio or startSystemAudio (audio.h) opens it, on a thread of its own
+// that makes the synthesizer first (the music devices wait only for that), then
+// opens the device and loads the SoundFont into the synthesizer before it is
+// first rendered; a wave asked for before the device is open starts when it is.
+// The silent driver runs without a SoundFont or effects, at a long period.
+// When no device opens, SDL's "dummy" driver
 // is chosen explicitly so that the game runs on, silent; the SDL_AUDIODRIVER
 // and SDL_DISKAUDIOFILE variables choose SDL's driver as usual ("disk" writes the
 // output to a file). useRecordingAudio closes it again.
@@ -16,6 +21,11 @@ namespace harlo {
 // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", "disk", ...), or ""
 // when the system back-end is not installed.
 std::string systemAudioDriver();
+
+// Whether the device is open now: it closes after two seconds in which nothing
+// sounded (its thread would only mix silence) and opens again, on the same
+// driver, when a wave or a piece starts.
+bool systemDeviceOpen();
 
 // The wave the device holds: its length in device frames (0: none), and whether
 // it is sounding now.

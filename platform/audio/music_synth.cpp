@@ -30,6 +30,7 @@ struct Synth {
   std::string soundFont;
   int sampleRate = 0;
   bool soundFontLoaded = false;
+  int soundFontId = FLUID_FAILED;
   Piece library;
   Piece sequencer;
 
@@ -75,6 +76,7 @@ struct Synth {
     soundFont.clear();
     sampleRate = 0;
     soundFontLoaded = false;
+    soundFontId = FLUID_FAILED;
   }
 };
 
@@ -229,19 +231,56 @@ bool openMusicSynth(const std::string& soundFont, int sampleRate) {
   if (settings == nullptr) return false;
   fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
   fluid_settings_setnum(settings, "synth.gain", synthGain);
+  // Only the samples of the instruments a piece selects are read (on its program
+  // changes, from the SoundFont file): a piece uses a handful of a SoundFont's
+  // instruments, so most of its samples never take memory.
+  fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+  // More voices than the General MIDI modules of the games' time had (24 to
+  // 64); each voice the synthesizer keeps costs about 10 KiB.
+  fluid_settings_setint(settings, "synth.polyphony", 128);
   fluid_synth_t* synth = new_fluid_synth(settings);
   if (synth == nullptr) {
     delete_fluid_settings(settings);
     return false;
   }
-  const bool loaded = !soundFont.empty() && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
+  const int id = soundFont.empty() ? FLUID_FAILED : fluid_synth_sfload(synth, soundFont.c_str(), 1);
+  const bool loaded = id != FLUID_FAILED;
   std::lock_guard<std::mutex> lock(s.mutex);
   s.settings = settings;
   s.synth = synth;
   s.soundFont = soundFont;
   s.sampleRate = sampleRate;
   s.soundFontLoaded = loaded;
+  s.soundFontId = id;
   return true;
+}
+
+bool loadMusicSoundFont(const std::string& soundFont) {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr || s.soundFontLoaded || soundFont.empty()) return false;
+  s.soundFontId = fluid_synth_sfload(s.synth, soundFont.c_str(), 1);
+  s.soundFontLoaded = s.soundFontId != FLUID_FAILED;
+  s.soundFont = soundFont;
+  return s.soundFontLoaded;
+}
+
+bool musicSilent() {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr) return true;
+  for (const Piece* piece : {&s.library, &s.sequencer}) {
+    if (piece->player != nullptr && fluid_player_get_status(piece->player) == FLUID_PLAYER_PLAYING) return false;
+  }
+  return fluid_synth_get_active_voice_count(s.synth) == 0;
+}
+
+void stopMusicEffects() {
+  Synth& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.synth == nullptr) return;
+  fluid_synth_reverb_on(s.synth, -1, 0);
+  fluid_synth_chorus_on(s.synth, -1, 0);
 }
 
 void closeMusicSynth() { state().destroy(); }

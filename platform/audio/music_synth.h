@@ -25,8 +25,16 @@ std::string chosenSoundFont();
 // Creates the synthesizer at `sampleRate` with `soundFont` (synth.gain 0.6).
 // When it already exists with the same SoundFont and rate, does nothing. False
 // when no synthesizer could be made; a SoundFont that does not load leaves a
-// synthesizer that plays silence (pieces still run and end).
+// synthesizer that plays silence (pieces still run and end), as does an empty
+// name. Only the samples of the instruments a piece selects are read.
 bool openMusicSynth(const std::string& soundFont, int sampleRate = 44100);
+// Loads `soundFont` into the synthesizer made without one (its name is then
+// the synthesizer's); false when there is no such synthesizer or it does not load.
+bool loadMusicSoundFont(const std::string& soundFont);
+// True when no piece plays and no voice sounds.
+bool musicSilent();
+// Turns reverb and chorus off, for a device nobody hears.
+void stopMusicEffects();
 // Stops both devices and deletes the synthesizer.
 void closeMusicSynth();
 // True when the synthesizer exists and its SoundFont loaded.

@@ -83,8 +83,8 @@ int runWindowed(int argc, char** argv, CommandLine line) {
     if (closing) closing->close();
   });
   // The window plays its sound (silently, on SDL's dummy driver, where no
-  // device opens).
-  useSystemAudio();
+  // device opens). The device opens while the window is made and drawn.
+  startSystemAudio();
   int status = 0;
   {
     GameWindow window;

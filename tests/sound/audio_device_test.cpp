@@ -20,6 +20,28 @@ constexpr int deviceRate = 44100;
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+template <typename Condition>
+bool waitUntil(Condition condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pause(0.02);
+  }
+  return true;
+}
+
+// Starts `piece` looping on the library, as the engine does; its handle.
+uint32_t startLoopingPiece(const Bytes& piece) {
+  writeFile("temp", piece);
+  uint32_t handle = 0;
+  midiLibrary().configure(10, -1);
+  if (midiLibrary().load(&handle, "temp") != 0) return 0;
+  midiLibrary().prepare(handle);
+  midiLibrary().locate(handle, 0, 0);
+  midiLibrary().start(handle, 1);
+  return handle;
+}
+
 class AudioDeviceTest : public ::testing::Test {
  protected:
   void openWith(const char* driver) {
@@ -102,6 +124,31 @@ TEST_F(AudioDeviceTest, OnceEndsAndLoopGoesOn) {
   EXPECT_TRUE(systemWaveSounding());
 }
 
+// The device opens on its own thread: a wave asked for at once still plays. Once
+// nothing has sounded for two seconds the device closes (its thread would mix
+// silence), and the next wave or piece opens it again; a looping piece keeps it.
+TEST_F(AudioDeviceTest, DeviceOpensForSoundAndClosesAfterSilence) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  startSystemAudio();
+  const Bytes image = makeWave({WaveCoding::pcm16, 1, 22050, 0.1});
+  waveDevice().play(image.data(), image.size(), true);
+  ASSERT_TRUE(waitUntil(systemWaveSounding, 1.0));
+  EXPECT_TRUE(systemDeviceOpen());
+  waveDevice().stopAll();
+  ASSERT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
+
+  waveDevice().play(image.data(), image.size(), false);
+  EXPECT_TRUE(waitUntil(systemDeviceOpen, 1.0));
+  ASSERT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
+
+  ASSERT_NE(startLoopingPiece(makeMidi({{0, 480, 60}})), 0u);
+  EXPECT_TRUE(waitUntil(systemDeviceOpen, 1.0));
+  pause(2.8);
+  EXPECT_TRUE(systemDeviceOpen());
+  midiLibrary().halt();
+  EXPECT_TRUE(waitUntil([] { return !systemDeviceOpen(); }, 4.0));
+}
+
 // The real output, written to a file by the disk driver in real time: a wave
 // once, then a looping wave cut by a stop, then music from the same device.
 TEST_F(AudioDeviceTest, WavesAndMusicComeOutOfOneDevice) {
@@ -120,13 +167,8 @@ TEST_F(AudioDeviceTest, WavesAndMusicComeOutOfOneDevice) {
   pause(1.0);
   waveDevice().stopAll();
   pause(0.5);
-  writeFile("temp", makeMidi({{0, 960, 60}, {0, 960, 67}}, 960));
-  uint32_t handle = 0;
-  midiLibrary().configure(10, -1);
-  ASSERT_EQ(midiLibrary().load(&handle, "temp"), 0);
-  midiLibrary().prepare(handle);
-  midiLibrary().locate(handle, 0, 0);
-  midiLibrary().start(handle, 1);
+  const uint32_t handle = startLoopingPiece(makeMidi({{0, 960, 60}, {0, 960, 67}}, 960));
+  ASSERT_NE(handle, 0u);
   pause(1.0);
   midiLibrary().halt();
   midiLibrary().release(handle);
