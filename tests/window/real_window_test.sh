@@ -19,7 +19,7 @@ here=$(dirname "$0")
 work=$(mktemp -d)
 player=""
 cleanup() {
-  if [ -n "$player" ]; then kill "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
+  if [ -n "$player" ]; then kill -KILL "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
   stop_x_session
   if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
 }
@@ -28,6 +28,26 @@ fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/harlo.log" ] && sed 's/^/  harlo: /' "$work/harlo.log" >&2
   exit 1
+}
+# Every step that waits on another program is bounded, so that a stuck step
+# fails with its name instead of running into the test's time limit.
+focus() {
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || fail "cannot focus window $1"
+}
+# end_player WHAT: SIGTERM, then the player's exit status within 20 seconds.
+end_player() {
+  kill -TERM "$player"
+  tries=0
+  while kill -0 "$player" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -le 200 ] || fail "the player did not end within 20 s of SIGTERM ($1)"
+    sleep 0.1
+  done
+  wait "$player"
+  status=$?
+  player=""
+  [ $status -eq 0 ] || fail "exit status $status after SIGTERM ($1)"
 }
 pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
 
@@ -44,7 +64,7 @@ mkdir -p "$work/config"
 XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 "$harlo" "$work/game" >"$work/harlo.log" 2>&1 &
 player=$!
 wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared"
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid"
+focus "$wid"
 sleep 1
 xdotool key --clearmodifiers space
 sleep 1
@@ -55,7 +75,7 @@ menu=$((height - 480))
 [ $menu -gt 0 ] || fail "no room for the menu bar ($height pixels high)"
 xdotool mousemove --window "$wid" 320 $((menu + 400)) click 1
 sleep 1
-import -window "$wid" "$work/window.png" || fail "no screenshot"
+timeout 20 import -window "$wid" "$work/window.png" || fail "no screenshot"
 differing=$(compare -metric AE "$work/window.png[640x480+0+$menu]" "$work/out/steps.png" "$work/diff.png" 2>&1)
 [ "$differing" = 0 ] || fail "the window's picture differs from the snapshot in $differing pixels"
 
@@ -63,7 +83,7 @@ xdotool key --clearmodifiers alt+Return
 sleep 1
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 1280x1024 ] || fail "full screen is $size"
-import -window root "$work/screen.png" || fail "no screenshot of the screen"
+timeout 20 import -window root "$work/screen.png" || fail "no screenshot of the screen"
 for point in "640 10" "5 1020" "1279 0"; do
   set -- $point
   [ "$(pixel "$work/screen.png" "$1" "$2")" = "srgb(0,0,0)" ] || fail "no black bar at $1,$2"
@@ -81,26 +101,18 @@ sleep 1
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "640x$height" ] || fail "back from full screen the window is $size"
 
-kill -TERM "$player"
-wait "$player"
-status=$?
-player=""
-[ $status -eq 0 ] || fail "exit status $status after SIGTERM"
+end_player "the fixture game"
 [ -f "$work/game/sag" ] || fail "sag was not written on the way out"
 
 mkdir "$work/empty"
 (cd "$work/empty" && XDG_CONFIG_HOME="$work/config" exec "$harlo" >"$work/harlo.log" 2>&1) &
 player=$!
 chooser=$(wait_for_window "ゲームのフォルダを選んでください" 10) || fail "no folder chooser appeared"
-xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || xdotool windowfocus --sync "$chooser"
+focus "$chooser"
 sleep 1
 xdotool type --delay 10 "$work/game"
 xdotool key Return
 wait_for_window "Harlo ADV" 10 >/dev/null || fail "the chosen game did not start"
-kill -TERM "$player"
-wait "$player"
-status=$?
-player=""
-[ $status -eq 0 ] || fail "exit status $status after the chosen game was closed"
+end_player "the chosen game"
 
 echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; a game folder chosen"
