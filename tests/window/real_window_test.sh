@@ -31,9 +31,13 @@ fail() {
 }
 # Every step that waits on another program is bounded, so that a stuck step
 # fails with its name instead of running into the test's time limit.
+# Openbox focuses a new window by itself; asking again is belt and braces, and
+# xdotool's --sync can wait for ever for an event that already came, so a focus
+# that does not answer in time is left to the steps after it to notice.
 focus() {
   timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
-    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || fail "cannot focus window $1"
+    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 ||
+    echo "note: no answer to focusing window $1" >&2
 }
 # end_player WHAT: SIGTERM, then the player's exit status within 20 seconds.
 end_player() {
