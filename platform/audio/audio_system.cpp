@@ -5,7 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
@@ -374,6 +376,19 @@ bool useSystemAudio() {
 }
 
 void closeSystemAudio() {
+  if (opening.joinable()) {
+    // Looking for a device can block inside the system's sound or message-bus
+    // services (seen: a bus read that never returned). Closing must not hang
+    // the player's exit on it: after a while the thread is left to end with
+    // the process; it stops at once if the opening ever completes.
+    std::unique_lock<std::mutex> lock(keeperMutex);
+    if (!keeperWake.wait_for(lock, std::chrono::seconds(5), [] { return openingDone; })) {
+      quitWanted = true;
+      opening.detach();
+      std::fputs("harlo: the sound device did not answer; closing without it\n", stderr);
+      return;
+    }
+  }
   finishOpening();
   if (!systemOpen) return;
   askKeeper(quitWanted);
