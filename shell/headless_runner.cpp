@@ -139,9 +139,9 @@ void idle() {
 
 void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
 
-// Every record the engine and the window keep, back to its start values, as in
-// a freshly started program.
-void resetRecords() {
+}  // namespace
+
+void resetEngineRecords() {
   resetWindowState();
   resetDriverState();
   resetEventLatch();
@@ -153,6 +153,8 @@ void resetRecords() {
   clearAudioRecord();
   resetCommandsRun();
 }
+
+namespace {
 
 nlohmann::json text(const char* buffer, size_t capacity) {
   return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
@@ -242,7 +244,7 @@ HeadlessRunner& headlessRunner() { return runner; }
 
 void startHeadless(const std::string& outDir) {
   finishHeadless();
-  resetRecords();
+  resetEngineRecords();
   runner.window = FakeWindow{};
   runner.window.title = "Harlo ADV System";
   runner.outDir = outDir;
