@@ -120,7 +120,12 @@ void blockStep(int c) {
   for (int64_t parity = 0; parity < 2; ++parity) {
     const int64_t firstGroup = b.left / 4 + ((b.left / 4) % 2 != parity ? 1 : 0);
     everySixteenthRow(b, parity == 0 ? c : 16 - c, [&](int64_t y) {
-      for (int64_t x = firstGroup * 4; x < b.right; x += 8) copyRun(y, std::max(x, b.left), std::min(x + 4, b.right));
+      uint8_t* to = pixelAt(engine.destination, 0, static_cast<int>(y));
+      const uint8_t* from = pixelAt(engine.source, 0, static_cast<int>(y));
+      for (int64_t x = firstGroup * 4; x < b.right; x += 8) {
+        if (x >= b.left && x + 4 <= b.right) std::memcpy(to + x * 3, from + x * 3, 12);  // a whole group
+        else copyRun(y, std::max(x, b.left), std::min(x + 4, b.right));
+      }
     });
   }
 }
