@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "gfx/png_file.h"
@@ -11,6 +12,7 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/core/call_log.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
 #include "platform/core/text_decoding.h"
@@ -137,7 +139,7 @@ void idle() {
   if (!runner.closed && idleTickDue()) runIdleTick();
 }
 
-void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
+void noteHost(const std::string& call) { logCall(runner.hostCalls, call); }
 
 }  // namespace
 
@@ -184,16 +186,17 @@ int replayKeyCode(const std::string& name) {
   return -1;
 }
 
-bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
-                 std::string& error) {
-  steps.clear();
+bool forEachReplayStep(const std::string& text, const std::string& fileName, std::string& error,
+                       const std::function<bool(const ReplayStep&)>& take) {
   // A byte-order mark, as some editors write one, is not part of the first line.
+  // Lines are taken in place, as getline would split them (no copy of the text).
   const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
-  std::istringstream in(bom ? text.substr(3) : text);
-  std::string line;
   int number = 0;
   bool closed = false;
-  while (std::getline(in, line)) {
+  for (size_t start = bom ? 3 : 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
     ++number;
     const std::vector<std::string> w = words(line);
     if (w.empty() || w[0][0] == '#') continue;
@@ -207,9 +210,18 @@ bool parseReplay(const std::string& text, const std::string& fileName, std::vect
       error = fileName + ":" + std::to_string(number) + ": " + problem;
       return false;
     }
-    steps.push_back(step);
+    if (!take(step)) return false;
   }
   return true;
+}
+
+bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
+                 std::string& error) {
+  steps.clear();
+  return forEachReplayStep(text, fileName, error, [&steps](const ReplayStep& step) {
+    steps.push_back(step);
+    return true;
+  });
 }
 
 void HeadlessHost::closeWindow() {
@@ -440,8 +452,11 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     error = shown + ": cannot read the replay file";
     return 2;
   }
-  std::vector<ReplayStep> steps;
-  if (!parseReplay(std::string(bytes.begin(), bytes.end()), shown, steps, error)) return 2;
+  // Every line is checked before anything runs, and read again as it runs, so
+  // that a long replay costs no memory beyond its text.
+  const std::string text(bytes.begin(), bytes.end());
+  std::vector<uint8_t>().swap(bytes);
+  if (!forEachReplayStep(text, shown, error, [](const ReplayStep&) { return true; })) return 2;
   if (!gameFolderHasScript(".")) {
     error = shown + ": the game folder holds no script (\"ta\" or \"text\")";
     return 2;
@@ -453,12 +468,11 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return 2;
   }
   int status = 0;
-  for (const ReplayStep& step : steps) {
-    if (!runReplayStep(step, shown, error)) {
-      status = 1;
-      break;
-    }
-  }
+  forEachReplayStep(text, shown, error, [&](const ReplayStep& step) {
+    if (runReplayStep(step, shown, error)) return true;
+    status = 1;
+    return false;
+  });
   finishHeadless();
   return status;
 }

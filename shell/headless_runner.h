@@ -22,6 +22,7 @@
 // end the window is closed as by command 768; after a close only snapshot and
 // state lines may follow.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct ReplayStep {
 // at the first line that is not a known command with good arguments.
 bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
                  std::string& error);
+// The same, handing each checked step to `take` as it is read instead of
+// keeping it; stops at the first bad line or when `take` answers false.
+bool forEachReplayStep(const std::string& text, const std::string& fileName, std::string& error,
+                       const std::function<bool(const ReplayStep&)>& take);
 // Every record the engine and the window keep, back to its start values, as in
 // a freshly started program (the runner's start; tests between games).
 void resetEngineRecords();
