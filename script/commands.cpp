@@ -63,13 +63,16 @@ constexpr WordValue mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {
 
 CommandsRun tally{};
 
-void countCommand(const char* word) {
-  for (int i = 0; i < commandWordCount; ++i)
-    if (is(word, commandWords[i])) {
-      ++tally.counts[i];
-      return;
-    }
-}
+// The words by their place in commandWords.
+enum Word {
+  frame, charl, charr, winkl, winkr, back, face, wave, wavel, midi, title, fade, autojamp, mask,
+  trans, message, flag, jamp, wait, flagjamp, textboxx, textboxy, textboxwidth, textboxheight, mixkind,
+  wordCount,
+};
+
+// The place of a command word of `length` bytes in commandWords, or -1. The
+// lengths are compared first, so a line costs about one byte comparison.
+int wordIndex(const char* word, int length);
 
 }  // namespace
 
@@ -80,6 +83,60 @@ const char* const commandWords[commandWordCount] = {
     "textboxy", "textboxwidth", "textboxheight", "mixkind",
 };
 
+static_assert(wordCount == commandWordCount);
+
+namespace {
+
+// A short comparison in line: a call to memcmp costs more than the words.
+bool sameBytes(const char* a, const char* b, int length) {
+  for (int i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The words in a small open-addressing table, hashed on the length and the
+// first, second and last bytes, so that a line costs one probe or two.
+constexpr int wordPlaces = 64;
+
+uint32_t wordHash(const char* word, int length) {
+  const auto byte = [word](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(word[i])); };
+  const uint32_t key = static_cast<uint32_t>(length) | byte(0) << 8 | byte(1) << 16 | byte(length - 1) << 24;
+  return (key * 2654435761u) >> 26;  // the top 6 bits: a place in 64
+}
+
+struct WordTable {
+  int8_t index[wordPlaces];  // place -> word, -1 for free
+  int8_t length[commandWordCount];
+};
+
+const WordTable& wordTable() {
+  static const WordTable table = [] {
+    WordTable t{};
+    for (int8_t& place : t.index) place = -1;
+    for (int i = 0; i < commandWordCount; ++i) {
+      const int length = static_cast<int>(std::strlen(commandWords[i]));
+      t.length[i] = static_cast<int8_t>(length);
+      uint32_t place = wordHash(commandWords[i], length);
+      while (t.index[place] >= 0) place = (place + 1) % wordPlaces;
+      t.index[place] = static_cast<int8_t>(i);
+    }
+    return t;
+  }();
+  return table;
+}
+
+int wordIndex(const char* word, int length) {
+  if (length < 2) return -1;  // every word is longer
+  const WordTable& table = wordTable();
+  for (uint32_t place = wordHash(word, length);; place = (place + 1) % wordPlaces) {
+    const int i = table.index[place];
+    if (i < 0) return -1;
+    if (table.length[i] == length && sameBytes(word, commandWords[i], length)) return i;
+  }
+}
+
+}  // namespace
+
 CommandsRun& commandsRun() { return tally; }
 
 void resetCommandsRun() { tally = CommandsRun{}; }
@@ -87,80 +144,67 @@ void resetCommandsRun() { tally = CommandsRun{}; }
 int runCommand() {
   char word[commandPartSize];
   char argument[commandPartSize];
-  readCommandLine(word, commandPartSize, argument, commandPartSize);
+  const CommandLineLengths lengths = readCommandLine(word, commandPartSize, argument, commandPartSize);
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
-  const size_t length = std::strlen(argument);
-  if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
-  countCommand(word);
+  if (lengths.argument > 0 && argument[lengths.argument - 1] == '\r') argument[lengths.argument - 1] = '\0';
+  const int index = wordIndex(word, lengths.word);
+  if (index >= 0) ++tally.counts[index];
 
   SceneState& scene = sceneState();
-  if (is(word, "frame")) {
-    setNamed(slotFrame, argument);
-  } else if (is(word, "charl")) {
-    setCharacter(slotCharl, slotWinkl, argument);
-  } else if (is(word, "charr")) {
-    setCharacter(slotCharr, slotWinkr, argument);
-  } else if (is(word, "winkl")) {
-    setNamed(slotWinkl, argument);
-  } else if (is(word, "winkr")) {
-    setNamed(slotWinkr, argument);
-  } else if (is(word, "back")) {
-    setNamed(slotBack, argument);
-    setNamed(slotCharl, "clear");
-    setNamed(slotCharr, "clear");
-    setSlot(slotFade, 2);
-  } else if (is(word, "face")) {
-    setNamed(slotFace, argument);
-  } else if (is(word, "wave")) {
-    setNamed(slotWave, argument);
-    setSlot(slotWavel, 0);
-  } else if (is(word, "wavel")) {
-    setNamed(slotWave, argument);
-    setSlot(slotWavel, 1);
-  } else if (is(word, "midi")) {
-    setNamed(slotMidi, argument);
-  } else if (is(word, "title")) {
-    setNamed(slotTitle, argument);
-  } else if (is(word, "fade")) {
-    setSlot(slotFace, 1);
-    setByWord(slotFade, argument, fadeWords);
-    setSlot(slotResume, 1);
-    return 1;
-  } else if (is(word, "autojamp")) {
-    if (is(argument, "off")) {
-      setSlot(slotAutojamp, 0);
-    } else {
-      std::memcpy(scene.autojampTarget, argument, std::strlen(argument) + 1);
-      setSlot(slotAutojamp, 1);
-    }
-  } else if (is(word, "mask")) {
-    setSlot(slotFade, 1);
-    setByWord(slotMask, argument, maskWords);
-    setSlot(slotResume, 1);
-    return 1;
-  } else if (is(word, "trans")) {
-    setByWord(slotTrans, argument, onOff);
-  } else if (is(word, "message")) {
-    setByWord(slotMessage, argument, onOff);
-  } else if (is(word, "flag")) {
-    evalFlagExpression(argument, 0);
-  } else if (is(word, "jamp")) {
-    jumpToLabel(argument);
-  } else if (is(word, "wait")) {
+  switch (index) {
+    case frame: setNamed(slotFrame, argument); break;
+    case charl: setCharacter(slotCharl, slotWinkl, argument); break;
+    case charr: setCharacter(slotCharr, slotWinkr, argument); break;
+    case winkl: setNamed(slotWinkl, argument); break;
+    case winkr: setNamed(slotWinkr, argument); break;
+    case back:
+      setNamed(slotBack, argument);
+      setNamed(slotCharl, "clear");
+      setNamed(slotCharr, "clear");
+      setSlot(slotFade, 2);
+      break;
+    case face: setNamed(slotFace, argument); break;
+    case wave:
+      setNamed(slotWave, argument);
+      setSlot(slotWavel, 0);
+      break;
+    case wavel:
+      setNamed(slotWave, argument);
+      setSlot(slotWavel, 1);
+      break;
+    case midi: setNamed(slotMidi, argument); break;
+    case title: setNamed(slotTitle, argument); break;
+    case fade:
+      setSlot(slotFace, 1);
+      setByWord(slotFade, argument, fadeWords);
+      setSlot(slotResume, 1);
+      return 1;
+    case autojamp:
+      if (is(argument, "off")) {
+        setSlot(slotAutojamp, 0);
+      } else {
+        std::memcpy(scene.autojampTarget, argument, std::strlen(argument) + 1);
+        setSlot(slotAutojamp, 1);
+      }
+      break;
+    case mask:
+      setSlot(slotFade, 1);
+      setByWord(slotMask, argument, maskWords);
+      setSlot(slotResume, 1);
+      return 1;
+    case trans: setByWord(slotTrans, argument, onOff); break;
+    case message: setByWord(slotMessage, argument, onOff); break;
+    case flag: evalFlagExpression(argument, 0); break;
+    case jamp: jumpToLabel(argument); break;
     // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
-    setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(argument) & 0xFF));
-  } else if (is(word, "flagjamp")) {
-    flagJump(argument);
-  } else if (is(word, "textboxx")) {
-    setTextBox(scene.textBoxX, argument);
-  } else if (is(word, "textboxy")) {
-    setTextBox(scene.textBoxY, argument);
-  } else if (is(word, "textboxwidth")) {
-    setTextBox(scene.textBoxWidth, argument);
-  } else if (is(word, "textboxheight")) {
-    setTextBox(scene.textBoxHeight, argument);
-  } else if (is(word, "mixkind")) {
-    setByWord(slotMixkind, argument, mixkindWords);
+    case wait: setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(argument) & 0xFF)); break;
+    case flagjamp: flagJump(argument); break;
+    case textboxx: setTextBox(scene.textBoxX, argument); break;
+    case textboxy: setTextBox(scene.textBoxY, argument); break;
+    case textboxwidth: setTextBox(scene.textBoxWidth, argument); break;
+    case textboxheight: setTextBox(scene.textBoxHeight, argument); break;
+    case mixkind: setByWord(slotMixkind, argument, mixkindWords); break;
+    default: break;
   }
   return 0;
 }

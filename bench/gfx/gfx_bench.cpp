@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "archive/member_stream.h"
+#include "bench/common/ratio_reporter.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/pixel_rows.h"
 #include "gfx/surface.h"
@@ -175,34 +176,6 @@ void BM_DrawTextJapaneseRow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextJapaneseRow);
 
-// Keeps each benchmark's times per iteration for the ratios, which take the
-// median over repetitions (--benchmark_repetitions) on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        nanoseconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double median(const std::string& name) {
-    std::vector<double>& times = nanoseconds[name];
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  }
-  void printRatio(const std::string& figure, const std::string& reference, double limit) {
-    if (!nanoseconds.count(figure) || !nanoseconds.count(reference)) return;
-    const double ratio = median(figure) / median(reference);
-    if (limit <= 0) {
-      std::printf("%-36s / %-28s = %5.2f  (no aim)\n", figure.c_str(), reference.c_str(), ratio);
-      return;
-    }
-    std::printf("%-36s / %-28s = %5.2f  (limit %.1f) %s\n", figure.c_str(), reference.c_str(), ratio, limit,
-                ratio <= limit ? "ok" : "OVER");
-  }
-  std::map<std::string, std::vector<double>> nanoseconds;
-};
-
 }  // namespace
 }  // namespace harlo
 
@@ -230,7 +203,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_BlitKeyedCheckered320x300/" + name).c_str(), blitKeyed320x300, kernels,
                                  checkeredLayer);
   }
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nrow loops measured: ");
   for (RowKernels kernels : sets) std::printf("%s ", kKernelNames[static_cast<int>(kernels)]);
