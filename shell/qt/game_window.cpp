@@ -132,13 +132,17 @@ bool PictureView::event(QEvent* event) {
 
 void PictureView::paintEvent(QPaintEvent*) {
   const bool queued = !window_->services().repaintingNow();
-  if (!window_->destroyed()) windowPaint(&canvas_);
   QPainter painter(this);
-  paintPicture(painter, canvas_.image(), rect(), pictureArea());
+  const QRect target = pictureArea();
+  canvas_.beginPaint(painter, target);
+  if (!window_->destroyed()) windowPaint(&canvas_);
+  canvas_.endPaint(painter, rect(), target);
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
 }
+
+void PictureView::keepPicture() { windowPaint(&canvas_); }
 
 void PictureView::keyPressEvent(QKeyEvent* event) {
   if (window_->destroyed()) return;
@@ -458,6 +462,8 @@ void GameWindow::moveEvent(QMoveEvent* event) {
 
 void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
+    // Paints after this show the last picture, kept in the canvas's own image.
+    view_->keepPicture();
     windowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
