@@ -53,13 +53,9 @@ void start() {
     state = driverShuttingDown;
     return;
   }
-  PresenterResources& r = presenterResources();
-  clearBlack(r.framelayer);
-  clearBlack(r.charlayer);
-  clearBlack(r.winklayer);
-  clearBlack(r.screen);
-  clearBlack(r.boxplain);
-  clearBlack(r.boxdark);
+  // The layers start black: every surface was made black just now, and
+  // clearing them again would only bring all their memory in (boxplain and
+  // boxdark, for one, are only ever used over the text box's rectangle).
   resetPresenterState();
   resetBlinkClocks();
   resetMidiPlayer();

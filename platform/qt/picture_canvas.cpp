@@ -27,8 +27,14 @@ void paintBars(QPainter& painter, const QRect& area, const QRect& target) {
 
 }  // namespace
 
-PictureCanvas::PictureCanvas() : image_(pictureWidth, pictureHeight, QImage::Format_RGB32) {
-  image_.fill(Qt::black);
+PictureCanvas::PictureCanvas() = default;
+
+const QImage& PictureCanvas::image() const {
+  if (image_.isNull()) {
+    image_ = QImage(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    image_.fill(Qt::black);
+  }
+  return image_;
 }
 
 void PictureCanvas::beginPaint(QPainter& painter, const QRect& target) {
@@ -64,6 +70,7 @@ void PictureCanvas::drawPixels(const uint8_t* pixels, int stride, int width, int
   const int bottom = std::min(y + height, pictureHeight);
   if (right <= left) return;
   static const Rgb32Rows convert = bestRgb32Rows();
+  if (!device_) image();  // made, if it was not yet
   QImage& to = device_ ? *device_ : image_;
   const QPoint offset = device_ ? deviceAt_ : QPoint(0, 0);
   for (int row = top; row < bottom; ++row) {
@@ -80,7 +87,7 @@ void PictureCanvas::endPaint(QPainter& painter, const QRect& area, const QRect& 
   if (device_ && drewIntoDevice_) {
     paintBars(painter, area, target);
   } else {
-    paintPicture(painter, image_, area, target);
+    paintPicture(painter, image(), area, target);
   }
   device_ = nullptr;
   drewIntoDevice_ = false;

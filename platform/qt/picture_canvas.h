@@ -37,11 +37,12 @@ class PictureCanvas final : public WindowCanvas {
   // Paints what beginPaint could not write itself, and the black bars of `area`.
   void endPaint(QPainter& painter, const QRect& area, const QRect& target);
   // The last picture drawn outside a paint or through Qt (not the ones
-  // written straight into the device).
-  const QImage& image() const { return image_; }
+  // written straight into the device); black before the first.
+  const QImage& image() const;
 
  private:
-  QImage image_;
+  // Made when first needed: paints at 1x never need it.
+  mutable QImage image_;
   QImage* device_ = nullptr;  // during a paint: the device written straight into
   QPoint deviceAt_;           // where the picture's top-left pixel goes in it
   bool drewIntoDevice_ = false;
