@@ -11,7 +11,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "sound/midi_player.h"
 #include "sound/sound_dispatch.h"
 #include "sound/wave_player.h"

@@ -5,7 +5,7 @@
 //
 // It owns the presenter's resources (presenter_resources.h) for the engine's
 // run. It may call the script engine, the save slots, gfx, the archives, sound,
-// the platform's main window and the input latch (shell/event_latch.h); nothing
+// the platform's main window and the input latch (input/event_latch.h); nothing
 // of the window procedure, Qt or the headless runner.
 //
 // runDriver is the one entry the window calls: 1 while the window is created

@@ -11,7 +11,7 @@
 #include "scene/text_box.h"
 #include "script/scene_state.h"
 #include "script/stepper.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "sound/sound_dispatch.h"
 
 namespace harlo {

@@ -1,6 +1,6 @@
 #include "shell/full_screen.h"
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 
@@ -34,6 +34,8 @@ int refuse() {
 }  // namespace
 
 FullScreenState& fullScreenState() { return state; }
+
+void resetFullScreenState() { state = FullScreenState{windowedStyle, 1, windowedStyle, 1, {0, 0, 0}}; }
 
 int enterFullScreen() {
   state.savedstyle = state.style;

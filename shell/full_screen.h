@@ -3,7 +3,7 @@
 // is asked for 640 x 480 at 32, 24 or 16 bits per pixel, the first depth it
 // lists and accepts; leaving gives the display and the window back.
 //
-// All of it goes through the window host (platform/core/window_host.h): the host
+// All of it goes through the window host (shell/window_host.h): the host
 // lists the display modes and answers the change of mode (the Qt host never
 // really switches the display; it covers the screen with the picture scaled).
 // The window procedure keeps the `fullscreen` flag itself.
@@ -31,6 +31,8 @@ extern const char* const fullScreenErrorText;
 extern const char* const fullScreenErrorCaption;
 
 FullScreenState& fullScreenState();
+// Windowed, with the menu bar, no modes marked.
+void resetFullScreenState();
 
 // 1 when the display was switched, 0 (with the warning shown and the window put
 // back) otherwise.

@@ -21,7 +21,7 @@
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/game_folder.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
@@ -139,23 +139,6 @@ void idle() {
 
 void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
 
-}  // namespace
-
-void resetEngineRecords() {
-  resetWindowState();
-  resetDriverState();
-  resetEventLatch();
-  resetTransitionEngine();
-  resetPresenterState();
-  resetBlinkClocks();
-  seedBlinkRandom();
-  useRecordingAudio();
-  clearAudioRecord();
-  resetCommandsRun();
-}
-
-namespace {
-
 nlohmann::json text(const char* buffer, size_t capacity) {
   return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
 }
@@ -244,7 +227,7 @@ HeadlessRunner& headlessRunner() { return runner; }
 
 void startHeadless(const std::string& outDir) {
   finishHeadless();
-  resetEngineRecords();
+  resetAllRecords();
   runner.window = FakeWindow{};
   runner.window.title = "Harlo ADV System";
   runner.outDir = outDir;

@@ -6,14 +6,15 @@
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
 #include "platform/core/main_window.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "save/save_slots.h"
 #include "scene/blink.h"
+#include "scene/engine_records.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/full_screen.h"
 #include "sound/midi_player.h"
 
@@ -63,6 +64,12 @@ WindowState& windowState() { return window; }
 void resetWindowState() {
   destroySurface(window.promptsave);
   window = WindowState{};
+}
+
+void resetAllRecords() {
+  resetWindowState();
+  resetFullScreenState();
+  resetEngineRecords();
 }
 
 void windowCreated() {

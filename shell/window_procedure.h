@@ -52,6 +52,10 @@ struct WindowState {
 WindowState& windowState();
 // Start values (all 0) and promptsave released; for tests and the runner.
 void resetWindowState();
+// The window state, full screen and every engine record (scene/engine_records.h)
+// back to the start values of a freshly started program: the runner's start, and
+// tests between games.
+void resetAllRecords();
 
 // The credit box of command 256.
 extern const char* const creditCaption;

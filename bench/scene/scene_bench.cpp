@@ -21,7 +21,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/window_procedure.h"
 #include "tests/support/picture_checks.h"
 

@@ -24,7 +24,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 

@@ -2,14 +2,14 @@
 
 #include "gfx/transitions.h"
 #include "platform/core/main_window.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "scene/game_driver.h"
 #include "shell/headless_runner.h"
 #include "shell/window_procedure.h"
 
 namespace harlo::test {
 
-void resetEngineRecords() { harlo::resetEngineRecords(); }
+void resetEngineRecords() { harlo::resetAllRecords(); }
 
 void EngineTest::SetUp() {
   resetEngineRecords();

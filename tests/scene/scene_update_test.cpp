@@ -7,7 +7,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/text_box.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/window_procedure.h"
 #include "tests/scene/scene_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 namespace {

@@ -1,19 +1,14 @@
 #pragma once
 // What the window procedure needs of the program that hosts the window, beyond
 // the engine's WindowServices: closing, the message boxes, the web page, the
-// popup menu, the check marks of the MIDI entries and full screen.
+// popup menu, the check marks of the MIDI entries and full screen. It speaks in
+// the window's own terms (menus, commands, boxes), so it belongs to the shell;
+// the engine below never sees it.
 //
 // The Qt window implements it for real; the headless runner records the calls.
-#include <cstdint>
+#include "platform/core/display_mode.h"
 
 namespace harlo {
-
-// One display mode as the platform lists it.
-struct DisplayMode {
-  int width = 0;
-  int height = 0;
-  int bitsPerPixel = 0;
-};
 
 class WindowHost {
  public:
