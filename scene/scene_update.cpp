@@ -17,8 +17,6 @@
 namespace harlo {
 namespace {
 
-constexpr int waitTimer = 2;
-
 void beginTransition() {
   PresenterResources& r = presenterResources();
   composeScene(r.stage);

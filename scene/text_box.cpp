@@ -12,8 +12,6 @@
 namespace harlo {
 namespace {
 
-constexpr int waitTimer = 2;
-
 void pickChoice(int i) {
   chooseChoice(i);
   mainWindow()->killTimer(waitTimer);

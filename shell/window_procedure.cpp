@@ -30,9 +30,6 @@ const char* const creditText =
 
 namespace {
 
-constexpr int transitionTimer = 1;
-constexpr int waitTimer = 2;
-constexpr int promptTimer = 3;
 constexpr uint32_t promptMilliseconds = 750;
 
 // Where the prompt goes: the strip (350, 0) 290 x 24 of screen.
@@ -73,10 +70,9 @@ void resetAllRecords() {
 }
 
 void windowCreated() {
-  window.created = 1;
   window.promptsave = createSurface(promptWidth, promptHeight);
   mainWindow()->setTimer(promptTimer, promptMilliseconds);
-  runDriver(1);
+  runDriver(DriverRequest::start);
   windowHost()->setMidiBackendChecks(currentBackend());
 }
 
@@ -86,7 +82,7 @@ void windowDestroyed() {
   mainWindow()->killTimer(promptTimer);
   destroySurface(window.promptsave);
   window.promptsave = nullptr;
-  runDriver(255);
+  runDriver(DriverRequest::shutDown);
   if (window.fullscreen == 1) {
     leaveFullScreen();
     window.fullscreen = 0;
@@ -206,14 +202,17 @@ void messageDispatched() { window.handled = 1; }
 
 int idleTickDue() {
   if (window.modalDepth > 0) return 0;
-  return window.handled == 1 || blinkDue() == 1 ? 1 : 0;
+  return window.handled == 1 || millisecondsUntilBlinkDue() == 0 ? 1 : 0;
 }
 
 void runIdleTick() {
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   window.handled = 0;
 }
 
-int millisecondsUntilBlinkDue() { return millisecondsUntilBlink(); }
+int millisecondsUntilBlinkDue() {
+  const int wait = millisecondsUntilBlink();
+  return wait == 0 && transitionBusy() ? -1 : wait;
+}
 
 }  // namespace harlo

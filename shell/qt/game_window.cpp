@@ -285,9 +285,9 @@ void GameWindow::buildMenus() {
   QMenu* mainMenu = menuBar()->addMenu(QStringLiteral("メインメニュー(&M)"));
   for (const MenuEntry& entry : mainEntries) addCommand(mainMenu, entry.command, QString::fromUtf8(entry.label));
   QMenu* saveMenu = menuBar()->addMenu(QStringLiteral("セーブ(&S)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
   QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
 
   // The popup holds the same three menus, as cascading entries.
   popup_.addAction(mainMenu->menuAction());
@@ -401,28 +401,21 @@ void GameWindow::runModal(const std::function<void()>& box) {
 
 void GameWindow::idle() {
   if (destroyed_ || !started_) return;
-  const int before = millisecondsUntilBlinkDue();
   ++idleWakeups_;
   if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
     runIdleTick();
     ++idleTicks_;
   }
-  armBlinkTimer(before);
+  armBlinkTimer();
 }
 
-void GameWindow::armBlinkTimer(int before) {
-  if (destroyed_ || harlo::windowState().modalDepth > 0) {
+void GameWindow::armBlinkTimer() {
+  const int wait = millisecondsUntilBlinkDue();
+  if (destroyed_ || harlo::windowState().modalDepth > 0 || wait < 0) {
     blinkTimer_.stop();
     return;
   }
-  const int after = millisecondsUntilBlinkDue();
-  // A blink that was due before the tick and still is cannot be drawn now (a
-  // transition runs): the next message brings the tick that takes it.
-  if (after < 0 || (after == 0 && before == 0)) {
-    blinkTimer_.stop();
-    return;
-  }
-  blinkTimer_.start(after);
+  blinkTimer_.start(wait);
 }
 
 void GameWindow::enterFullScreenWindow() {
@@ -461,7 +454,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     windowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
-    for (int timer = 1; timer <= 3; ++timer) services_.killTimer(timer);
+    for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();
     QCoreApplication::quit();

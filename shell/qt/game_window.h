@@ -122,7 +122,7 @@ class GameWindow final : public QMainWindow {
   void buildMenus();
   void applyWindowedSize();
   void idle();
-  void armBlinkTimer(int before);
+  void armBlinkTimer();
 
   PictureView* view_;
   QtWindowServices services_;
