@@ -326,13 +326,21 @@ Surface* headlessPicture() {
 
 nlohmann::json headlessState() {
   using nlohmann::json;
+  // The slots by number (the array authors' tests read) and by name.
   json slots = json::array();
-  for (int i = 0; i < slotCount; ++i) slots.push_back(getSlot(i));
+  json slotsByName = json::object();
+  for (int i = 0; i < slotCount; ++i) {
+    slots.push_back(getSlot(i));
+    slotsByName[slotWords[i]] = getSlot(i);
+  }
   json names = json::object();
+  json namesBySlot = json::object();
   for (int i = 0; i < slotCount; ++i)
-    if (const char* name = slotName(i))
-      names[std::to_string(i)] =
-          shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+    if (const char* name = slotName(i)) {
+      const std::string text = shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+      names[std::to_string(i)] = text;
+      namesBySlot[slotWords[i]] = text;
+    }
   json flags = json::array();
   for (int i = 0; i < flagCount; ++i) flags.push_back(flagArray().flags[i]);
   json messages = json::array();
@@ -354,7 +362,9 @@ nlohmann::json headlessState() {
   return {
       {"title", shiftJisToUtf8(title.data(), title.size())},
       {"slots", slots},
+      {"slot", slotsByName},
       {"names", names},
+      {"name", namesBySlot},
       {"flags", flags},
       {"messages", messages},
       {"choices", choices},
