@@ -306,6 +306,7 @@ class SystemLibrary final : public MidiLibrary {
   void halt() override { next().halt(); }
   void release(uint32_t handle) override { next().release(handle); }
   int32_t status() override { return next().status(); }
+  int32_t awaitHalt(uint32_t boundMs) override { return next().awaitHalt(boundMs); }
 
  private:
   static MidiLibrary& next() {

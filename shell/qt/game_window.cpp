@@ -50,27 +50,33 @@ constexpr MenuEntry mainEntries[] = {
     {commandClose, "ゲームの終了"},
 };
 
-// The sequencer's end of piece comes on the audio thread. It is queued to the
-// window's thread; the lock keeps the window from going away while it is.
-std::mutex pieceEndMutex;
-GameWindow* pieceEndWindow = nullptr;
+// Where the sequencer's ends of piece go. They come on the audio thread and are
+// queued to the window's thread. The rule: `window` is read and written only
+// under `mutex`, and an end is queued with the mutex held, so the window cannot
+// go away (it clears `window` first) while an end is being queued to it; the
+// queued call itself runs on the window's thread, where the window lives.
+struct PieceEndRoute {
+  std::mutex mutex;
+  GameWindow* window = nullptr;
+};
+PieceEndRoute pieceEnds;
 
 void queuePieceEnd(uint32_t generation) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (GameWindow* window = pieceEndWindow) {
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (GameWindow* window = pieceEnds.window) {
     QMetaObject::invokeMethod(
         window, [window, generation] { window->pieceEnded(generation); }, Qt::QueuedConnection);
   }
 }
 
 void takePieceEnds(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  pieceEndWindow = window;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  pieceEnds.window = window;
 }
 
 void givePieceEndsBack(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (pieceEndWindow == window) pieceEndWindow = nullptr;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (pieceEnds.window == window) pieceEnds.window = nullptr;
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
