@@ -141,7 +141,9 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
     ASSERT_EQ(entries.size(), static_cast<qsizetype>(shapes[m].entries.size())) << shapes[m].title;
     for (size_t e = 0; e < shapes[m].entries.size(); ++e) {
       const auto& [command, label] = shapes[m].entries[e];
-      EXPECT_EQ(entries[static_cast<int>(e)]->text(), utf8(label));
+      // Slot entries carry their date column after a tab ("−" while empty).
+      const bool slot = command > commandSaveBase && command < commandFullScreen;
+      EXPECT_EQ(entries[static_cast<int>(e)]->text(), utf8(label) + (slot ? utf8("\t−") : QString()));
       EXPECT_EQ(window_->commandAction(command), entries[static_cast<int>(e)]) << command;
     }
   }
