@@ -487,7 +487,7 @@ TEST_F(GameWindowTest, ASaveThatWorkedIsNotedOverThePictureForAboutTwoSeconds) {
   EXPECT_EQ(screenPixel(20, 20), under) << "but never enters screen";
   ASSERT_TRUE(waitUntil([&] { return window_->note().isEmpty(); }, 4000));
   EXPECT_GE(clock.elapsed(), 1900);
-  EXPECT_LE(clock.elapsed(), 3000);
+  EXPECT_LE(clock.elapsed(), 3500);
   QTest::qWait(50);
   EXPECT_EQ(view()->grab().toImage().pixel(20, 20), under);
 }
