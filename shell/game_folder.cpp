@@ -1,6 +1,8 @@
 #include "shell/game_folder.h"
 
 #include "platform/core/folders.h"
+#include "platform/core/save_location.h"
+#include "platform/core/settings.h"
 
 namespace harlo {
 
@@ -13,12 +15,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.help = true;
     } else if (arg == "--headless") {
       line.headless = true;
-    } else if (arg == "--replay" || arg == "--out") {
+    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
       }
-      (arg == "--replay" ? line.replay : line.out) = args[++i];
+      (arg == "--replay" ? line.replay : arg == "--out" ? line.out : line.saveDir) = args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
@@ -65,6 +67,7 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
     }
   }
   line.gameDir = absolutePath(dir);
+  if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
   return true;
 }
 
@@ -73,12 +76,13 @@ bool enterGameFolder(const CommandLine& line, std::string& error) {
     error = "cannot enter the game folder " + line.gameDir;
     return false;
   }
+  chooseSaveLocation(line.saveDir.empty() ? userSetting("saveFolder") : line.saveDir);
   return true;
 }
 
 std::string usageText() {
-  return "usage: harlo [GAME_DIR]\n"
-         "       harlo --headless --replay FILE --out DIR [GAME_DIR]\n"
+  return "usage: harlo [--save-dir DIR] [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [GAME_DIR]\n"
          "\n"
          "Plays the game in GAME_DIR (default: the working directory), which holds\n"
          "its script \"ta\" or \"text\" and the archives \"ga\", \"wa\" and \"fa\".\n"
@@ -87,11 +91,12 @@ std::string usageText() {
          "                  carrying out the replay FILE line by line\n"
          "  --replay FILE   the replay: key, click, move, command, wait, snapshot, state\n"
          "  --out DIR       where snapshot (NAME.png) and state (NAME.json) lines write\n"
+         "  --save-dir DIR  keep the saves (sal1 to sal5, sag) in DIR\n"
          "  --help          this text\n"
          "\n"
          "Exit status: 0 done; 2 bad arguments, a game folder without a script, or a\n"
          "bad replay line (reported as FILE:LINE: message); 1 an output file could not\n"
-         "be written.\n";
+         "be written or a save failed.\n";
 }
 
 }  // namespace harlo

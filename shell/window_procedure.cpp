@@ -16,6 +16,7 @@
 #include "script/scene_state.h"
 #include "input/event_latch.h"
 #include "shell/full_screen.h"
+#include "shell/save_reports.h"
 #include "sound/midi_player.h"
 
 namespace harlo {
@@ -72,6 +73,7 @@ void resetAllRecords() {
 void windowCreated() {
   window.promptsave = createSurface(promptWidth, promptHeight);
   mainWindow()->setTimer(promptTimer, promptMilliseconds);
+  resetSaveReports();
   runDriver(DriverRequest::start);
   windowHost()->setMidiBackendChecks(currentBackend());
 }
@@ -83,6 +85,7 @@ void windowDestroyed() {
   destroySurface(window.promptsave);
   window.promptsave = nullptr;
   runDriver(DriverRequest::shutDown);
+  reportFinalFlagsWrite();
   if (window.fullscreen == 1) {
     leaveFullScreen();
     window.fullscreen = 0;
@@ -129,7 +132,7 @@ int windowCommand(int command) {
     // A save or a load while the engine is not running (a failed start) would
     // write a slot from an empty scene or change nothing anyone sees.
     case commandSaveBase:
-      if (engineRunning()) saveSlot(n);
+      if (engineRunning()) saveSlotAndReport(n);
       return 1;
     case commandLoadBase:
       if (engineRunning()) loadSlot(n);
@@ -208,6 +211,7 @@ int idleTickDue() {
 void runIdleTick() {
   runDriver(DriverRequest::tick);
   window.handled = 0;
+  writeChangedFlags();
 }
 
 int millisecondsUntilBlinkDue() {

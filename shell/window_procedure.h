@@ -87,7 +87,8 @@ int promptWanted();
 // blink falls due that can be drawn, the driver ticks once; never while a
 // message box is open. A blink that falls due while a transition runs is held
 // (the tick draws nothing then): the transition's end is a timer message, and
-// the tick after it draws the scene and the blink.
+// the tick after it draws the scene and the blink. The tick is followed by the
+// write of "sag" when a persistent flag changed (shell/save_reports.h).
 void messageDispatched();
 int idleTickDue();
 void runIdleTick();
