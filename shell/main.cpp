@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/midi_check_module.h"
 #include "shell/game_folder.h"
 #include "shell/headless_runner.h"
 #include "shell/windowed.h"
@@ -28,10 +27,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
-  // The MIDI check needs its module; it loads while the game starts.
-  openMidiCheckModuleAhead();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
-  settleMidiCheckModule();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;
 }

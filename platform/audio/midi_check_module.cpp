@@ -1,13 +1,11 @@
-// The program's MIDI check: the check needs FluidSynth, which the program does not
-// link, so the first check (or openMidiCheckModuleAhead) opens the sound module
-// harlo-sound.so and every check goes to it. When the module cannot be opened
-// the piece does not play, and the reason is said once on standard error.
-#include "platform/audio/midi_check_module.h"
-
+// The program's MIDI check: the check needs FluidSynth, which the program does
+// not link, so the first check opens the module harlo-midi-check.so and every
+// check goes to it: a game that plays no music never loads FluidSynth. When the
+// module cannot be opened the piece does not play, and the reason is said once
+// on standard error.
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/audio/midi_check.h"
 #include "platform/audio/midi_check_module_entry.h"
@@ -15,8 +13,6 @@
 
 namespace harlo {
 namespace {
-
-std::thread opening;  // openMidiCheckModuleAhead's; joined by settleMidiCheckModule
 
 MidiCheckModuleLoadMidiFile moduleCheck() {
   static MidiCheckModuleLoadMidiFile check = nullptr;
@@ -33,14 +29,6 @@ MidiCheckModuleLoadMidiFile moduleCheck() {
 }
 
 }  // namespace
-
-void openMidiCheckModuleAhead() {
-  if (!opening.joinable()) opening = std::thread([] { moduleCheck(); });
-}
-
-void settleMidiCheckModule() {
-  if (opening.joinable()) opening.join();
-}
 
 bool loadMidiFile(const char* fileName, std::vector<uint8_t>& bytes) {
   bytes.clear();
