@@ -1,34 +1,10 @@
 #include "shell/game_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <system_error>
-
+#include "platform/core/folders.h"
 #include "platform/core/save_location.h"
 #include "platform/core/settings.h"
 
 namespace harlo {
-namespace {
-
-bool regularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool directory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string absolute(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal().string();
-}
-
-}  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
   line = CommandLine{};
@@ -64,12 +40,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 }
 
 bool gameFolderHasScript(const std::string& dir) {
-  return regularFile(dir + "/ta") || regularFile(dir + "/text");
+  return isRegularFile(dir + "/ta") || isRegularFile(dir + "/text");
 }
 
 bool resolveCommandLine(CommandLine& line, std::string& error) {
   const std::string dir = line.gameDir.empty() ? "." : line.gameDir;
-  if (!directory(dir)) {
+  if (!isFolder(dir)) {
     error = "the game folder " + dir + " does not exist";
     return false;
   }
@@ -83,22 +59,20 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
       return false;
     }
     line.replayAsGiven = line.replay;
-    line.replay = absolute(line.replay);
-    line.out = absolute(line.out);
-    std::error_code made;
-    std::filesystem::create_directories(line.out, made);
-    if (!directory(line.out)) {
+    line.replay = absolutePath(line.replay);
+    line.out = absolutePath(line.out);
+    if (!makeFolders(line.out)) {
       error = "cannot make the output folder " + line.out;
       return false;
     }
   }
-  line.gameDir = absolute(dir);
-  if (!line.saveDir.empty()) line.saveDir = absolute(line.saveDir);
+  line.gameDir = absolutePath(dir);
+  if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
   return true;
 }
 
 bool enterGameFolder(const CommandLine& line, std::string& error) {
-  if (chdir(line.gameDir.c_str()) != 0) {
+  if (!enterFolder(line.gameDir)) {
     error = "cannot enter the game folder " + line.gameDir;
     return false;
   }
