@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/trace.h"
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
@@ -172,14 +173,15 @@ void saveSlot(int n) {
   if (!validSlotNumber(n)) return;
   Record record;
   makeSlotRecord(record);
-  replaceFile(slotFileName(n), record, slotFileSize);
+  const bool saved = replaceFile(slotFileName(n), record, slotFileSize);
+  if (tracing()) [[unlikely]] trace(saved ? "saved to slot %d" : "slot %d could not be written: nothing saved", n);
 }
 
 void loadSlot(int n) {
   if (!validSlotNumber(n)) return;
   std::vector<uint8_t> bytes;
-  if (!readFile(slotFileName(n), bytes, slotFileSize)) return;
-  applySlotRecord(bytes.data(), bytes.size());
+  const bool loaded = readFile(slotFileName(n), bytes, slotFileSize) && applySlotRecord(bytes.data(), bytes.size());
+  if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
 }
 
 }  // namespace harlo

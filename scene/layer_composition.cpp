@@ -8,6 +8,7 @@
 #include "archive/member_stream.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
+#include "platform/core/trace.h"
 #include "scene/blink.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
@@ -32,6 +33,19 @@ void halveBytes(const uint8_t* from, uint8_t* to, size_t n) {
     std::memcpy(to + i, &word, 8);
   }
   for (; i < n; ++i) to[i] = static_cast<uint8_t>(from[i] >> 1);
+}
+
+void tracePictureMiss(int slot, const char* name, bool opened) {
+  const char* word = slot == slotFrame   ? "frame"
+                     : slot == slotBack  ? "back"
+                     : slot == slotCharl ? "charl"
+                     : slot == slotCharr ? "charr"
+                     : slot == slotWinkl ? "winkl"
+                                         : "winkr";
+  if (opened)
+    trace("picture %s (%s) in ga is not a BMP: nothing drawn", name, word);
+  else
+    trace("picture %s (%s) is not in ga", name, word);
 }
 
 bool nameIs(int slot, const char* word) {
@@ -67,6 +81,7 @@ void drawFace(Surface* target) {
   const PresenterResources& r = presenterResources();
   const char* name = slotName(slotFace);
   const int i = r.faceStream && name ? findMember(r.faceStream, name) : -1;
+  if (i < 0 && tracing() && name && *name) [[unlikely]] trace("face %s is not in fa", name);
   if (i >= 0 && r.facestrip) {
     blit(target, r.facestrip, faceX, faceY, i * faceWidth, 0, faceWidth, faceHeight);
   } else {
@@ -94,8 +109,10 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   if (!stream) return 0;
   const char* name = slotName(slot);
   const bool opened = name && openMember(stream, name) == 0;
-  if (opened) loadBitmap(layer, x, y, stream);
+  const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
   closeMember(stream);
+  // An empty name (nothing named yet, as after a restart) is no miss.
+  if (drawn == 0 && tracing() && name && *name) [[unlikely]] tracePictureMiss(slot, name, opened);
   return opened ? 1 : 0;
 }
 

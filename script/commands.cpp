@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
@@ -91,6 +93,7 @@ int runCommand() {
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
   const size_t length = std::strlen(argument);
   if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
+  if (tracing()) [[unlikely]] traceCommandLine(word, argument);
   countCommand(word);
 
   SceneState& scene = sceneState();
@@ -179,7 +182,29 @@ void flagJump(const char* argument) {
     std::memcpy(label, comma + 1, labelLength);
     label[labelLength] = '\0';
   }
-  if (evalFlagExpression(condition, 1) == 0) jumpToLabel(label);
+  if (evalFlagExpression(condition, 1) == 0)
+    jumpToLabel(label);
+  else if (tracing()) [[unlikely]]
+    traceScript("the condition %s does not hold: no jump", condition);
+}
+
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
+  struct Table {
+    const char* command;
+    const WordValue* entries;
+    int count;
+  };
+  static constexpr Table tables[] = {
+      {"trans", onOff, std::size(onOff)},           {"message", onOff, std::size(onOff)},
+      {"fade", fadeWords, std::size(fadeWords)},    {"mask", maskWords, std::size(maskWords)},
+      {"mixkind", mixkindWords, std::size(mixkindWords)},
+  };
+  for (const Table& table : tables) {
+    if (!is(word, table.command)) continue;
+    for (int i = 0; i < table.count; ++i) words[i] = table.entries[i].word;
+    return table.count;
+  }
+  return 0;
 }
 
 }  // namespace harlo

@@ -32,4 +32,10 @@ int runCommand();
 // The work of flagjamp: "condition,label"; jumps when the condition holds.
 void flagJump(const char* argument);
 
+// The argument words that command `word` acts on (trans, message, fade, mask,
+// mixkind), in `words`; their number, or 0 for a command that takes a name, a
+// label, a number or an expression instead. For tools that check a script.
+constexpr int mostArgumentWords = 7;
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]);
+
 }  // namespace harlo

@@ -1,5 +1,6 @@
 #include "script/script_source.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/core/files.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
@@ -24,6 +26,8 @@ struct ScriptEngine {
   bool atEnd = false;
   uint64_t reads = 0;  // every read, for the stepper's bound on one step's work
   uint64_t jumps = 0;
+  std::vector<int32_t> lineEnds;  // offsets of the LFs, made on the first scriptLineAt
+  bool lineEndsMade = false;
 };
 
 // A label row names its text in the pool instead of holding a 100-byte buffer,
@@ -181,6 +185,8 @@ int openScript(std::vector<uint8_t> bytes, int complemented) {
   if (complemented)
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
   engine.bytes = std::move(bytes);
+  engine.lineEnds.clear();
+  engine.lineEndsMade = false;
   engine.open = true;
   engine.complemented = complemented ? 1 : 0;
   engine.position = 0;
@@ -210,6 +216,8 @@ int openScriptBytes(const uint8_t* data, size_t size, int complemented) {
 void closeScript() {
   releaseLabels();
   engine.bytes = std::vector<uint8_t>();
+  engine.lineEnds = std::vector<int32_t>();
+  engine.lineEndsMade = false;
   engine.open = false;
   engine.complemented = 0;
   engine.position = 0;
@@ -279,13 +287,17 @@ int addLabel(const char* name, int32_t offset) {
 }
 
 void jumpToLabel(const char* name) {
-  if (table.labelCount == 0 || !name) return;
+  if (!name) return;
   char cut[labelNameSize];
   cutName(name, cut);
-  const int32_t row = table.index[findPlace(cut, hashName(cut))].row;
-  if (row < 0) return;
+  const int32_t row = table.labelCount == 0 ? -1 : table.index[findPlace(cut, hashName(cut))].row;
+  if (row < 0) {
+    if (tracing()) [[unlikely]] traceJump(cut, 0, false);
+    return;
+  }
   setScriptPosition(table.labels[row].offset);
   ++engine.jumps;
+  if (tracing()) [[unlikely]] traceJump(cut, table.labels[row].offset, true);
 }
 
 int labelCount() { return table.labelCount; }
@@ -313,6 +325,23 @@ void setScriptPosition(int32_t offset) {
 }
 
 int scriptAtEnd() { return engine.open && !engine.atEnd ? 0 : 1; }
+
+const char* scriptFileName() {
+  if (!engine.open) return "";
+  return engine.complemented ? complementedFile : plainFile;
+}
+
+std::span<const uint8_t> scriptText() { return {engine.bytes.data(), engine.bytes.size()}; }
+
+int32_t scriptLineAt(int32_t offset) {
+  if (!engine.lineEndsMade) {
+    for (size_t at = 0; at < engine.bytes.size(); ++at)
+      if (engine.bytes[at] == '\n') engine.lineEnds.push_back(static_cast<int32_t>(at));
+    engine.lineEndsMade = true;
+  }
+  const auto before = std::lower_bound(engine.lineEnds.begin(), engine.lineEnds.end(), offset);
+  return static_cast<int32_t>(before - engine.lineEnds.begin()) + 1;
+}
 
 uint64_t scriptReadCount() { return engine.reads; }
 uint64_t scriptJumpCount() { return engine.jumps; }
