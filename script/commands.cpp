@@ -13,7 +13,6 @@
 namespace harlo {
 namespace {
 
-constexpr int commandPartSize = 100;
 constexpr int textBoxLimit = 999;
 
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
@@ -86,13 +85,17 @@ CommandsRun& commandsRun() { return tally; }
 
 void resetCommandsRun() { tally = CommandsRun{}; }
 
-int runCommand() {
-  char word[commandPartSize];
-  char argument[commandPartSize];
+void readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]) {
   readCommandLine(word, commandPartSize, argument, commandPartSize);
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
   const size_t length = std::strlen(argument);
   if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
+}
+
+int runCommand() {
+  char word[commandPartSize];
+  char argument[commandPartSize];
+  readCommandParts(word, argument);
   if (tracing()) [[unlikely]] traceCommandLine(word, argument);
   countCommand(word);
 
@@ -168,20 +171,24 @@ int runCommand() {
   return 0;
 }
 
-void flagJump(const char* argument) {
-  char condition[commandPartSize];
-  char label[commandPartSize];
+int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {
   const char* comma = std::strchr(argument, ',');
   const size_t conditionLength = comma ? static_cast<size_t>(comma - argument) : std::strlen(argument);
   const size_t kept = conditionLength < commandPartSize - 1 ? conditionLength : commandPartSize - 1;
   std::memcpy(condition, argument, kept);
   condition[kept] = '\0';
   label[0] = '\0';
-  if (comma) {
-    const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
-    std::memcpy(label, comma + 1, labelLength);
-    label[labelLength] = '\0';
-  }
+  if (!comma) return 0;
+  const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
+  std::memcpy(label, comma + 1, labelLength);
+  label[labelLength] = '\0';
+  return 1;
+}
+
+void flagJump(const char* argument) {
+  char condition[commandPartSize];
+  char label[commandPartSize];
+  splitFlagJump(argument, condition, label);
   if (evalFlagExpression(condition, 1) == 0)
     jumpToLabel(label);
   else if (tracing()) [[unlikely]]

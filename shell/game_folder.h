@@ -1,10 +1,13 @@
 #pragma once
 // The program's command line and the game folder it names.
 //
-//   harlo [GAME_DIR]                                       the window
-//   harlo --headless --replay FILE --out DIR [GAME_DIR]    the headless runner
-//   harlo --help
+//   harlo [--trace] [GAME_DIR]                             the window
+//   harlo --headless --replay FILE --out DIR [--trace] [GAME_DIR]
+//                                                          the headless runner
+//   harlo --check [--json] [GAME_DIR]                      the check for authors
+//   harlo --help | --version
 //
+// "--" ends the options, so that a GAME_DIR beginning with '-' can be named.
 // GAME_DIR defaults to the working directory. The engine opens its files by
 // bare names, so the program changes into GAME_DIR before anything starts; the
 // replay file and the output folder are made absolute first.
@@ -15,7 +18,11 @@ namespace harlo {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool headless = false;
+  bool check = false;
+  bool json = false;   // with check
+  bool trace = false;
   std::string replay;   // absolute after resolveCommandLine
   std::string replayAsGiven;  // for messages
   std::string out;      // absolute after resolveCommandLine

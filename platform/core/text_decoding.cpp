@@ -25,39 +25,52 @@ class Converter {
   iconv_t handle_;
 };
 
+// Converts from `from` on until the first byte that begins no character that
+// decodes (EILSEQ, or EINVAL for a lead byte cut off at the end: iconv stays on
+// that byte) or the end, appending the UTF-8 to `out` when it is not null.
+// Returns where it stopped. Without a converter every byte from 0x80 up counts
+// as one that does not decode.
+size_t decodeUntilBad(Converter& converter, const char* text, size_t from, size_t length, std::string* out) {
+  if (!converter.valid()) {
+    for (size_t i = from; i < length; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) return i;
+      if (out) out->push_back(static_cast<char>(c));
+    }
+    return length;
+  }
+  char* in = const_cast<char*>(text + from);
+  size_t inLeft = length - from;
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* o = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = iconv(converter.handle(), &in, &inLeft, &o, &outLeft);
+    if (out) out->append(buffer, static_cast<size_t>(o - buffer));
+    if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    iconv(converter.handle(), nullptr, nullptr, nullptr, nullptr);
+    return static_cast<size_t>(in - text);
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string shiftJisToUtf8(const char* text, size_t length) {
   std::string out;
   if (!text || length == 0) return out;
   Converter converter;
-  if (!converter.valid()) {
-    // No converter at all: keep ASCII, mark everything else.
-    for (size_t i = 0; i < length; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c < 0x80) out.push_back(static_cast<char>(c));
-      else out += replacement;
-    }
-    return out;
-  }
-  char* in = const_cast<char*>(text);
-  size_t inLeft = length;
-  char buffer[256];
-  while (inLeft > 0) {
-    char* o = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t result = iconv(converter.handle(), &in, &inLeft, &o, &outLeft);
-    out.append(buffer, static_cast<size_t>(o - buffer));
-    if (result != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // EILSEQ (a byte that begins no character) or EINVAL (cut off at the end):
-    // iconv stays on the bad byte.
+  // A byte that does not decode becomes U+FFFD, and decoding goes on after it.
+  for (size_t at = decodeUntilBad(converter, text, 0, length, &out); at < length;
+       at = decodeUntilBad(converter, text, at + 1, length, &out))
     out += replacement;
-    ++in;
-    --inLeft;
-    iconv(converter.handle(), nullptr, nullptr, nullptr, nullptr);
-  }
   return out;
+}
+
+size_t firstUndecodableByte(const char* text, size_t length) {
+  if (!text || length == 0) return 0;
+  Converter converter;
+  return decodeUntilBad(converter, text, 0, length, nullptr);
 }
 
 std::string shiftJisBufferToUtf8(const char* buffer, size_t capacity) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "archive/member_bytes.h"
 #include "archive/member_stream.h"
 #include "platform/core/files.h"
 #include "tools/common/input_file.h"
@@ -95,29 +96,13 @@ enum class Inflated { ok, notGzip, damaged, tooLarge };
 
 // Reads entry i whole through the member stream. With `keep` null it only counts.
 Inflated inflateEntry(MemberStream* stream, int i, std::vector<uint8_t>* keep, uint64_t& count) {
-  count = 0;
-  if (keep) keep->clear();
-  Inflated result = Inflated::ok;
-  if (openMemberAt(stream, i) != 0) {
-    result = Inflated::notGzip;
-  } else {
-    uint8_t chunk[4096];
-    while (!atEnd(stream)) {
-      int n = 0;
-      while (n < static_cast<int>(sizeof chunk) && !atEnd(stream)) chunk[n++] = static_cast<uint8_t>(readByte(stream));
-      count += static_cast<uint64_t>(n);
-      if (keep) {
-        if (keep->size() + static_cast<size_t>(n) > kLargestExtract) {
-          result = Inflated::tooLarge;
-          break;
-        }
-        keep->insert(keep->end(), chunk, chunk + n);
-      }
-    }
-    if (result == Inflated::ok && memberDamaged(stream)) result = Inflated::damaged;
+  switch (readMemberBytes(stream, i, kLargestExtract, keep, count)) {
+    case MemberRead::notOpened: return Inflated::notGzip;
+    case MemberRead::damaged: return Inflated::damaged;
+    case MemberRead::tooLarge: return Inflated::tooLarge;
+    case MemberRead::whole: break;
   }
-  closeMember(stream);
-  return result;
+  return Inflated::ok;
 }
 
 MemberStream* openForReading(const std::string& archive) {

@@ -1,0 +1,232 @@
+#include "check/archive_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "archive/member_bytes.h"
+#include "archive/member_stream.h"
+#include "check/suggestions.h"
+#include "gfx/bitmap_header.h"
+#include "platform/audio/midi_check.h"
+#include "platform/audio/wave_check.h"
+#include "sound/member_image.h"
+
+namespace harlo {
+namespace {
+
+constexpr const char* archiveNames[] = {"ga", "fa", "wa"};
+
+const char* contents(const char* archive) {
+  if (std::strcmp(archive, "ga") == 0) return "pictures";
+  if (std::strcmp(archive, "fa") == 0) return "faces";
+  return "waves and MIDI pieces";
+}
+
+const char* kindOf(MemberUse use) {
+  switch (use) {
+    case MemberUse::picture:
+    case MemberUse::blink: return "picture";
+    case MemberUse::face: return "face";
+    case MemberUse::wave: return "wave";
+    case MemberUse::music: return "MIDI piece";
+  }
+  return "member";
+}
+
+std::string entryName(const MemberStream* stream, int i) {
+  return std::string(reinterpret_cast<const char*>(stream->archive->entries[i].rawHeader),
+                     static_cast<size_t>(memberNameLength(stream->archive, i)));
+}
+
+std::string convertCommand(const std::string& name) {
+  return "convert it with ImageMagick: convert " + name + " -type TrueColor BMP3:" + name;
+}
+
+std::string pictureProblem(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const BitmapProblem problem = bitmapProblem(bytes.data(), bytes.size());
+  BitmapHeader header{};
+  if (bytes.size() >= static_cast<size_t>(bitmapHeadersSize)) {
+    uint8_t file[bitmapFileHeaderSize];
+    uint8_t info[bitmapInfoHeaderSize];
+    std::memcpy(file, bytes.data(), sizeof file);
+    std::memcpy(info, bytes.data() + sizeof file, sizeof info);
+    header = readBitmapHeader(file, info);
+  }
+  const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
+  const std::string fix = "; " + convertCommand(name);
+  switch (problem) {
+    case BitmapProblem::none: return "";
+    case BitmapProblem::png: return "is a PNG file, and the player shows only 24-bit BMP pictures" + fix;
+    case BitmapProblem::jpeg: return "is a JPEG file, and the player shows only 24-bit BMP pictures" + fix;
+    case BitmapProblem::gif: return "is a GIF file, and the player shows only 24-bit BMP pictures" + fix;
+    case BitmapProblem::notBitmap: return "is not a BMP file (it does not begin with \"BM\"): the player draws nothing";
+    case BitmapProblem::shortHeader: return "is shorter than the 54 header bytes of a BMP: the player draws it white";
+    case BitmapProblem::notTrueColour:
+      return "is a " + std::to_string(header.bitCount) +
+             "-bit BMP, and the player reads every picture as 24-bit: it comes out garbled" + fix;
+    case BitmapProblem::compressed:
+      return "is a compressed BMP (compression " + std::to_string(header.compression) +
+             "), and the player reads the rows as they are stored: it comes out garbled" + fix;
+    case BitmapProblem::longHeader:
+      return "has a " + std::to_string(header.infoSize) + "-byte information header with its pixels at byte " +
+             std::to_string(header.pixelOffset) +
+             ", and the player reads the pixels from byte 54: the picture comes out shifted" + fix;
+    case BitmapProblem::topDown:
+      return "stores its rows top-down (its height is negative), and the player draws nothing for it" + fix;
+    case BitmapProblem::empty: return "is " + size + " pixels: there is nothing to draw";
+    case BitmapProblem::cutShort:
+      return "is cut short: " + std::to_string(bytes.size()) + " bytes, where " + size + " pixels need " +
+             std::to_string(bitmapExpectedSize(header)) + "; the rows that are missing, at the top, come out white";
+  }
+  return "";
+}
+
+// What keeps the player from showing or playing entry i as meant; "" when nothing.
+std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  uint64_t count = 0;
+  switch (readMemberBytes(stream, i, memberImageLimit, &bytes, count)) {
+    case MemberRead::notOpened:
+      return "is not a gzip member, so the player cannot open it; pack the archive with harlo-archive create";
+    case MemberRead::damaged: return "is damaged: its compressed data is broken or cut short";
+    case MemberRead::tooLarge: return "inflates to more than 64 MiB, more than the player takes";
+    case MemberRead::whole: break;
+  }
+  switch (use) {
+    case MemberUse::picture:
+    case MemberUse::blink:
+    case MemberUse::face: return pictureProblem(bytes, name);
+    case MemberUse::wave: {
+      std::string why;
+      if (waveAcceptable(bytes.data(), bytes.size(), why)) return "";
+      return "does not play: " + why;
+    }
+    case MemberUse::music:
+      if (midiPlayable(bytes.data(), bytes.size())) return "";
+      return "does not pass the player's MIDI check (it is not a MIDI file, or holds no notes to play): it stays "
+             "silent";
+  }
+  return "";
+}
+
+// A hint for a name that is not in the archive: the member of that name with
+// an extension, or the nearest name.
+std::string missingHint(const std::string& name, const std::vector<std::string>& members) {
+  for (const std::string& member : members)
+    if (member.size() > name.size() && member.compare(0, name.size(), name) == 0 && member[name.size()] == '.')
+      return "; the archive has " + inQuotes(member) + ", and the script must name a member in full";
+  const std::string near = closestName(name, members);
+  return near.empty() ? "" : "; did you mean " + inQuotes(near) + "?";
+}
+
+bool regularFile(const char* name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
+}
+
+void checkArchive(CheckReport& report, const char* archive, const ScriptReferences& references) {
+  std::vector<const MemberReference*> named;
+  for (const MemberReference& reference : references.members)
+    if (std::strcmp(archiveOf(reference.use), archive) == 0) named.push_back(&reference);
+  const MemberReference* firstNamed = nullptr;
+  for (const MemberReference* reference : named)
+    if (reference->use != MemberUse::blink) {
+      firstNamed = reference;
+      break;
+    }
+
+  MemberStream* stream = regularFile(archive) ? openStream(archive) : nullptr;
+  if (!stream) {
+    if (firstNamed)
+      addScriptDiagnostic(report, firstNamed->line, Severity::warning, "missing-archive",
+                          std::string("the script names ") + contents(archive) + " (the first here: " +
+                              inQuotes(firstNamed->name) + "), but there is no archive " + archive +
+                              " that the player can open: it shows or plays none of them");
+    return;
+  }
+  std::vector<std::string> members;
+  for (int i = 0; i < memberCount(stream); ++i) members.push_back(entryName(stream, i));
+  std::vector<bool> used(members.size(), false);
+  std::vector<bool> checked(members.size(), false);
+  for (const MemberReference* reference : named) {
+    const int i = findMember(stream, reference->name.c_str());
+    if (i < 0) {
+      // A character without a blink picture simply does not blink.
+      if (reference->use != MemberUse::blink)
+        addScriptDiagnostic(report, reference->line, Severity::error, "missing-member",
+                            std::string(kindOf(reference->use)) + " " + inQuotes(reference->name) + " (#" +
+                                reference->command + ") is not in " + archive + missingHint(reference->name, members));
+      continue;
+    }
+    used[static_cast<size_t>(i)] = true;
+    if (checked[static_cast<size_t>(i)]) continue;
+    checked[static_cast<size_t>(i)] = true;
+    const std::string problem = memberProblem(stream, i, reference->use, members[static_cast<size_t>(i)]);
+    if (!problem.empty())
+      addScriptDiagnostic(report, reference->line, Severity::error, "bad-member",
+                          std::string(kindOf(reference->use)) + " " + inQuotes(reference->name) + " in " + archive +
+                              " " + problem);
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    // The empty names are the zero blocks that end a tar file; a later entry of
+    // a name is never found.
+    if (used[i] || members[i].empty() || findMember(stream, members[i].c_str()) != static_cast<int>(i)) continue;
+    addDiagnostic(report, gamePath(report, archive), 0, Severity::note, "unused-member",
+                  "nothing in the script names the member " + inQuotes(members[i]));
+  }
+  closeStream(stream);
+}
+
+// The end of a file name that says the file is compressed whole (".tar.gz", ".tgz", ".xz").
+bool compressedName(const std::string& rest) {
+  for (const char* mark : {"gz", "xz", "bz2", "zst", "lz"})
+    if (rest.find(mark) != std::string::npos) return true;
+  return rest.size() >= 2 && rest.compare(rest.size() - 2, 2, ".z") == 0;
+}
+
+std::string lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+void checkArchives(CheckReport& report, const ScriptReferences& references) {
+  for (const char* archive : archiveNames) checkArchive(report, archive, references);
+}
+
+void checkMisnamedArchives(CheckReport& report) {
+  std::error_code error;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error))
+    if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string folded = lower(name);
+    const std::string base = folded.substr(0, folded.find('.'));
+    for (const char* archive : archiveNames) {
+      if (name == archive || base != archive) continue;
+      const std::string rest = folded.substr(base.size());
+      std::string advice;
+      if (regularFile(archive))
+        advice = std::string("; the player reads ") + archive + ", and this file is never read";
+      else if (compressedName(rest))
+        advice = std::string(": a compressed tar file is not an archive the player reads (an archive is a plain tar "
+                             "file whose members are each gzip-compressed); make it with harlo-archive create ") +
+                 archive + " FILE...";
+      else
+        advice = std::string(": rename it (mv ") + name + " " + archive + ")";
+      addDiagnostic(report, gamePath(report, name), 0, Severity::warning, "misnamed-archive",
+                    std::string("this looks like the archive ") + archive +
+                        ", but the player opens only a file named exactly " + archive + advice);
+    }
+  }
+}
+
+}  // namespace harlo
