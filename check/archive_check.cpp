@@ -11,7 +11,7 @@
 #include "archive/member_bytes.h"
 #include "archive/member_stream.h"
 #include "check/suggestions.h"
-#include "gfx/bitmap_header.h"
+#include "check/picture_problem.h"
 #include "platform/audio/midi_check.h"
 #include "platform/audio/wave_check.h"
 #include "sound/member_image.h"
@@ -43,49 +43,6 @@ std::string entryName(const MemberStream* stream, int i) {
                      static_cast<size_t>(memberNameLength(stream->archive, i)));
 }
 
-std::string convertCommand(const std::string& name) {
-  return "convert it with ImageMagick: convert " + name + " -type TrueColor BMP3:" + name;
-}
-
-std::string pictureProblem(const std::vector<uint8_t>& bytes, const std::string& name) {
-  const BitmapProblem problem = bitmapProblem(bytes.data(), bytes.size());
-  BitmapHeader header{};
-  if (bytes.size() >= static_cast<size_t>(bitmapHeadersSize)) {
-    uint8_t file[bitmapFileHeaderSize];
-    uint8_t info[bitmapInfoHeaderSize];
-    std::memcpy(file, bytes.data(), sizeof file);
-    std::memcpy(info, bytes.data() + sizeof file, sizeof info);
-    header = readBitmapHeader(file, info);
-  }
-  const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
-  const std::string fix = "; " + convertCommand(name);
-  switch (problem) {
-    case BitmapProblem::none: return "";
-    case BitmapProblem::png: return "is a PNG file, and the player shows only 24-bit BMP pictures" + fix;
-    case BitmapProblem::jpeg: return "is a JPEG file, and the player shows only 24-bit BMP pictures" + fix;
-    case BitmapProblem::gif: return "is a GIF file, and the player shows only 24-bit BMP pictures" + fix;
-    case BitmapProblem::notBitmap: return "is not a BMP file (it does not begin with \"BM\"): the player draws nothing";
-    case BitmapProblem::shortHeader: return "is shorter than the 54 header bytes of a BMP: the player draws it white";
-    case BitmapProblem::notTrueColour:
-      return "is a " + std::to_string(header.bitCount) +
-             "-bit BMP, and the player reads every picture as 24-bit: it comes out garbled" + fix;
-    case BitmapProblem::compressed:
-      return "is a compressed BMP (compression " + std::to_string(header.compression) +
-             "), and the player reads the rows as they are stored: it comes out garbled" + fix;
-    case BitmapProblem::longHeader:
-      return "has a " + std::to_string(header.infoSize) + "-byte information header with its pixels at byte " +
-             std::to_string(header.pixelOffset) +
-             ", and the player reads the pixels from byte 54: the picture comes out shifted" + fix;
-    case BitmapProblem::topDown:
-      return "stores its rows top-down (its height is negative), and the player draws nothing for it" + fix;
-    case BitmapProblem::empty: return "is " + size + " pixels: there is nothing to draw";
-    case BitmapProblem::cutShort:
-      return "is cut short: " + std::to_string(bytes.size()) + " bytes, where " + size + " pixels need " +
-             std::to_string(bitmapExpectedSize(header)) + "; the rows that are missing, at the top, come out white";
-  }
-  return "";
-}
-
 // What keeps the player from showing or playing entry i as meant; "" when nothing.
 std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std::string& name) {
   std::vector<uint8_t> bytes;
@@ -100,7 +57,7 @@ std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std:
   switch (use) {
     case MemberUse::picture:
     case MemberUse::blink:
-    case MemberUse::face: return pictureProblem(bytes, name);
+    case MemberUse::face: return pictureProblemText(bytes.data(), bytes.size(), name, name);
     case MemberUse::wave: {
       std::string why;
       if (waveAcceptable(bytes.data(), bytes.size(), why)) return "";

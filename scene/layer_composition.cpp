@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "archive/member_stream.h"
@@ -48,6 +49,19 @@ void tracePictureMiss(int slot, const char* name, bool opened) {
     trace("picture %s (%s) is not in ga", name, word);
 }
 
+// A face is drawn again whenever the scene redraws it; its miss is told once
+// until another face is asked for.
+void traceFace(const char* name, bool found) {
+  static char lastMissed[nameSize + 1] = "";
+  if (found || !name || !*name) {
+    lastMissed[0] = '\0';
+    return;
+  }
+  if (std::strcmp(lastMissed, name) == 0) return;
+  std::snprintf(lastMissed, sizeof lastMissed, "%s", name);
+  trace("face %s is not in fa", name);
+}
+
 bool nameIs(int slot, const char* word) {
   const char* name = slotName(slot);
   return name && std::strcmp(name, word) == 0;
@@ -81,7 +95,7 @@ void drawFace(Surface* target) {
   const PresenterResources& r = presenterResources();
   const char* name = slotName(slotFace);
   const int i = r.faceStream && name ? findMember(r.faceStream, name) : -1;
-  if (i < 0 && tracing() && name && *name) [[unlikely]] trace("face %s is not in fa", name);
+  if (tracing()) [[unlikely]] traceFace(name, i >= 0);
   if (i >= 0 && r.facestrip) {
     blit(target, r.facestrip, faceX, faceY, i * faceWidth, 0, faceWidth, faceHeight);
   } else {

@@ -3,9 +3,15 @@
 // their bare file names; the player finds pictures, sounds and faces by those
 // names. See docs/archive-tool.md.
 //
-//   harlo-archive create ARCHIVE FILE...
+//   harlo-archive create [--strict] ARCHIVE FILE...
 //   harlo-archive list ARCHIVE
 //   harlo-archive extract ARCHIVE DIR [MEMBER...]
+//   harlo-archive --help | --version
+//
+// Packing into "ga" or "fa", create warns about every file the player cannot
+// show as a picture (a PNG, a JPEG, a BMP not in the 24-bit form with the
+// 54-byte header) and says how to convert it; --strict makes that an error, and
+// then nothing is written.
 //
 // Extraction reads members through the player's own member stream, so what it
 // writes is what the game would see. It never writes outside DIR: names with a
@@ -28,6 +34,8 @@
 #include "archive/archive_writer.h"
 #include "archive/member_bytes.h"
 #include "archive/member_stream.h"
+#include "check/picture_problem.h"
+#include "harlo_version.h"
 #include "platform/core/files.h"
 #include "tools/common/input_file.h"
 
@@ -44,16 +52,24 @@ constexpr uint64_t kLargestArchive = INT32_MAX;
 constexpr size_t kLargestExtract = size_t{1} << 30;
 
 const char kUsage[] =
-    "usage: harlo-archive create ARCHIVE FILE...\n"
+    "usage: harlo-archive create [--strict] ARCHIVE FILE...\n"
     "       harlo-archive list ARCHIVE\n"
     "       harlo-archive extract ARCHIVE DIR [MEMBER...]\n"
+    "       harlo-archive --help | --version\n"
     "\n"
     "create   writes ARCHIVE (replacing it) with each FILE gzip-compressed under\n"
-    "         its base name, without any folder\n"
+    "         its base name, without any folder; packing into ga or fa, it warns\n"
+    "         about a file the player cannot show as a picture and says how to\n"
+    "         convert it\n"
     "list     prints one line per entry: index, name, stored size, inflated size\n"
     "         (\"-\" when the entry is not a gzip member, \"damaged\" when its data\n"
     "         is broken or cut short)\n"
-    "extract  writes the named members, or all of them, inflated, into DIR\n";
+    "extract  writes the named members, or all of them, inflated, into DIR\n"
+    "\n"
+    "  --strict   with create: such a picture is an error, and nothing is written\n"
+    "  --help     this text\n"
+    "  --version  the program's name and version\n"
+    "  --         end of the options: the names after it may begin with '-'\n";
 
 // A name as it can be shown on one line: control bytes and backslashes escaped,
 // every other byte (Shift-JIS included) as it is.
@@ -116,8 +132,25 @@ MemberStream* openForReading(const std::string& archive) {
   return stream;
 }
 
-int create(const std::string& archive, const std::vector<std::string>& files) {
+// true when the player would show `bytes`, packed into a picture archive, as
+// meant; otherwise says why (a warning, or with `strict` an error).
+bool pictureShown(const std::string& file, const std::string& name, const std::vector<uint8_t>& bytes, bool strict) {
+  const std::string dot = name.substr(0, name.rfind('.'));
+  const std::string problem = pictureProblemText(bytes.data(), bytes.size(), file, dot + ".bmp");
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "harlo-archive: %s: %s %s\n", strict ? "error" : "warning", printable(file).c_str(),
+               problem.c_str());
+  return false;
+}
+
+bool pictureArchive(const std::string& archive) {
+  const std::string name = std::filesystem::path(archive).filename().string();
+  return name == "ga" || name == "fa";
+}
+
+int create(const std::string& archive, const std::vector<std::string>& files, bool strict) {
   std::vector<ArchiveMember> members;
+  bool refused = false;
   std::set<std::string> names;
   uint64_t total = 1024;
   for (const std::string& file : files) {
@@ -140,6 +173,7 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
       complain("cannot read " + file + (reason.empty() ? "" : ": " + reason));
       return kExitFailed;
     }
+    if (pictureArchive(archive) && !pictureShown(file, name, bytes, strict) && strict) refused = true;
     struct stat info {};
     uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
     if (const std::optional<uint32_t> epoch = sourceDateEpoch()) modified = std::min(modified, *epoch);
@@ -154,6 +188,10 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
       return kExitFailed;
     }
     members.push_back(std::move(member));
+  }
+  if (refused) {
+    complain("nothing written: --strict refuses the pictures above");
+    return kExitFailed;
   }
   const std::vector<uint8_t> image = tarImage(members);
   if (!replaceFile(archive, image.data(), image.size())) {
@@ -262,16 +300,37 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace harlo;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args;
+  bool strict = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      args.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    } else if (arg == "--version") {
+      std::printf("harlo-archive %s\n", HARLO_VERSION);
+      return kExitOk;
+    } else if (arg == "--strict") {
+      strict = true;
+    } else {
+      return usageError("unknown option " + printable(arg));
+    }
+  }
   if (args.empty()) return usageError("no command given");
   const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (command == "help") {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
+  if (strict && command != "create") return usageError("--strict belongs to create");
   if (command == "create") {
     if (args.size() < 3) return usageError("create needs an archive and at least one file");
-    return create(args[1], {args.begin() + 2, args.end()});
+    return create(args[1], {args.begin() + 2, args.end()}, strict);
   }
   if (command == "list") {
     if (args.size() != 2) return usageError("list needs exactly one archive");

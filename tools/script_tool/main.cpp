@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harlo_version.h"
 #include "platform/core/files.h"
 #include "tools/common/input_file.h"
 
@@ -21,6 +22,9 @@ const char usage[] =
     "usage: harlo-script encode TEXT TA    write the complemented form of plain script TEXT to TA\n"
     "       harlo-script decode TA TEXT    write the plain form of complemented script TA to TEXT\n"
     "       harlo-script --help            show this help\n"
+    "       harlo-script --version         show the program's name and version\n"
+    "\n"
+    "  --   end of the options: the file names after it may begin with '-'\n"
     "\n"
     "The player reads \"ta\" when it exists and \"text\" otherwise. The output file is\n"
     "replaced whole, so an interrupted run leaves the old file as it was.\n";
@@ -46,12 +50,27 @@ int convert(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(usage, stdout);
-    return 0;
+  std::vector<std::string> args;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      args.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(usage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("harlo-script %s\n", HARLO_VERSION);
+      return 0;
+    } else {
+      std::fprintf(stderr, "harlo-script: unknown option %s\n", arg.c_str());
+      std::fputs(usage, stderr);
+      return failure;
+    }
   }
-  if (argc == 4 && (std::strcmp(argv[1], "encode") == 0 || std::strcmp(argv[1], "decode") == 0))
-    return convert(argv[2], argv[3]);
+  if (args.size() == 3 && (args[0] == "encode" || args[0] == "decode")) return convert(args[1], args[2]);
   std::fputs(usage, stderr);
   return failure;
 }
