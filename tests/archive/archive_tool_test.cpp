@@ -226,7 +226,7 @@ TEST(ArchiveTool, BadUseGivesAMessageAndAFailingStatus) {
 
   const Result help = tool("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: harlo-archive create ARCHIVE FILE...", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: harlo-archive create [--strict] ARCHIVE FILE...", 0), 0u) << help.out;
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "check/picture_problem.h"
 #include "harlo_version.h"
 #include "platform/core/files.h"
+#include "tools/common/arguments.h"
 #include "tools/common/input_file.h"
 
 namespace harlo {
@@ -300,26 +301,20 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace harlo;
-  std::vector<std::string> args;
+  const tools::Arguments split = tools::splitArguments(argc, argv);
+  const std::vector<std::string>& args = split.operands;
   bool strict = false;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      args.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
+  for (const std::string& option : split.options) {
+    if (option == "--help" || option == "-h") {
       std::fputs(kUsage, stdout);
       return kExitOk;
-    } else if (arg == "--version") {
+    }
+    if (option == "--version") {
       std::printf("harlo-archive %s\n", HARLO_VERSION);
       return kExitOk;
-    } else if (arg == "--strict") {
-      strict = true;
-    } else {
-      return usageError("unknown option " + printable(arg));
     }
+    if (option != "--strict") return usageError("unknown option " + printable(option));
+    strict = true;
   }
   if (args.empty()) return usageError("no command given");
   const std::string& command = args[0];

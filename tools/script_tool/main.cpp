@@ -12,6 +12,7 @@
 
 #include "harlo_version.h"
 #include "platform/core/files.h"
+#include "tools/common/arguments.h"
 #include "tools/common/input_file.h"
 
 namespace {
@@ -50,25 +51,20 @@ int convert(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      args.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
+  const harlo::tools::Arguments split = harlo::tools::splitArguments(argc, argv);
+  const std::vector<std::string>& args = split.operands;
+  for (const std::string& option : split.options) {
+    if (option == "--help" || option == "-h") {
       std::fputs(usage, stdout);
       return 0;
-    } else if (arg == "--version") {
+    }
+    if (option == "--version") {
       std::printf("harlo-script %s\n", HARLO_VERSION);
       return 0;
-    } else {
-      std::fprintf(stderr, "harlo-script: unknown option %s\n", arg.c_str());
-      std::fputs(usage, stderr);
-      return failure;
     }
+    std::fprintf(stderr, "harlo-script: unknown option %s\n", option.c_str());
+    std::fputs(usage, stderr);
+    return failure;
   }
   if (args.size() == 3 && (args[0] == "encode" || args[0] == "decode")) return convert(args[1], args[2]);
   std::fputs(usage, stderr);
