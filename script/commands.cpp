@@ -192,7 +192,7 @@ void flagJump(const char* argument) {
   if (evalFlagExpression(condition, 1) == 0)
     jumpToLabel(label);
   else if (tracing()) [[unlikely]]
-    traceScript("the condition %s does not hold: no jump", condition);
+    traceAt(scriptPosition() - 1, "the condition %s does not hold: no jump", condition);
 }
 
 int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
