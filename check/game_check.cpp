@@ -17,12 +17,13 @@ CheckReport checkGame(const std::string& folder) {
   // decoding and the same label index. It reads "sag" and writes nothing.
   if (startScriptEngine() != 1) return report;
   report.script = scriptFileName();
-  checkScriptEncoding(report);
-  checkStaleScript(report);
-  ScriptReferences references;
-  walkScript(report, references);
-  checkLabels(report, references);
-  checkArchives(report, references);
+  if (checkScriptEncoding(report)) {
+    checkStaleScript(report);
+    ScriptReferences references;
+    walkScript(report, references);
+    checkLabels(report, references);
+    checkArchives(report, references);
+  }
   checkMisnamedArchives(report);
   closeScript();
   sortDiagnostics(report);

@@ -58,7 +58,7 @@ std::string hexBytes(std::span<const uint8_t> text, size_t at) {
 
 }  // namespace
 
-void checkScriptEncoding(CheckReport& report) {
+bool checkScriptEncoding(CheckReport& report) {
   const std::span<const uint8_t> text = scriptText();
   size_t firstNonAscii = 0;
   if (utf8WithNonAscii(text, firstNonAscii)) {
@@ -66,8 +66,8 @@ void checkScriptEncoding(CheckReport& report) {
                         "the script is UTF-8, but the player reads Shift-JIS (CP932): its text would show as "
                         "garbage. Convert it: " +
                             conversionCommand(report.script) +
-                            " (iconv names any character that CP932 cannot hold)");
-    return;
+                            " (iconv names any character that CP932 cannot hold), then check it again");
+    return false;
   }
   const char* bytes = reinterpret_cast<const char*>(text.data());
   size_t at = firstUndecodableByte(bytes, text.size());
@@ -91,6 +91,7 @@ void checkScriptEncoding(CheckReport& report) {
   if (lines > linesShown)
     addScriptDiagnostic(report, 0, Severity::note, "not-shift-jis",
                         std::to_string(lines - linesShown) + " more lines hold bytes that are not Shift-JIS");
+  return true;
 }
 
 void checkStaleScript(CheckReport& report) {

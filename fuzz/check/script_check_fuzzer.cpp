@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   openScriptBytes(data + 1, size - 1, data[0] & 1);
   CheckReport report;
   report.script = scriptFileName();
-  checkScriptEncoding(report);
+  checkScriptEncoding(report);  // the walk goes on for a UTF-8 script too: it must not fail on one
   ScriptReferences references;
   walkScript(report, references);
   checkLabels(report, references);

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -135,9 +136,15 @@ MemberStream* openForReading(const std::string& archive) {
 
 // true when the player would show `bytes`, packed into a picture archive, as
 // meant; otherwise says why (a warning, or with `strict` an error).
-bool pictureShown(const std::string& file, const std::string& name, const std::vector<uint8_t>& bytes, bool strict) {
-  const std::string dot = name.substr(0, name.rfind('.'));
-  const std::string problem = pictureProblemText(bytes.data(), bytes.size(), file, dot + ".bmp");
+bool pictureShown(const std::string& file, const std::vector<uint8_t>& bytes, bool strict) {
+  // The converted file is the BMP beside the original: a picture's own extension
+  // becomes .bmp, and a file named without one keeps its name.
+  std::filesystem::path converted(file);
+  std::string extension = converted.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* picture : {".png", ".jpg", ".jpeg", ".gif", ".bmp"})
+    if (extension == picture) converted.replace_extension(".bmp");
+  const std::string problem = pictureProblemText(bytes.data(), bytes.size(), file, converted.string());
   if (problem.empty()) return true;
   std::fprintf(stderr, "harlo-archive: %s: %s %s\n", strict ? "error" : "warning", printable(file).c_str(),
                problem.c_str());
@@ -174,7 +181,7 @@ int create(const std::string& archive, const std::vector<std::string>& files, bo
       complain("cannot read " + file + (reason.empty() ? "" : ": " + reason));
       return kExitFailed;
     }
-    if (pictureArchive(archive) && !pictureShown(file, name, bytes, strict) && strict) refused = true;
+    if (pictureArchive(archive) && !pictureShown(file, bytes, strict) && strict) refused = true;
     struct stat info {};
     uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
     if (const std::optional<uint32_t> epoch = sourceDateEpoch()) modified = std::min(modified, *epoch);
