@@ -32,8 +32,8 @@ std::string pictureProblemText(const uint8_t* data, size_t size, const std::stri
     case BitmapProblem::notBitmap: return "is not a BMP file (it does not begin with \"BM\"): the player draws nothing";
     case BitmapProblem::shortHeader: return "is shorter than the 54 header bytes of a BMP: the player draws it white";
     case BitmapProblem::notTrueColour:
-      return "is a " + std::to_string(header.bitCount) +
-             "-bit BMP, and the player reads every picture as 24-bit: it comes out garbled" + fix;
+      return "is a BMP of " + std::to_string(header.bitCount) +
+             " bits per pixel, and the player reads every picture as 24-bit: it comes out garbled" + fix;
     case BitmapProblem::compressed:
       return "is a compressed BMP (compression " + std::to_string(header.compression) +
              "), and the player reads the rows as they are stored: it comes out garbled" + fix;

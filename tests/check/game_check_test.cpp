@@ -195,7 +195,7 @@ TEST(GameCheck, MembersThePlayerCannotShowOrPlay) {
       {"#back pic", "ga", test::toBytes("\xFF\xD8\xFF\xE0...."), true, "is a JPEG file"},
       {"#back pic", "ga", test::toBytes("PK not a picture"), true, "not a BMP file"},
       {"#back pic", "ga", longHeaderBmp(), true, "124-byte information header with its pixels at byte 138"},
-      {"#back pic", "ga", bmpWith(28, 8), true, "8-bit BMP"},
+      {"#back pic", "ga", bmpWith(28, 8), true, "a BMP of 8 bits per pixel"},
       {"#back pic", "ga", bmpWith(30, 1), true, "compressed BMP"},
       {"#back pic", "ga", bmpWith(22, static_cast<uint32_t>(-2)), true, "top-down"},
       {"#back pic", "ga", Bytes(bmp.begin(), bmp.end() - 10), true, "cut short"},
