@@ -1,7 +1,5 @@
 #include "scene/game_driver.h"
 
-#include <cstdio>
-
 #include "archive/member_stream.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
@@ -125,7 +123,7 @@ void shutDown() {
   close(r.soundStream);
   close(r.faceStream);
   stopWave();
-  std::remove("temp");
+  removeMidiScratchFile();
   stopScriptEngine();
   state = driverEnded;
 }

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/save_location.h"
+#include "platform/core/settings.h"
+
 namespace harlo {
 namespace {
 
@@ -70,12 +73,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.json = true;
     } else if (arg == "--trace") {
       line.trace = true;
-    } else if (arg == "--replay" || arg == "--out") {
+    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
       }
-      (arg == "--replay" ? line.replay : line.out) = args[++i];
+      (arg == "--replay" ? line.replay : arg == "--out" ? line.out : line.saveDir) = args[++i];
     } else {
       error = "unknown option " + arg;
       return false;
@@ -85,8 +88,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     error = "--replay and --out belong to --headless";
     return false;
   }
-  if (line.check && (line.headless || line.trace)) {
-    error = "--check reads the game without playing it: it takes neither --headless nor --trace";
+  if (line.check && (line.headless || line.trace || !line.saveDir.empty())) {
+    error = "--check reads the game without playing it: it takes none of --headless, --trace and --save-dir";
     return false;
   }
   if (line.json && !line.check) {
@@ -126,20 +129,25 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
     }
   }
   line.gameDir = absolute(dir);
+  if (!line.saveDir.empty()) line.saveDir = absolute(line.saveDir);
   return true;
 }
 
+bool changeToGameFolder(const CommandLine& line, std::string& error) {
+  if (chdir(line.gameDir.c_str()) == 0) return true;
+  error = "cannot enter the game folder " + line.gameDir;
+  return false;
+}
+
 bool enterGameFolder(const CommandLine& line, std::string& error) {
-  if (chdir(line.gameDir.c_str()) != 0) {
-    error = "cannot enter the game folder " + line.gameDir;
-    return false;
-  }
+  if (!changeToGameFolder(line, error)) return false;
+  chooseSaveLocation(line.saveDir.empty() ? userSetting("saveFolder") : line.saveDir);
   return true;
 }
 
 std::string usageText() {
-  return "usage: harlo [--trace] [GAME_DIR]\n"
-         "       harlo --headless --replay FILE --out DIR [--trace] [GAME_DIR]\n"
+  return "usage: harlo [--save-dir DIR] [--trace] [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--trace] [GAME_DIR]\n"
          "       harlo --check [--json] [GAME_DIR]\n"
          "       harlo --help | --version\n"
          "\n"
@@ -157,13 +165,14 @@ std::string usageText() {
          "                  carrying out the replay FILE line by line\n"
          "  --replay FILE   the replay: key, click, move, command, wait, snapshot, state\n"
          "  --out DIR       where snapshot (NAME.png) and state (NAME.json) lines write\n"
+         "  --save-dir DIR  keep the saves (sal1 to sal5, sag) in DIR\n"
          "  --help          this text\n"
          "  --version       the program's name and version\n"
          "  --              end of the options: a GAME_DIR may then begin with '-'\n"
          "\n"
-         "Exit status: 0 done (--check: no errors); 1 --check found errors, or an\n"
-         "output file could not be written; 2 bad arguments, a game folder without a\n"
-         "script, or a bad replay line (reported as FILE:LINE: message).\n"
+         "Exit status: 0 done (--check: no errors); 1 --check found errors, an output\n"
+         "file could not be written or a save failed; 2 bad arguments, a game folder\n"
+         "without a script, or a bad replay line (reported as FILE:LINE: message).\n"
          "\n"
          "See man harlo, and docs/checking-a-game.md for every message of --check.\n";
 }

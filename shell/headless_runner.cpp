@@ -13,6 +13,7 @@
 #include "platform/audio/audio_recording.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
+#include "platform/core/save_location.h"
 #include "platform/core/text_decoding.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
@@ -165,7 +166,7 @@ nlohmann::json blinkJson(const BlinkClock& clock) {
 }
 
 bool writeText(const std::string& path, const std::string& content) {
-  return replaceFile(path, content.data(), content.size());
+  return replaceFile(path, content.data(), content.size()).written();
 }
 
 }  // namespace
@@ -234,6 +235,13 @@ void HeadlessHost::setMidiBackendChecks(int backend) {
   noteHost("checks " + std::to_string(backend));
 }
 
+void HeadlessHost::showSaveFailure(const char* utf8Text) {
+  runner.saveFailures.emplace_back(utf8Text);
+  noteHost("save failure");
+}
+
+void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
+
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
 void HeadlessHost::restoreDisplayMode() {}
@@ -252,6 +260,7 @@ void startHeadless(const std::string& outDir) {
   runner.notedCommands.clear();
   runner.hostCalls.clear();
   runner.midiChecks = -1;
+  runner.saveFailures.clear();
   setMainWindow(&runner.window);
   setWindowHost(&runner.host);
   runner.started = true;
@@ -391,6 +400,7 @@ nlohmann::json headlessState() {
        {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
       {"commands", runner.notedCommands},
       {"commandsRun", commandsRunJson},
+      {"saveFolder", saveFolderInUse()},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},
@@ -460,6 +470,11 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     }
   }
   finishHeadless();
+  // The window would have shown these in boxes as they came; here they end the run.
+  for (const std::string& failure : runner.saveFailures) {
+    error += (error.empty() ? "" : "\nharlo: ") + failure;
+    status = 1;
+  }
   return status;
 }
 

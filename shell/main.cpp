@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   if (line.check) {
     const std::string folder = line.gameDir;  // as given, for the file names it reports
-    if (!resolveCommandLine(line, error) || !enterGameFolder(line, error)) {
+    if (!resolveCommandLine(line, error) || !changeToGameFolder(line, error)) {
       std::fprintf(stderr, "harlo: %s\n", error.c_str());
       return 2;
     }

@@ -15,6 +15,7 @@
 #include "script/scene_state.h"
 #include "shell/event_latch.h"
 #include "shell/full_screen.h"
+#include "shell/save_reports.h"
 #include "sound/midi_player.h"
 
 namespace harlo {
@@ -69,6 +70,7 @@ void windowCreated() {
   window.created = 1;
   window.promptsave = createSurface(promptWidth, promptHeight);
   mainWindow()->setTimer(promptTimer, promptMilliseconds);
+  resetSaveReports();
   runDriver(1);
   windowHost()->setMidiBackendChecks(currentBackend());
 }
@@ -80,6 +82,7 @@ void windowDestroyed() {
   destroySurface(window.promptsave);
   window.promptsave = nullptr;
   runDriver(255);
+  reportFinalFlagsWrite();
   if (window.fullscreen == 1) {
     leaveFullScreen();
     window.fullscreen = 0;
@@ -126,7 +129,7 @@ int windowCommand(int command) {
     // A save or a load while the engine is not running (a failed start) would
     // write a slot from an empty scene or change nothing anyone sees.
     case commandSaveBase:
-      if (engineRunning()) saveSlot(n);
+      if (engineRunning()) saveSlotAndReport(n);
       return 1;
     case commandLoadBase:
       if (engineRunning()) loadSlot(n);
@@ -205,6 +208,7 @@ int idleTickDue() {
 void runIdleTick() {
   runDriver(0);
   window.handled = 0;
+  writeChangedFlags();
 }
 
 int millisecondsUntilBlinkDue() { return millisecondsUntilBlink(); }

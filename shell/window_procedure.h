@@ -78,6 +78,8 @@ int promptWanted();
 
 // The message loop's idle rule: after each burst of messages, and whenever a
 // blink falls due, the driver ticks once; never while a message box is open.
+// The tick is followed by the write of "sag" when a persistent flag changed
+// (shell/save_reports.h).
 void messageDispatched();
 int idleTickDue();
 void runIdleTick();

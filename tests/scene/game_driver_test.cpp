@@ -83,10 +83,11 @@ TEST_F(GameDriverTest, AnEventTakenWhileATransitionRunsIsLost) {
   EXPECT_STREQ(getMessageLine(0), "one");  // the Space never stepped
 }
 
-TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesTheMusicScratchFile) {
-  test::writeScript("@one.\n");
-  test::writeFile("temp", "piece");
+TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesOnlyTheMusicScratchFileItWrote) {
+  test::writeTestArchive("wa", {{"song", test::toBytes("MThd piece")}});
+  test::writeScript("#midi song\n@one.\n");
   startEngine();
+  ASSERT_EQ(test::readFileBytes("temp"), test::toBytes("MThd piece"));
   runDriver(driverShuttingDown);
   EXPECT_EQ(driverState(), driverEnded);
   const PresenterResources& r = presenterResources();
@@ -95,6 +96,14 @@ TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesTheMusicScratchFile) 
     EXPECT_EQ(s, nullptr);
   EXPECT_FALSE(test::fileExists("temp"));
   EXPECT_TRUE(test::fileExists("sag"));
+
+  // A "temp" this run did not write is someone else's file.
+  test::resetEngineRecords();
+  test::writeFile("temp", "not the player's");
+  test::writeScript("@one.\n");
+  startEngine();
+  runDriver(driverShuttingDown);
+  EXPECT_EQ(test::readFileBytes("temp"), test::toBytes("not the player's"));
 }
 
 }  // namespace
