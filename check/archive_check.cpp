@@ -14,6 +14,7 @@
 #include "check/picture_problem.h"
 #include "platform/audio/midi_check.h"
 #include "platform/audio/wave_check.h"
+#include "script/script_source.h"
 #include "sound/member_image.h"
 
 namespace harlo {
@@ -86,57 +87,21 @@ bool regularFile(const char* name) {
   return std::filesystem::is_regular_file(name, error);
 }
 
-void checkArchive(CheckReport& report, const char* archive, const ScriptReferences& references) {
-  std::vector<const MemberReference*> named;
-  for (const MemberReference& reference : references.members)
-    if (std::strcmp(archiveOf(reference.use), archive) == 0) named.push_back(&reference);
-  const MemberReference* firstNamed = nullptr;
-  for (const MemberReference* reference : named)
-    if (reference->use != MemberUse::blink) {
-      firstNamed = reference;
-      break;
-    }
+const char* archiveOf(MemberUse use) {
+  switch (use) {
+    case MemberUse::picture:
+    case MemberUse::blink: return "ga";
+    case MemberUse::face: return "fa";
+    case MemberUse::wave:
+    case MemberUse::music: return "wa";
+  }
+  return "ga";
+}
 
-  MemberStream* stream = regularFile(archive) ? openStream(archive) : nullptr;
-  if (!stream) {
-    if (firstNamed)
-      addScriptDiagnostic(report, firstNamed->line, Severity::warning, "missing-archive",
-                          std::string("the script names ") + contents(archive) + " (the first here: " +
-                              inQuotes(firstNamed->name) + "), but there is no archive " + archive +
-                              " that the player can open: it shows or plays none of them");
-    return;
-  }
-  std::vector<std::string> members;
-  for (int i = 0; i < memberCount(stream); ++i) members.push_back(entryName(stream, i));
-  std::vector<bool> used(members.size(), false);
-  std::vector<bool> checked(members.size(), false);
-  for (const MemberReference* reference : named) {
-    const int i = findMember(stream, reference->name.c_str());
-    if (i < 0) {
-      // A character without a blink picture simply does not blink.
-      if (reference->use != MemberUse::blink)
-        addScriptDiagnostic(report, reference->line, Severity::error, "missing-member",
-                            std::string(kindOf(reference->use)) + " " + inQuotes(reference->name) + " (#" +
-                                reference->command + ") is not in " + archive + missingHint(reference->name, members));
-      continue;
-    }
-    used[static_cast<size_t>(i)] = true;
-    if (checked[static_cast<size_t>(i)]) continue;
-    checked[static_cast<size_t>(i)] = true;
-    const std::string problem = memberProblem(stream, i, reference->use, members[static_cast<size_t>(i)]);
-    if (!problem.empty())
-      addScriptDiagnostic(report, reference->line, Severity::error, "bad-member",
-                          std::string(kindOf(reference->use)) + " " + inQuotes(reference->name) + " in " + archive +
-                              " " + problem);
-  }
-  for (size_t i = 0; i < members.size(); ++i) {
-    // The empty names are the zero blocks that end a tar file; a later entry of
-    // a name is never found.
-    if (used[i] || members[i].empty() || findMember(stream, members[i].c_str()) != static_cast<int>(i)) continue;
-    addDiagnostic(report, gamePath(report, archive), 0, Severity::note, "unused-member",
-                  "nothing in the script names the member " + inQuotes(members[i]));
-  }
-  closeStream(stream);
+CheckedArchive& archiveFor(ArchiveSet& set, MemberUse use) {
+  for (CheckedArchive& archive : set.archives)
+    if (std::strcmp(archive.name, archiveOf(use)) == 0) return archive;
+  return set.archives[0];
 }
 
 // The end of a file name that says the file is compressed whole (".tar.gz", ".tgz", ".xz").
@@ -154,8 +119,68 @@ std::string lower(const std::string& text) {
 
 }  // namespace
 
-void checkArchives(CheckReport& report, const ScriptReferences& references) {
-  for (const char* archive : archiveNames) checkArchive(report, archive, references);
+void openArchives(ArchiveSet& set) {
+  for (int k = 0; k < 3; ++k) {
+    CheckedArchive& archive = set.archives[k];
+    archive = CheckedArchive{archiveNames[k], nullptr, {}, {}, {}, -1, {}};
+    archive.stream = regularFile(archive.name) ? openStream(archive.name) : nullptr;
+    if (!archive.stream) continue;
+    for (int i = 0; i < memberCount(archive.stream); ++i) archive.members.push_back(entryName(archive.stream, i));
+    archive.used.assign(archive.members.size(), false);
+    archive.examined.assign(archive.members.size(), false);
+  }
+}
+
+void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberReference& reference) {
+  CheckedArchive& archive = archiveFor(set, reference.use);
+  if (reference.use != MemberUse::blink && archive.firstOffset < 0) {
+    archive.firstOffset = reference.offset;
+    archive.firstName = reference.name;
+  }
+  if (!archive.stream) return;
+  const int i = findMember(archive.stream, reference.name.c_str());
+  if (i < 0) {
+    // A character without a blink picture simply does not blink.
+    if (reference.use != MemberUse::blink)
+      addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "missing-member",
+                          std::string(kindOf(reference.use)) + " " + inQuotes(reference.name) + " (#" +
+                              reference.command + ") is not in " + archive.name +
+                              missingHint(reference.name, archive.members));
+    return;
+  }
+  const size_t at = static_cast<size_t>(i);
+  archive.used[at] = true;
+  if (archive.examined[at]) return;
+  archive.examined[at] = true;
+  const std::string problem = memberProblem(archive.stream, i, reference.use, archive.members[at]);
+  if (!problem.empty())
+    addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "bad-member",
+                        std::string(kindOf(reference.use)) + " " + inQuotes(reference.name) + " in " + archive.name +
+                            " " + problem);
+}
+
+void finishArchives(CheckReport& report, ArchiveSet& set) {
+  for (CheckedArchive& archive : set.archives) {
+    if (!archive.stream) {
+      if (archive.firstOffset >= 0)
+        addScriptDiagnostic(report, scriptLineAt(archive.firstOffset), Severity::warning, "missing-archive",
+                            std::string("the script names ") + contents(archive.name) + " (the first here: " +
+                                inQuotes(archive.firstName) + "), but there is no archive " + archive.name +
+                                " that the player can open: it shows or plays none of them");
+      continue;
+    }
+    for (size_t i = 0; i < archive.members.size(); ++i) {
+      // The empty names are the zero blocks that end a tar file; a later entry
+      // of a name is never found.
+      if (archive.used[i] || archive.members[i].empty() ||
+          findMember(archive.stream, archive.members[i].c_str()) != static_cast<int>(i))
+        continue;
+      addDiagnostic(report, gamePath(report, archive.name), 0, Severity::note, "unused-member",
+                    "nothing in the script names the member " + inQuotes(archive.members[i]));
+    }
+    closeStream(archive.stream);
+    archive.stream = nullptr;
+  }
 }
 
 void checkMisnamedArchives(CheckReport& report) {

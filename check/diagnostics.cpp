@@ -30,6 +30,8 @@ std::string gamePath(const CheckReport& report, const std::string& name) {
 
 void addDiagnostic(CheckReport& report, const std::string& file, int32_t line, Severity severity, const char* code,
                    const std::string& message) {
+  ++report.totals[static_cast<int>(severity)];
+  if (++report.made[code] > mostOfOneCode) return;
   report.diagnostics.push_back(Diagnostic{file, line, severity, code, message});
 }
 
@@ -38,7 +40,7 @@ void addScriptDiagnostic(CheckReport& report, int32_t line, Severity severity, c
   addDiagnostic(report, gamePath(report, report.script), line, severity, code, message);
 }
 
-void sortDiagnostics(CheckReport& report) {
+void finishReport(CheckReport& report) {
   const std::string script = gamePath(report, report.script);
   std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(), [&](const Diagnostic& a, const Diagnostic& b) {
     const bool aScript = a.file == script, bScript = b.file == script;
@@ -46,12 +48,17 @@ void sortDiagnostics(CheckReport& report) {
     if (a.file != b.file) return a.file < b.file;
     return a.line < b.line;
   });
+  for (const auto& [code, made] : report.made) {
+    if (made <= mostOfOneCode) continue;
+    // Counted as a note of its own, kept whatever the cap.
+    ++report.totals[static_cast<int>(Severity::note)];
+    report.diagnostics.push_back(Diagnostic{script, 0, Severity::note, code,
+                                            std::to_string(made - mostOfOneCode) + " more findings like the " +
+                                                std::to_string(mostOfOneCode) + " of " + code + " above are not shown"});
+  }
 }
 
-int countDiagnostics(const CheckReport& report, Severity severity) {
-  return static_cast<int>(std::count_if(report.diagnostics.begin(), report.diagnostics.end(),
-                                        [severity](const Diagnostic& d) { return d.severity == severity; }));
-}
+int countDiagnostics(const CheckReport& report, Severity severity) { return report.totals[static_cast<int>(severity)]; }
 
 std::string diagnosticsText(const CheckReport& report) {
   std::string text;

@@ -9,6 +9,7 @@
 // for editor plug-ins. Messages are UTF-8: script text is converted from
 // Shift-JIS before it goes into one.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,17 @@ struct Diagnostic {
   std::string message;
 };
 
+// At most this many findings of one code are kept; the rest are counted, so
+// that a script of a million bad lines costs a report of a few hundred.
+constexpr int mostOfOneCode = 100;
+
 // The findings of one check, in the order they were made.
 struct CheckReport {
   std::string folder;  // the game folder as given ("" for the working directory)
   std::string script;  // "ta" or "text"
   std::vector<Diagnostic> diagnostics;
+  std::map<std::string, int> made;  // findings made, by code, kept or not
+  int totals[3] = {0, 0, 0};        // findings made, by severity
 };
 
 // `name` inside the game folder, as the author would type it.
@@ -41,8 +48,10 @@ void addDiagnostic(CheckReport& report, const std::string& file, int32_t line, S
 void addScriptDiagnostic(CheckReport& report, int32_t line, Severity severity, const char* code,
                          const std::string& message);
 // Orders the findings by file (the script first) and line, keeping the order
-// of those on the same line.
-void sortDiagnostics(CheckReport& report);
+// of those on the same line, and adds a note for each code with findings not
+// kept.
+void finishReport(CheckReport& report);
+// Findings made of that severity, kept or not.
 int countDiagnostics(const CheckReport& report, Severity severity);
 
 // "FILE:LINE: severity: message" lines, then a summary line.

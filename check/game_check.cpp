@@ -19,14 +19,17 @@ CheckReport checkGame(const std::string& folder) {
   report.script = scriptFileName();
   if (checkScriptEncoding(report)) {
     checkStaleScript(report);
-    ScriptReferences references;
-    walkScript(report, references);
-    checkLabels(report, references);
-    checkArchives(report, references);
+    LabelIndex labels;
+    indexLabels(report, labels);
+    ArchiveSet archives;
+    openArchives(archives);
+    walkScript(report, labels, archives);
+    reportUnusedLabels(report, labels);
+    finishArchives(report, archives);
   }
   checkMisnamedArchives(report);
   closeScript();
-  sortDiagnostics(report);
+  finishReport(report);
   return report;
 }
 

@@ -1,10 +1,6 @@
 #include "check/label_check.h"
 
 #include <cstring>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "check/suggestions.h"
 #include "script/scene_state.h"
@@ -24,55 +20,56 @@ std::string labelKey(const std::string& name) { return name.substr(0, nameSize -
 int32_t labelLine(int i) { return scriptLineAt(labelOffset(i) - 1); }
 
 std::string jumpWhat(const LabelReference& reference) {
-  if (reference.command == "choice") return "the choice's target";
-  return "#" + reference.command;
+  if (std::strcmp(reference.command, "choice") == 0) return "the choice's target";
+  return std::string("#") + reference.command;
 }
 
-std::string missedConsequence(const std::string& command) {
-  if (command == "choice") return "taking the choice reads on after the choice block";
-  if (command == "autojamp") return "the decision key does nothing";
+const char* missedConsequence(const char* command) {
+  if (std::strcmp(command, "choice") == 0) return "taking the choice reads on after the choice block";
+  if (std::strcmp(command, "autojamp") == 0) return "the decision key does nothing";
   return "the player reads on after the line";
 }
 
 }  // namespace
 
-void checkLabels(CheckReport& report, const ScriptReferences& references) {
-  std::unordered_map<std::string, int> first;
-  std::vector<std::string> names;
+void indexLabels(CheckReport& report, LabelIndex& labels) {
+  labels = LabelIndex{};
+  labels.used.assign(static_cast<size_t>(labelCount()), false);
   for (int i = 0; i < labelCount(); ++i) {
     const std::string name = labelName(i);
-    const auto [place, added] = first.emplace(name, i);
+    const auto [place, added] = labels.first.emplace(name, i);
     if (added) {
-      names.push_back(name);
+      labels.names.push_back(name);
       continue;
     }
     addScriptDiagnostic(report, labelLine(i), Severity::warning, "duplicate-label",
                         "label " + inQuotes(name) + " is defined again: every jump goes to the first one, on line " +
                             std::to_string(labelLine(place->second)));
   }
+}
 
-  std::unordered_set<std::string> used;
-  int suggestions = 0;
-  for (const LabelReference& reference : references.labels) {
-    const std::string key = labelKey(reference.name);
-    if (first.count(key)) {
-      used.insert(key);
-      continue;
-    }
-    std::string hint;
-    const size_t last = reference.name.find_last_not_of(" \t");
-    if (last != std::string::npos && last + 1 < reference.name.size() && first.count(key.substr(0, last + 1)))
-      hint = " (it ends with a blank, and a label's name keeps its blanks)";
-    else if (suggestions++ < mostSuggestions)
-      if (const std::string near = closestName(key, names); !near.empty()) hint = "; did you mean " + inQuotes(near) + "?";
-    addScriptDiagnostic(report, reference.line, Severity::error, "no-such-label",
-                        jumpWhat(reference) + " names the label " + inQuotes(reference.name) +
-                            ", and there is none: " + missedConsequence(reference.command) + hint);
+void checkLabelReference(CheckReport& report, LabelIndex& labels, const LabelReference& reference) {
+  const std::string key = labelKey(reference.name);
+  if (const auto found = labels.first.find(key); found != labels.first.end()) {
+    labels.used[static_cast<size_t>(found->second)] = true;
+    return;
   }
+  std::string hint;
+  const size_t last = reference.name.find_last_not_of(" \t");
+  if (last != std::string::npos && last + 1 < reference.name.size() && labels.first.count(key.substr(0, last + 1)))
+    hint = " (it ends with a blank, and a label's name keeps its blanks)";
+  else if (labels.suggestions++ < mostSuggestions)
+    if (const std::string near = closestName(key, labels.names); !near.empty())
+      hint = "; did you mean " + inQuotes(near) + "?";
+  addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "no-such-label",
+                      jumpWhat(reference) + " names the label " + inQuotes(reference.name) +
+                          ", and there is none: " + missedConsequence(reference.command) + hint);
+}
 
+void reportUnusedLabels(CheckReport& report, const LabelIndex& labels) {
   for (int i = 0; i < labelCount(); ++i) {
     const std::string name = labelName(i);
-    if (first[name] != i || used.count(name)) continue;
+    if (labels.used[static_cast<size_t>(i)] || labels.first.at(name) != i) continue;
     addScriptDiagnostic(report, labelLine(i), Severity::note, "unused-label",
                         "nothing jumps to the label " + inQuotes(name));
   }

@@ -48,6 +48,12 @@ constexpr NamingCommand namingCommands[] = {
 
 bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+// The walk keeps places as byte offsets and counts a place's line only when a
+// finding names it: most lines of a script give none.
+void findingAt(CheckReport& report, int32_t at, Severity severity, const char* code, const std::string& message) {
+  addScriptDiagnostic(report, scriptLineAt(at), severity, code, message);
+}
+
 std::string command(const char* word, const char* argument) {
   return *argument ? inQuotes(std::string("#") + word + " " + argument) : inQuotes(std::string("#") + word);
 }
@@ -58,9 +64,9 @@ bool knownWord(const char* word) {
   return false;
 }
 
-void checkUnknownWord(CheckReport& report, int32_t line, const char* word, const char* argument) {
+void checkUnknownWord(CheckReport& report, int32_t at, const char* word, const char* argument) {
   if (!*word) {
-    addScriptDiagnostic(report, line, Severity::error, "unknown-command",
+    findingAt(report, at, Severity::error, "unknown-command",
                         "'#' with no command word right after it: the player ignores the line (a comment "
                         "starts with ';')");
     return;
@@ -68,26 +74,31 @@ void checkUnknownWord(CheckReport& report, int32_t line, const char* word, const
   std::vector<std::string> words(std::begin(commandWords), std::end(commandWords));
   words.push_back("label");
   const std::string near = closestName(word, words);
-  addScriptDiagnostic(report, line, Severity::error, "unknown-command",
+  findingAt(report, at, Severity::error, "unknown-command",
                       "unknown command " + inQuotes(word) + " in " + command(word, argument) +
                           ": the player ignores the line" + (near.empty() ? "" : "; did you mean #" + near + "?"));
 }
 
-void checkName(CheckReport& report, ScriptReferences& references, int32_t line, const NamingCommand& naming,
-               const char* argument) {
+// What the walk hands the label and archive checks.
+struct Names {
+  LabelIndex& labels;
+  ArchiveSet& archives;
+};
+
+void checkName(CheckReport& report, Names& names, int32_t at, const NamingCommand& naming, const char* argument) {
   for (const char* idiom : naming.idioms)
     if (idiom && is(argument, idiom)) return;
   if (!*argument) {
-    addScriptDiagnostic(report, line, Severity::error, "bad-argument",
+    findingAt(report, at, Severity::error, "bad-argument",
                         std::string("#") + naming.word + " needs the name of a " + naming.kind);
     return;
   }
-  references.members.push_back({argument, naming.use, naming.word, line});
+  checkMemberReference(report, names.archives, {argument, naming.use, naming.word, at});
   if (naming.use == MemberUse::picture && (is(naming.word, "charl") || is(naming.word, "charr")))
-    references.members.push_back({std::string("w") + argument, MemberUse::blink, naming.word, line});
+    checkMemberReference(report, names.archives, {std::string("w") + argument, MemberUse::blink, naming.word, at});
 }
 
-void checkWords(CheckReport& report, int32_t line, const char* word, const char* argument) {
+void checkWords(CheckReport& report, int32_t at, const char* word, const char* argument) {
   const char* words[mostArgumentWords];
   const int count = commandArgumentWords(word, words);
   for (int i = 0; i < count; ++i)
@@ -98,7 +109,7 @@ void checkWords(CheckReport& report, int32_t line, const char* word, const char*
   for (int i = 0; i < count; ++i) list += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + words[i];
   const size_t length = std::strlen(argument);
   const bool trailingBlank = length > 0 && (argument[length - 1] == ' ' || argument[length - 1] == '\t');
-  addScriptDiagnostic(report, line, Severity::error, "bad-argument",
+  findingAt(report, at, Severity::error, "bad-argument",
                       std::string("#") + word + " takes " + list + "; " + (*argument ? inQuotes(argument) : "nothing") +
                           " is none of them" + (trailingBlank ? " (it ends with a blank)" : "") +
                           ", so the line changes nothing");
@@ -129,32 +140,32 @@ std::string expressionProblem(const char* text, int mode) {
   return "";
 }
 
-void checkNumber(CheckReport& report, int32_t line, const char* word, const char* argument) {
+void checkNumber(CheckReport& report, int32_t at, const char* word, const char* argument) {
   if (hasLeadingNumber(argument)) return;
-  addScriptDiagnostic(report, line, Severity::error, "bad-argument",
+  findingAt(report, at, Severity::error, "bad-argument",
                       std::string("#") + word + " needs a number, and " + (*argument ? inQuotes(argument) : "nothing") +
                           " is none: the player reads it as 0");
 }
 
-void checkWait(CheckReport& report, int32_t line, const char* argument) {
+void checkWait(CheckReport& report, int32_t at, const char* argument) {
   if (!hasLeadingNumber(argument)) {
-    checkNumber(report, line, "wait", argument);
+    checkNumber(report, at, "wait", argument);
     return;
   }
   const int32_t seconds = readLeadingNumber(argument);
   if (seconds >= 0 && seconds <= longestWait) return;
   const int kept = static_cast<int8_t>(seconds & 0xFF);
-  addScriptDiagnostic(report, line, Severity::error, "bad-argument",
+  findingAt(report, at, Severity::error, "bad-argument",
                       "#wait " + std::to_string(seconds) + " waits for nothing: the player keeps a wait as a byte (" +
                           std::to_string(seconds) + " reads as " + std::to_string(kept) +
                           "); a wait is 1 to 127 seconds");
 }
 
-void checkExpression(CheckReport& report, int32_t line, const char* what, const char* expression, int mode,
+void checkExpression(CheckReport& report, int32_t at, const char* what, const char* expression, int mode,
                      const char* consequence) {
   const std::string problem = expressionProblem(expression, mode);
   if (problem.empty()) return;
-  addScriptDiagnostic(report, line, Severity::error, "bad-argument",
+  findingAt(report, at, Severity::error, "bad-argument",
                       std::string(what) + " " + inQuotes(expression) + " " + consequence + ": " + problem);
 }
 
@@ -167,45 +178,44 @@ void applyTextBox(int32_t at) {
   setScriptPosition(after);
 }
 
-void checkCommand(CheckReport& report, ScriptReferences& references, int32_t at) {
+void checkCommand(CheckReport& report, Names& names, int32_t at) {
   char word[commandPartSize];
   char argument[commandPartSize];
   readCommandParts(word, argument);
-  const int32_t line = scriptLineAt(at);
   if (is(word, "label")) return;
   if (!knownWord(word)) {
-    checkUnknownWord(report, line, word, argument);
+    checkUnknownWord(report, at, word, argument);
     return;
   }
   for (const NamingCommand& naming : namingCommands)
     if (is(word, naming.word)) {
-      checkName(report, references, line, naming, argument);
+      checkName(report, names, at, naming, argument);
       return;
     }
   const char* words[mostArgumentWords];
   if (commandArgumentWords(word, words) > 0) {
-    checkWords(report, line, word, argument);
+    checkWords(report, at, word, argument);
   } else if (is(word, "jamp")) {
-    references.labels.push_back({argument, word, line});
+    checkLabelReference(report, names.labels, {argument, "jamp", at});
   } else if (is(word, "autojamp")) {
-    if (!is(argument, "off")) references.labels.push_back({argument, word, line});
+    if (!is(argument, "off")) checkLabelReference(report, names.labels, {argument, "autojamp", at});
   } else if (is(word, "flag")) {
-    checkExpression(report, line, "#flag", argument, 0, "changes nothing");
+    checkExpression(report, at, "#flag", argument, 0, "changes nothing");
   } else if (is(word, "flagjamp")) {
     char condition[commandPartSize];
     char label[commandPartSize];
     if (!splitFlagJump(argument, condition, label)) {
-      addScriptDiagnostic(report, line, Severity::error, "bad-argument",
+      findingAt(report, at, Severity::error, "bad-argument",
                           "#flagjamp needs a condition, a comma and a label, and " + inQuotes(argument) +
                               " has no comma: it never jumps");
       return;
     }
-    checkExpression(report, line, "#flagjamp condition", condition, 1, "never holds");
-    references.labels.push_back({label, word, line});
+    checkExpression(report, at, "#flagjamp condition", condition, 1, "never holds");
+    checkLabelReference(report, names.labels, {label, "flagjamp", at});
   } else if (is(word, "wait")) {
-    checkWait(report, line, argument);
+    checkWait(report, at, argument);
   } else if (std::strncmp(word, "textbox", 7) == 0) {
-    checkNumber(report, line, word, argument);
+    checkNumber(report, at, word, argument);
     applyTextBox(at);
   }
 }
@@ -213,7 +223,7 @@ void checkCommand(CheckReport& report, ScriptReferences& references, int32_t at)
 // The rows of a text block as drawn: where the first row lies outside the
 // 640 x 480 picture, if one does. `widths` are the rows' text widths in pixels
 // (0 for an empty row, which shows nothing wherever it lies).
-void checkRowsFit(CheckReport& report, int32_t line, const char* block, const std::vector<int>& widths) {
+void checkRowsFit(CheckReport& report, int32_t at, const char* block, const std::vector<int>& widths) {
   const TextBoxGeometry box = textBoxGeometry();
   for (size_t i = 0; i < widths.size(); ++i) {
     if (widths[i] == 0) continue;
@@ -223,7 +233,7 @@ void checkRowsFit(CheckReport& report, int32_t line, const char* block, const st
                        : right > screenWidth         ? "past the picture's right edge"
                                                      : nullptr;
     if (!edge) continue;
-    addScriptDiagnostic(report, line, Severity::warning, "text-box-outside",
+    findingAt(report, at, Severity::warning, "text-box-outside",
                         std::string("row ") + std::to_string(i + 1) + " of this " + block + " lies partly " + edge +
                             " (640 x 480): the text box is at x " + std::to_string(box.x) + ", y " +
                             std::to_string(box.y) + ", width " + std::to_string(box.width) + ", and rows are " +
@@ -269,9 +279,8 @@ void checkMessageBlock(CheckReport& report, int32_t at) {
   const int32_t start = scriptPosition();
   readMessageBlock();
   const int32_t end = scriptPosition();
-  const int32_t line = scriptLineAt(at);
   if (scriptAtEnd()) {
-    addScriptDiagnostic(report, line, Severity::error, "open-block",
+    findingAt(report, at, Severity::error, "open-block",
                         "this message block has no '.' to end it: the player shows it up to the end of the file");
     return;
   }
@@ -290,7 +299,7 @@ void checkMessageBlock(CheckReport& report, int32_t at) {
   std::vector<int> widths;
   for (int i = 0; i < getMessageCount(); ++i)
     widths.push_back(byteWidth * static_cast<int>(std::strlen(getMessageLine(i))));
-  checkRowsFit(report, line, "message", widths);
+  checkRowsFit(report, at, "message", widths);
 }
 
 bool holdsText(const char* bytes, int length) {
@@ -299,8 +308,7 @@ bool holdsText(const char* bytes, int length) {
   return false;
 }
 
-void checkChoiceBlock(CheckReport& report, ScriptReferences& references, int32_t at) {
-  const int32_t blockLine = scriptLineAt(at);
+void checkChoiceBlock(CheckReport& report, Names& names, int32_t at) {
   const std::span<const uint8_t> text = scriptText();
   std::vector<int> widths;
   int choices = 0;
@@ -309,16 +317,15 @@ void checkChoiceBlock(CheckReport& report, ScriptReferences& references, int32_t
     ChoiceHead head;
     const int ended = readChoiceHead(head);
     if (ended == 2) break;
-    const int32_t line = scriptLineAt(lineStart);
     if (ended == 3) {
-      addScriptDiagnostic(report, blockLine, Severity::error, "open-block",
+      findingAt(report, at, Severity::error, "open-block",
                           "this choice block has no closing '!' line before the end of the file");
       return;
     }
     if (ended == 0) {
       if (holdsText(head.text, head.textLength) || head.conditionLength > 0) {
         const bool lateBang = std::memchr(head.text, '!', static_cast<size_t>(head.textLength)) != nullptr;
-        addScriptDiagnostic(report, line, Severity::warning, "no-target",
+        findingAt(report, lineStart, Severity::warning, "no-target",
                             lateBang ? std::string("this line does not close the choice block: the closing '!' "
                                                    "must be the first byte of its line")
                                      : std::string("this line of the choice block has no ',' and label: the player "
@@ -327,51 +334,42 @@ void checkChoiceBlock(CheckReport& report, ScriptReferences& references, int32_t
       continue;
     }
     if (++choices == maxRows + 1)
-      addScriptDiagnostic(report, line, Severity::warning, "too-many-choices",
+      findingAt(report, lineStart, Severity::warning, "too-many-choices",
                           "a choice block offers at most 30 choices: this one and those after it are not offered, "
                           "and the block's closing '!' opens a new one");
     if (head.textCutAt >= 0) {
       const size_t comma = static_cast<size_t>(scriptPosition() - 1);
       const std::string cut(text.begin() + head.textCutAt, text.begin() + static_cast<ptrdiff_t>(comma));
-      addScriptDiagnostic(report, line, Severity::warning, "long-choice",
+      findingAt(report, lineStart, Severity::warning, "long-choice",
                           "a choice text holds 39 bytes: the player drops " + inQuotes(cut));
     }
     if (head.conditionLength > 0)
-      checkExpression(report, line, "the condition", head.condition, 1, "never holds, so the choice is never offered");
+      checkExpression(report, lineStart, "the condition", head.condition, 1,
+                      "never holds, so the choice is never offered");
     char target[choiceTargetSize];
     if (!readChoiceTarget(target)) {
-      addScriptDiagnostic(report, blockLine, Severity::error, "open-block",
+      findingAt(report, at, Severity::error, "open-block",
                           "this choice block has no closing '!' line before the end of the file");
       return;
     }
-    references.labels.push_back({target, "choice", line});
+    checkLabelReference(report, names.labels, {target, "choice", lineStart});
     if (choices <= maxRows) widths.push_back(byteWidth * head.textLength);
   }
-  checkRowsFit(report, blockLine, "choice block", widths);
+  checkRowsFit(report, at, "choice block", widths);
 }
 
 }  // namespace
 
-const char* archiveOf(MemberUse use) {
-  switch (use) {
-    case MemberUse::picture:
-    case MemberUse::blink: return "ga";
-    case MemberUse::face: return "fa";
-    case MemberUse::wave:
-    case MemberUse::music: return "wa";
-  }
-  return "ga";
-}
-
-void walkScript(CheckReport& report, ScriptReferences& references) {
+void walkScript(CheckReport& report, LabelIndex& labels, ArchiveSet& archives) {
+  Names names{labels, archives};
   resetSceneState();
   setScriptPosition(0);
   while (!scriptAtEnd()) {
     const int32_t at = scriptPosition();
     switch (readScriptByte()) {
-      case '#': checkCommand(report, references, at); break;
+      case '#': checkCommand(report, names, at); break;
       case '@': checkMessageBlock(report, at); break;
-      case '!': checkChoiceBlock(report, references, at); break;
+      case '!': checkChoiceBlock(report, names, at); break;
       case ';': skipComment(); break;
       default: break;
     }

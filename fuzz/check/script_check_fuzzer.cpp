@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "check/diagnostics.h"
+#include "check/archive_check.h"
 #include "check/label_check.h"
 #include "check/script_encoding.h"
 #include "check/script_walk.h"
@@ -19,13 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckReport report;
   report.script = scriptFileName();
   checkScriptEncoding(report);  // the walk goes on for a UTF-8 script too: it must not fail on one
-  ScriptReferences references;
-  walkScript(report, references);
-  checkLabels(report, references);
+  LabelIndex labels;
+  indexLabels(report, labels);
+  ArchiveSet archives;  // those of the working directory: none where the fuzzer runs
+  openArchives(archives);
+  walkScript(report, labels, archives);
+  reportUnusedLabels(report, labels);
+  finishArchives(report, archives);
   const int32_t lastLine = scriptLineAt(static_cast<int32_t>(size));
   for (const Diagnostic& d : report.diagnostics)
     if (d.line < 0 || d.line > lastLine) std::abort();
-  sortDiagnostics(report);
+  finishReport(report);
   if (diagnosticsText(report).empty()) std::abort();
   // dump throws on text that is not UTF-8; every message must already be.
   diagnosticsJson(report).dump();

@@ -268,6 +268,19 @@ TEST(GameCheck, AStaleTaIsNamedWithTheFileThatIsNewer) {
                  "ta", "stale ta");
 }
 
+// A script of many bad lines gives a report of bounded size, still counting all.
+TEST(GameCheck, FindingsOfOneKindAreKeptUpToAHundred) {
+  TempGameDir dir;
+  baselineArchives();
+  test::writeScript(lines("#bak", 1, 150, ""));
+  const CheckReport report = checkGame("");
+  EXPECT_EQ(countDiagnostics(report, Severity::error), 150);
+  ASSERT_EQ(report.diagnostics.size(), 100u + 8 + 1);  // and the notes of the eight members unused
+  EXPECT_EQ(report.diagnostics[99].line, 100);
+  EXPECT_EQ(report.diagnostics.back().message, "50 more findings like the 100 of unknown-command above are not shown");
+  EXPECT_NE(diagnosticsText(report).find(": 150 errors, 0 warnings, 9 notes\n"), std::string::npos);
+}
+
 TEST(GameCheck, ArchivesUnderAnotherName) {
   TempGameDir dir;
   test::writeTestArchive("ga.tar", {{"sky", smallBmp()}});
