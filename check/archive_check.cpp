@@ -13,7 +13,7 @@
 #include "check/suggestions.h"
 #include "check/picture_problem.h"
 #include "platform/audio/midi_check.h"
-#include "platform/audio/wave_check.h"
+#include "platform/audio/sound_checks.h"
 #include "script/script_source.h"
 #include "sound/member_image.h"
 
@@ -120,6 +120,7 @@ std::string lower(const std::string& text) {
 }  // namespace
 
 void openArchives(ArchiveSet& set) {
+  set.soundChecks = 0;
   for (int k = 0; k < 3; ++k) {
     CheckedArchive& archive = set.archives[k];
     archive = CheckedArchive{archiveNames[k], nullptr, {}, {}, {}, -1, {}};
@@ -152,6 +153,15 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
   archive.used[at] = true;
   if (archive.examined[at]) return;
   archive.examined[at] = true;
+  const bool sound = reference.use == MemberUse::wave || reference.use == MemberUse::music;
+  if (sound && set.soundChecks == 0) {
+    std::string why;
+    set.soundChecks = soundChecksAvailable(why) ? 1 : -1;
+    if (set.soundChecks < 0)
+      addDiagnostic(report, gamePath(report, "wa"), 0, Severity::note, "sounds-unchecked",
+                    "waves and MIDI pieces are not looked into: " + why);
+  }
+  if (sound && set.soundChecks < 0) return;
   const std::string problem = memberProblem(archive.stream, i, reference.use, archive.members[at]);
   if (!problem.empty())
     addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "bad-member",

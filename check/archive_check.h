@@ -45,6 +45,7 @@ struct CheckedArchive {
 
 struct ArchiveSet {
   CheckedArchive archives[3];
+  int soundChecks;  // 0 not asked yet, 1 the sound layer answers, -1 it cannot
 };
 
 // Opens the three archives of the working directory (the game folder).

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "check/suggestions.h"
-#include "scene/presenter_resources.h"
 #include "script/commands.h"
 #include "script/flags.h"
 #include "script/numbers.h"
@@ -16,10 +15,14 @@
 namespace harlo {
 namespace {
 
-// The text box's rows are one font height apart; the face is fixed-pitch, so a
-// Shift-JIS byte is half a font height wide (a double-byte character a whole one).
-constexpr int rowPitch = fontHeight;
-constexpr int byteWidth = fontHeight / 2;
+// The picture the text box is drawn into, and its rows, as the presenter draws
+// them (scene/presenter_resources.h; the game system fixes them): rows one
+// 22-pixel font height apart, and the face fixed-pitch, so a Shift-JIS byte is
+// half a font height wide (a double-byte character a whole one).
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+constexpr int rowPitch = 22;
+constexpr int byteWidth = rowPitch / 2;
 constexpr int longestWait = 127;
 
 // A command that names an archive member, and the words it takes that name none.
@@ -224,7 +227,9 @@ void checkCommand(CheckReport& report, Names& names, int32_t at) {
 // 640 x 480 picture, if one does. `widths` are the rows' text widths in pixels
 // (0 for an empty row, which shows nothing wherever it lies).
 void checkRowsFit(CheckReport& report, int32_t at, const char* block, const std::vector<int>& widths) {
-  const TextBoxGeometry box = textBoxGeometry();
+  const struct {
+    int x, y, width;
+  } box = {getTextBox(0), getTextBox(1), getTextBox(2)};
   for (size_t i = 0; i < widths.size(); ++i) {
     if (widths[i] == 0) continue;
     const int top = box.y + rowPitch * static_cast<int>(i);

@@ -1,43 +1,25 @@
 #include "shell/game_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/folders.h"
 #include "platform/core/save_location.h"
 #include "platform/core/settings.h"
 
 namespace harlo {
 namespace {
 
-bool regularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool directory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string absolute(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal().string();
-}
-
 // A file in `dir` that looks like the script under another name ("text.txt",
 // "TEXT"), named in the message that the folder holds none.
 std::string misnamedScriptHint(const std::string& dir) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    std::string name = entry.path().filename().string();
+    const std::string name = entry.path().filename().string();
     std::string base = name.substr(0, name.find('.'));
     for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if ((base == "ta" || base == "text") && entry.is_regular_file(error))
+    if ((base == "ta" || base == "text") && isRegularFile(dir + "/" + name))
       return "; " + name + " is there, but the player reads only a script named exactly ta or text";
   }
   return "";
@@ -100,12 +82,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 }
 
 bool gameFolderHasScript(const std::string& dir) {
-  return regularFile(dir + "/ta") || regularFile(dir + "/text");
+  return isRegularFile(dir + "/ta") || isRegularFile(dir + "/text");
 }
 
 bool resolveCommandLine(CommandLine& line, std::string& error) {
   const std::string dir = line.gameDir.empty() ? "." : line.gameDir;
-  if (!directory(dir)) {
+  if (!isFolder(dir)) {
     error = "the game folder " + dir + " does not exist";
     return false;
   }
@@ -119,22 +101,20 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
       return false;
     }
     line.replayAsGiven = line.replay;
-    line.replay = absolute(line.replay);
-    line.out = absolute(line.out);
-    std::error_code made;
-    std::filesystem::create_directories(line.out, made);
-    if (!directory(line.out)) {
+    line.replay = absolutePath(line.replay);
+    line.out = absolutePath(line.out);
+    if (!makeFolders(line.out)) {
       error = "cannot make the output folder " + line.out;
       return false;
     }
   }
-  line.gameDir = absolute(dir);
-  if (!line.saveDir.empty()) line.saveDir = absolute(line.saveDir);
+  line.gameDir = absolutePath(dir);
+  if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
   return true;
 }
 
 bool changeToGameFolder(const CommandLine& line, std::string& error) {
-  if (chdir(line.gameDir.c_str()) == 0) return true;
+  if (enterFolder(line.gameDir)) return true;
   error = "cannot enter the game folder " + line.gameDir;
   return false;
 }

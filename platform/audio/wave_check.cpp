@@ -1,4 +1,4 @@
-#include "platform/audio/wave_check.h"
+#include "platform/audio/sound_checks.h"
 
 #include <SDL.h>
 
@@ -14,6 +14,8 @@ constexpr SDL_AudioFormat deviceFormat = AUDIO_S16SYS;
 constexpr int deviceChannels = 2;
 
 }  // namespace
+
+bool soundChecksAvailable(std::string&) { return true; }
 
 bool waveAcceptable(const uint8_t* image, size_t size, std::string& why) {
   if (image == nullptr || size < 12 || size > INT_MAX) {

@@ -30,7 +30,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 
@@ -140,7 +140,7 @@ class GameWindow final : public QMainWindow {
   void buildMenus();
   void applyWindowedSize();
   void idle();
-  void armBlinkTimer(int before);
+  void armBlinkTimer();
 
   PictureView* view_;
   QtWindowServices services_;
