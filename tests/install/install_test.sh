@@ -24,6 +24,20 @@ for program in harlo harlo-archive harlo-script; do
 done
 [ "$status" -eq 0 ] || exit "$status"
 
+# The installed check finds the sound module it asks about waves, as installed.
+game="$prefix/game"
+mkdir -p "$game"
+printf 'RIFF\004\000\000\000WAVEjunkjunk' > "$game/w"
+printf '#wave w\n' > "$game/text"
+(cd "$game" && "$prefix/bin/harlo-archive" create wa w)
+set +e
+report=$("$prefix/bin/harlo" --check "$game")
+checked=$?
+set -e
+if [ "$checked" -ne 1 ] || ! grep -q 'wave "w" in wa does not play: Missing fmt chunk' <<<"$report"; then
+  echo "the installed harlo --check (status $checked) did not look into the wave:"; echo "$report"; exit 1
+fi
+
 if ! command -v man >/dev/null 2>&1; then
   echo "man is not installed: the pages are there but not rendered"
   exit 77
