@@ -1,5 +1,6 @@
 #include "check/script_encoding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -60,6 +61,16 @@ std::string hexBytes(std::span<const uint8_t> text, size_t at) {
 
 bool checkScriptEncoding(CheckReport& report) {
   const std::span<const uint8_t> text = scriptText();
+  // A plain script saved as "ta": decoded, its LFs turn into 0xF5 and it has no
+  // line at all.
+  if (report.script == "ta" && std::find(text.begin(), text.end(), '\n') == text.end() &&
+      std::find(text.begin(), text.end(), uint8_t{255 - '\n'}) != text.end()) {
+    addScriptDiagnostic(report, 0, Severity::error, "plain-ta",
+                        "ta holds a plain script: the player reads every byte of ta complemented, so it finds "
+                        "nothing it can use. Make ta from the plain script: harlo-script encode text ta (with the "
+                        "plain script as text), then check it again");
+    return false;
+  }
   size_t firstNonAscii = 0;
   if (utf8WithNonAscii(text, firstNonAscii)) {
     addScriptDiagnostic(report, scriptLineAt(static_cast<int32_t>(firstNonAscii)), Severity::error, "utf8-script",

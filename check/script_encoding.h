@@ -7,8 +7,8 @@ namespace harlo {
 
 // The open script against CP932: one error for a UTF-8 script, else one per
 // line that holds bytes that do not decode (the first ten, then a count).
-// false for a UTF-8 script, whose other findings would all be about text the
-// author never wrote (its rows measured in the wrong bytes).
+// false for a UTF-8 script or a plain script saved as "ta", whose other
+// findings would all be about text the author never wrote.
 bool checkScriptEncoding(CheckReport& report);
 // With both "ta" and "text" in the working directory: a warning when they say
 // different things (the player reads "ta").

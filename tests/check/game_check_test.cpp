@@ -258,6 +258,13 @@ TEST(GameCheck, AScriptSavedAsUtf8SaysHowToConvertIt) {
   }
 }
 
+TEST(GameCheck, APlainScriptSavedAsTaIsNamedAlone) {
+  TempGameDir dir;
+  baselineArchives();
+  test::writeFile("ta", "#back sky\n@hello.\n");
+  expectFindings(checkGame(""), {{0, E, "plain-ta", "harlo-script encode text ta"}}, "ta", "plain ta");
+}
+
 TEST(GameCheck, AStaleTaIsNamedWithTheFileThatIsNewer) {
   TempGameDir dir;
   baselineArchives();
