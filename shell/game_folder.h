@@ -13,9 +13,9 @@
 // GAME_DIR defaults to the working directory; the window, started with no
 // GAME_DIR where there is no game, plays the installed demo the first time
 // (gameForFirstStart) and otherwise lets the user choose a folder. The engine
-// opens its files by
-// bare names, so the program changes into GAME_DIR before anything starts; the
-// replay file, the output folder and the save folder are made absolute first.
+// opens its files by bare names, so the program changes into GAME_DIR before
+// anything starts; the replay file, the output folder and the save folder are
+// made absolute first.
 #include <string>
 #include <vector>
 
