@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -124,10 +125,17 @@ class GameWindowTest : public testing::Test {
     settle();
   }
 
+  // Waits until no transition has run for 50 ms: a scene may chain two
+  // transitions, and on a loaded machine the gap between them can be long.
   void settle() {
-    ASSERT_TRUE(waitUntil([] { return engineRunning() && !transitionBusy(); }));
-    QTest::qWait(50);
-    ASSERT_FALSE(transitionBusy());
+    QElapsedTimer quiet;
+    quiet.start();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          if (!engineRunning() || transitionBusy()) quiet.restart();
+          return quiet.elapsed() >= 50;
+        },
+        10000));
   }
 
   PictureView* view() const { return window_->view(); }
