@@ -93,7 +93,7 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   MemberStream* stream = presenterResources().pictureStream;
   if (!stream) return 0;
   const char* name = slotName(slot);
-  const bool opened = name && openMember(stream, name) == 0;
+  const bool opened = name && openMember(stream, name) == MemberOpen::memberOpened;
   if (opened) loadBitmap(layer, x, y, stream);
   closeMember(stream);
   return opened ? 1 : 0;

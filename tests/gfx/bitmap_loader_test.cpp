@@ -32,7 +32,7 @@ int loadMember(const Bytes& member, Surface* surface, int x, int y, Loader loade
   test::writeTestArchive("ga", {{"pic", member}});
   MemberStream* stream = openStream("ga");
   EXPECT_NE(stream, nullptr);
-  EXPECT_EQ(openMember(stream, "pic"), 0);
+  EXPECT_EQ(openMember(stream, "pic"), MemberOpen::memberOpened);
   const int result = loader(surface, x, y, stream);
   closeMember(stream);
   closeStream(stream);

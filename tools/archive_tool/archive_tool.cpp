@@ -86,10 +86,7 @@ std::optional<uint32_t> sourceDateEpoch() {
 
 void complain(const std::string& message) { std::fprintf(stderr, "harlo-archive: %s\n", message.c_str()); }
 
-std::string entryName(const MemberStream* stream, int i) {
-  return std::string(reinterpret_cast<const char*>(stream->archive->entries[i].rawHeader),
-                     static_cast<size_t>(memberNameLength(stream->archive, i)));
-}
+std::string entryName(const MemberStream* stream, int i) { return memberName(stream->archive, i); }
 
 enum class Inflated { ok, notGzip, damaged, tooLarge };
 
@@ -98,7 +95,7 @@ Inflated inflateEntry(MemberStream* stream, int i, std::vector<uint8_t>* keep, u
   count = 0;
   if (keep) keep->clear();
   Inflated result = Inflated::ok;
-  if (openMemberAt(stream, i) != 0) {
+  if (openMemberAt(stream, i) != MemberOpen::memberOpened) {
     result = Inflated::notGzip;
   } else {
     uint8_t chunk[4096];
