@@ -25,13 +25,13 @@
 #include <cstring>
 #include <new>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "archive/archive_index.h"
 #include "archive/archive_writer.h"
 #include "archive/member_stream.h"
+#include "bench/common/run_times.h"
 
 extern char** environ;
 
@@ -441,26 +441,7 @@ void BM_ScanEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanEntries)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration (and its byte counter) to print the
-// ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With --benchmark_repetitions the median stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Iteration && seconds.count(name)) continue;
-      seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const auto counter = run.counters.find("bytes");
-      if (counter != run.counters.end()) bytes[name] = counter->second;
-    }
-  }
-  std::map<std::string, double> seconds;
-  std::map<std::string, double> bytes;
-};
+using RatioReporter = RunTimes;
 
 void printRatio(const RatioReporter& r, const char* what, const char* measured, const char* reference, const char* goal) {
   const auto m = r.seconds.find(measured), ref = r.seconds.find(reference);

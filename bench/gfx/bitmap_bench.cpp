@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "archive/archive_writer.h"
 #include "archive/member_stream.h"
+#include "bench/common/run_times.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
 #include "tests/support/game_fixture.h"
@@ -87,18 +87,6 @@ BENCHMARK(BM_PictureBombRefused)->Unit(benchmark::kMicrosecond);
 void BM_Picture640x480Loaded(benchmark::State& state) { load(state, "picture", 1); }
 BENCHMARK(BM_Picture640x480Loaded)->Unit(benchmark::kMicrosecond);
 
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
-      seconds[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 }  // namespace harlo
 
@@ -106,7 +94,7 @@ int main(int argc, char** argv) {
   using namespace harlo;
   benchmark::Initialize(&argc, argv);
   makeFixture();
-  TimeReporter reporter;
+  RunTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto bomb = reporter.seconds.find("BM_PictureBombRefused");
   const auto picture = reporter.seconds.find("BM_Picture640x480Loaded");
