@@ -35,6 +35,19 @@ Bytes hangingFile() {
   return bytes;
 }
 
+// Loads a file into the library and starts it looping; its handle, 0 when the
+// load is refused.
+uint32_t startLooping(const char* fileName) {
+  MidiLibrary& library = midiLibrary();
+  uint32_t handle = 0;
+  library.configure(10, -1);
+  if (library.load(&handle, fileName) != 0) return 0;
+  library.prepare(handle);
+  library.locate(handle, 0, 0);
+  library.start(handle, 1);
+  return handle;
+}
+
 bool noChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -99,19 +112,14 @@ TEST_F(MidiGate, EveryCorpusPieceThatPlayedStillPlays) {
     ++played;
     EXPECT_EQ(readMidiFile(bytes.data(), bytes.size()).fault, MidiFault::none)
         << name << ": " << midiFaultName(readMidiFile(bytes.data(), bytes.size()).fault);
-    MidiLibrary& library = midiLibrary();
-    uint32_t handle = 0;
-    library.configure(10, -1);
-    ASSERT_EQ(library.load(&handle, path.c_str()), 0) << name;
-    library.prepare(handle);
-    library.locate(handle, 0, 0);
-    library.start(handle, 1);
+    const uint32_t handle = startLooping(path.c_str());
+    ASSERT_NE(handle, 0u) << name;
     std::vector<int16_t> out(static_cast<size_t>(3 * 43 * 1024) * 2);  // 3 s in whole blocks
     for (size_t done = 0; done < out.size(); done += 2 * 1024) renderMusic(out.data() + done, 1024);
     const auto peaks = test::windowPeaks(out, rate / 10);
     if (*std::max_element(peaks.begin(), peaks.end()) > 300) ++sounded;
-    library.halt();
-    library.release(handle);
+    midiLibrary().halt();
+    midiLibrary().release(handle);
   }
   EXPECT_GE(played, 45);
   EXPECT_GE(sounded, 40);
@@ -132,13 +140,8 @@ TEST_F(MidiGate, AFloodOfEventsIsCutInsteadOfHoldingTheRender) {
   flood.insert(flood.end(), events.begin(), events.end());
   ASSERT_EQ(readMidiFile(flood.data(), flood.size()).fault, MidiFault::none);
   test::writeFile("flood.mid", flood);
-  MidiLibrary& library = midiLibrary();
-  uint32_t handle = 0;
-  library.configure(10, -1);
-  ASSERT_EQ(library.load(&handle, "flood.mid"), 0);
-  library.prepare(handle);
-  library.locate(handle, 0, 0);
-  library.start(handle, 1);
+  uint32_t handle = startLooping("flood.mid");
+  ASSERT_NE(handle, 0u);
   std::vector<int16_t> block(2 * 1024);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 44; ++i) renderMusic(block.data(), 1024);  // a second
@@ -147,17 +150,15 @@ TEST_F(MidiGate, AFloodOfEventsIsCutInsteadOfHoldingTheRender) {
   EXPECT_LT(secondsSince(start), 10.0);
   for (int i = 0; i < 200; ++i) renderMusic(block.data(), 1024);  // the released notes die away
   EXPECT_TRUE(musicSilent());
-  library.release(handle);
+  midiLibrary().release(handle);
 
   test::writeFile("piece.mid", test::makeMidi({{0, 960, 60}}, 960));
-  ASSERT_EQ(library.load(&handle, "piece.mid"), 0);
-  library.prepare(handle);
-  library.locate(handle, 0, 0);
-  library.start(handle, 1);
+  handle = startLooping("piece.mid");
+  ASSERT_NE(handle, 0u);
   for (int i = 0; i < 44; ++i) renderMusic(block.data(), 1024);
   EXPECT_FALSE(musicSilent());
-  library.halt();
-  library.release(handle);
+  midiLibrary().halt();
+  midiLibrary().release(handle);
 }
 
 }  // namespace
