@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/save_location.h"
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
@@ -168,18 +169,22 @@ int applySlotRecord(const uint8_t* record, size_t size) {
   return 1;
 }
 
-void saveSlot(int n) {
-  if (!validSlotNumber(n)) return;
+WriteResult saveSlot(int n) {
+  if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
   Record record;
   makeSlotRecord(record);
-  replaceFile(slotFileName(n), record, slotFileSize);
+  return writeSavedFile(slotFileName(n).c_str(), record, slotFileSize);
 }
 
 void loadSlot(int n) {
   if (!validSlotNumber(n)) return;
   std::vector<uint8_t> bytes;
-  if (!readFile(slotFileName(n), bytes, slotFileSize)) return;
+  if (!readFile(savedFileToRead(slotFileName(n).c_str()), bytes, slotFileSize)) return;
   applySlotRecord(bytes.data(), bytes.size());
+}
+
+bool slotSavedAt(int n, int64_t& seconds) {
+  return validSlotNumber(n) && regularFileTime(savedFileToRead(slotFileName(n).c_str()), seconds);
 }
 
 }  // namespace harlo

@@ -8,13 +8,15 @@
 // as a leading decimal number that saturates at the int32 ends; the text-box
 // values are then kept within 0 to 999 and wait keeps the low 8 bits, so an
 // overlong wait of 99999999999 reads as 2147483647 and gives -1 (no wait).
+#include <array>
 #include <cstdint>
 
 namespace harlo {
 
-// The words of the command language, in the order runCommand compares them.
+// The words of the command language, in the order runCommand compares them
+// (commandWordCount of them, from the one table that dispatches them).
 constexpr int commandWordCount = 25;
-extern const char* const commandWords[commandWordCount];
+extern const std::array<const char*, commandWordCount> commandWords;
 
 // How many times each command word was carried out, indexed like commandWords.
 // Unknown words (label among them) are not counted. It counts from the last

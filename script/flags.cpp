@@ -1,15 +1,18 @@
 #include "script/flags.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/save_location.h"
 #include "script/numbers.h"
 
 namespace harlo {
 namespace {
 
 FlagArray flagStore{};
+PersistentBlockWrites blockWrites{};
 
 constexpr const char* persistentBlockFile = "sag";
 // An index or a value keeps at most this many bytes of its text.
@@ -95,15 +98,29 @@ int evalFlagExpression(const char* text, int mode) {
   return testFlag(index, op, value) == 1 ? 0 : -1;
 }
 
+PersistentBlockWrites& persistentBlockWrites() { return blockWrites; }
+
 void readPersistentBlock() {
   std::vector<uint8_t> bytes;
-  if (!readFile(persistentBlockFile, bytes, persistentBlockSize)) return;
-  for (size_t i = 0; i < bytes.size(); ++i)
-    flagStore.flags[persistentFirst + i] = static_cast<int8_t>(bytes[i]);
+  if (readFile(savedFileToRead(persistentBlockFile), bytes, persistentBlockSize)) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+      flagStore.flags[persistentFirst + i] = static_cast<int8_t>(bytes[i]);
+  }
+  // What was read stands in "sag": nothing to write until a flag changes.
+  blockWrites = PersistentBlockWrites{};
+  std::memcpy(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize);
 }
 
-void writePersistentBlock() {
-  replaceFile(persistentBlockFile, flagStore.flags + persistentFirst, persistentBlockSize);
+WriteResult writePersistentBlock() {
+  const int8_t* block = flagStore.flags + persistentFirst;
+  std::memcpy(blockWrites.lastTried, block, persistentBlockSize);
+  ++blockWrites.tries;
+  blockWrites.last = writeSavedFile(persistentBlockFile, block, persistentBlockSize);
+  return blockWrites.last;
+}
+
+int persistentBlockChanged() {
+  return std::memcmp(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize) != 0 ? 1 : 0;
 }
 
 }  // namespace harlo

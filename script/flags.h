@@ -9,8 +9,12 @@
 // number beyond the signed 32-bit range counts as the nearest end of it; a
 // change stops at 127 and -128, and "=" sets only 0 to 127. "sag" is written
 // by replacing the file whole (a new file renamed over it), so a crash or a full
-// disk leaves the old block, and a symbolic link at the name is replaced.
+// disk leaves the old block, and a symbolic link at the name is replaced. Where
+// "sag" is read and written is the save location's business
+// (platform/core/save_location.h).
 #include <cstdint>
+
+#include "platform/core/files.h"
 
 namespace harlo {
 
@@ -34,9 +38,21 @@ int isFlagOperator(int c);
 int testFlag(int index, int op, int value);
 // 1 when the change was accepted, else 0.
 int changeFlag(int index, int op, int value);
-// Fills flags 128 to 255 from "sag" in the working directory, when it exists.
+// What the writes of "sag" did this run: the block as last read or written
+// (tried), so that a change of a persistent flag can be written at once, and
+// how the last write ended, so that a failure is told to the user.
+struct PersistentBlockWrites {
+  int8_t lastTried[persistentBlockSize];
+  uint32_t tries;
+  WriteResult last;
+};
+
+PersistentBlockWrites& persistentBlockWrites();
+// Fills flags 128 to 255 from "sag", when it exists.
 void readPersistentBlock();
 // Writes flags 128 to 255 to "sag", replacing the file whole.
-void writePersistentBlock();
+WriteResult writePersistentBlock();
+// 1 when flags 128 to 255 differ from the block last read or tried.
+int persistentBlockChanged();
 
 }  // namespace harlo

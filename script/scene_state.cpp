@@ -6,6 +6,11 @@
 #include "script/script_source.h"
 
 namespace harlo {
+
+const char* const slotWords[slotCount] = {
+    "frame", "wave",  "charl", "charr", "winkl",   "winkr",    "back",    "midi",   "fade",    "face",
+    "mask",  "title", "trans", "wait",  "refresh", "autojamp", "message", "resume", "mixkind", "wavel",
+};
 namespace {
 
 SceneState scene{};

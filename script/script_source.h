@@ -28,7 +28,8 @@ namespace harlo {
 // persistent flags from "sag", the script opened and its labels indexed.
 // 1 when a script was opened, 0 when neither "ta" nor "text" could be.
 int startScriptEngine();
-// Releases the label table, closes the script and writes "sag".
+// Releases the label table, closes the script and writes "sag" (how that ended
+// is in persistentBlockWrites, script/flags.h).
 void stopScriptEngine();
 
 // Opens a script from its stored bytes (complemented when `complemented` is 1)

@@ -30,6 +30,10 @@ bool dropLine() {
 
 }  // namespace
 
+// The script's own rule for a double-byte character's lead byte: 0x81 to 0x9F and
+// 0xE0 to 0xEF. It decides only where a message row is cut; it is narrower than
+// CP932's (to 0xFC), which the text renderer uses to draw (platform/text/
+// shift_jis.h), and is kept so that rows break where the games expect.
 int isLeadByte(int b) {
   b = low8(b);
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 1 : 0;

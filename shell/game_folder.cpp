@@ -1,31 +1,10 @@
 #include "shell/game_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <system_error>
+#include "platform/core/folders.h"
+#include "platform/core/save_location.h"
+#include "platform/core/settings.h"
 
 namespace harlo {
-namespace {
-
-bool regularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool directory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string absolute(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal().string();
-}
-
-}  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
   line = CommandLine{};
@@ -36,12 +15,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.help = true;
     } else if (arg == "--headless") {
       line.headless = true;
-    } else if (arg == "--replay" || arg == "--out") {
+    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
       }
-      (arg == "--replay" ? line.replay : line.out) = args[++i];
+      (arg == "--replay" ? line.replay : arg == "--out" ? line.out : line.saveDir) = args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
@@ -61,12 +40,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 }
 
 bool gameFolderHasScript(const std::string& dir) {
-  return regularFile(dir + "/ta") || regularFile(dir + "/text");
+  return isRegularFile(dir + "/ta") || isRegularFile(dir + "/text");
 }
 
 bool resolveCommandLine(CommandLine& line, std::string& error) {
   const std::string dir = line.gameDir.empty() ? "." : line.gameDir;
-  if (!directory(dir)) {
+  if (!isFolder(dir)) {
     error = "the game folder " + dir + " does not exist";
     return false;
   }
@@ -80,30 +59,30 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
       return false;
     }
     line.replayAsGiven = line.replay;
-    line.replay = absolute(line.replay);
-    line.out = absolute(line.out);
-    std::error_code made;
-    std::filesystem::create_directories(line.out, made);
-    if (!directory(line.out)) {
+    line.replay = absolutePath(line.replay);
+    line.out = absolutePath(line.out);
+    if (!makeFolders(line.out)) {
       error = "cannot make the output folder " + line.out;
       return false;
     }
   }
-  line.gameDir = absolute(dir);
+  line.gameDir = absolutePath(dir);
+  if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
   return true;
 }
 
 bool enterGameFolder(const CommandLine& line, std::string& error) {
-  if (chdir(line.gameDir.c_str()) != 0) {
+  if (!enterFolder(line.gameDir)) {
     error = "cannot enter the game folder " + line.gameDir;
     return false;
   }
+  chooseSaveLocation(line.saveDir.empty() ? userSetting("saveFolder") : line.saveDir);
   return true;
 }
 
 std::string usageText() {
-  return "usage: harlo [GAME_DIR]\n"
-         "       harlo --headless --replay FILE --out DIR [GAME_DIR]\n"
+  return "usage: harlo [--save-dir DIR] [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [GAME_DIR]\n"
          "\n"
          "Plays the game in GAME_DIR (default: the working directory), which holds\n"
          "its script \"ta\" or \"text\" and the archives \"ga\", \"wa\" and \"fa\".\n"
@@ -112,11 +91,12 @@ std::string usageText() {
          "                  carrying out the replay FILE line by line\n"
          "  --replay FILE   the replay: key, click, move, command, wait, snapshot, state\n"
          "  --out DIR       where snapshot (NAME.png) and state (NAME.json) lines write\n"
+         "  --save-dir DIR  keep the saves (sal1 to sal5, sag) in DIR\n"
          "  --help          this text\n"
          "\n"
          "Exit status: 0 done; 2 bad arguments, a game folder without a script, or a\n"
          "bad replay line (reported as FILE:LINE: message); 1 an output file could not\n"
-         "be written.\n";
+         "be written or a save failed.\n";
 }
 
 }  // namespace harlo

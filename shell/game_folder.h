@@ -4,10 +4,12 @@
 //   harlo [GAME_DIR]                                       the window
 //   harlo --headless --replay FILE --out DIR [GAME_DIR]    the headless runner
 //   harlo --help
+// Both take --save-dir DIR: the folder for the saves instead of the one chosen
+// by the rules of platform/core/save_location.h.
 //
 // GAME_DIR defaults to the working directory. The engine opens its files by
 // bare names, so the program changes into GAME_DIR before anything starts; the
-// replay file and the output folder are made absolute first.
+// replay file, the output folder and the save folder are made absolute first.
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct CommandLine {
   std::string replayAsGiven;  // for messages
   std::string out;      // absolute after resolveCommandLine
   std::string gameDir;  // "" for the working directory
+  std::string saveDir;  // --save-dir, absolute after resolveCommandLine; "" when not given
 };
 
 // Reads the arguments (without the program name). false, with a message, on an
@@ -31,7 +34,9 @@ bool gameFolderHasScript(const std::string& dir);
 // directory; false with a message when the folder does not exist, holds no
 // script, or the headless options are missing.
 bool resolveCommandLine(CommandLine& line, std::string& error);
-// Makes the game folder the working directory; false with a message on failure.
+// Makes the game folder the working directory and chooses where its saves go
+// (--save-dir, else the saveFolder setting, else the usual rules); false with a
+// message on failure.
 bool enterGameFolder(const CommandLine& line, std::string& error);
 // What --help prints.
 std::string usageText();

@@ -13,6 +13,7 @@
 #include "platform/audio/audio_recording.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
+#include "platform/core/save_location.h"
 #include "platform/core/text_decoding.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
@@ -21,7 +22,7 @@
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/game_folder.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
@@ -59,8 +60,10 @@ bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) 
 }
 
 bool carriedCommand(int64_t n) {
-  return (n >= 1025 && n <= 1029) || (n >= 1281 && n <= 1285) || n == 2304 || n == 1792 || n == 2048 ||
-         n == 768 || n == 256 || n == 512 || n == 1536;
+  auto slotOf = [n](int base) { return n >= base + firstSaveSlot && n <= base + lastSaveSlot; };
+  return slotOf(commandSaveBase) || slotOf(commandLoadBase) || n == commandTitle || n == commandSequencer ||
+         n == commandLibrary || n == commandClose || n == commandCredit || n == commandHomePage ||
+         n == commandFullScreen;
 }
 
 // Snapshot and state names become file names in the output folder.
@@ -139,23 +142,6 @@ void idle() {
 
 void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
 
-}  // namespace
-
-void resetEngineRecords() {
-  resetWindowState();
-  resetDriverState();
-  resetEventLatch();
-  resetTransitionEngine();
-  resetPresenterState();
-  resetBlinkClocks();
-  seedBlinkRandom();
-  useRecordingAudio();
-  clearAudioRecord();
-  resetCommandsRun();
-}
-
-namespace {
-
 nlohmann::json text(const char* buffer, size_t capacity) {
   return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
 }
@@ -165,7 +151,7 @@ nlohmann::json blinkJson(const BlinkClock& clock) {
 }
 
 bool writeText(const std::string& path, const std::string& content) {
-  return replaceFile(path, content.data(), content.size());
+  return replaceFile(path, content.data(), content.size()).written();
 }
 
 }  // namespace
@@ -173,13 +159,15 @@ bool writeText(const std::string& path, const std::string& content) {
 int replayKeyCode(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const std::pair<const char*, int> named[] = {{"space", 32}, {"enter", 13}, {"up", 38},    {"down", 40},
-                                                      {"left", 37},  {"right", 39}, {"escape", 27}};
+  static const std::pair<const char*, int> named[] = {
+      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},
+      {"left", vkLeft},   {"right", vkRight},  {"escape", vkEscape},
+  };
   for (const auto& [word, code] : named)
     if (n == word) return code;
-  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + 65;
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + vkA;
   int64_t v = 0;
-  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(111 + v);
+  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(vkF1 - 1 + v);
   if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
   return -1;
 }
@@ -234,6 +222,13 @@ void HeadlessHost::setMidiBackendChecks(int backend) {
   noteHost("checks " + std::to_string(backend));
 }
 
+void HeadlessHost::showSaveFailure(const char* utf8Text) {
+  runner.saveFailures.emplace_back(utf8Text);
+  noteHost("save failure");
+}
+
+void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
+
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
 void HeadlessHost::restoreDisplayMode() {}
@@ -244,7 +239,7 @@ HeadlessRunner& headlessRunner() { return runner; }
 
 void startHeadless(const std::string& outDir) {
   finishHeadless();
-  resetEngineRecords();
+  resetAllRecords();
   runner.window = FakeWindow{};
   runner.window.title = "Harlo ADV System";
   runner.outDir = outDir;
@@ -252,6 +247,7 @@ void startHeadless(const std::string& outDir) {
   runner.notedCommands.clear();
   runner.hostCalls.clear();
   runner.midiChecks = -1;
+  runner.saveFailures.clear();
   setMainWindow(&runner.window);
   setWindowHost(&runner.host);
   runner.started = true;
@@ -311,8 +307,8 @@ void headlessWait(uint32_t ms) {
       const int32_t ahead = static_cast<int32_t>(w.timers[timer].due - w.now);
       timerOffset = ahead < 0 ? 0 : static_cast<uint32_t>(ahead);
     }
-    // A blink still due right after the idle pass is held back (a transition
-    // runs): the loop would tick for nothing until the next timer.
+    // The idle pass has drawn a blink that was due; one held by a transition
+    // reads as -1 and waits for the timers.
     const int blink = millisecondsUntilBlinkDue();
     const bool blinkAhead = blink > 0 && static_cast<uint32_t>(blink) <= left;
     if (timer != 0 && (!blinkAhead || timerOffset <= static_cast<uint32_t>(blink))) {
@@ -339,13 +335,21 @@ Surface* headlessPicture() {
 
 nlohmann::json headlessState() {
   using nlohmann::json;
+  // The slots by number (the array authors' tests read) and by name.
   json slots = json::array();
-  for (int i = 0; i < slotCount; ++i) slots.push_back(getSlot(i));
+  json slotsByName = json::object();
+  for (int i = 0; i < slotCount; ++i) {
+    slots.push_back(getSlot(i));
+    slotsByName[slotWords[i]] = getSlot(i);
+  }
   json names = json::object();
+  json namesBySlot = json::object();
   for (int i = 0; i < slotCount; ++i)
-    if (const char* name = slotName(i))
-      names[std::to_string(i)] =
-          shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+    if (const char* name = slotName(i)) {
+      const std::string text = shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+      names[std::to_string(i)] = text;
+      namesBySlot[slotWords[i]] = text;
+    }
   json flags = json::array();
   for (int i = 0; i < flagCount; ++i) flags.push_back(flagArray().flags[i]);
   json messages = json::array();
@@ -357,7 +361,7 @@ nlohmann::json headlessState() {
   const TransitionEngine& t = transitionEngine();
   const PresenterState& p = presenterState();
   json timers = json::array();
-  for (int i = 1; i <= 3; ++i)
+  for (int i = firstWindowTimer; i <= lastWindowTimer; ++i)
     timers.push_back(runner.window.timers[i].running ? json(runner.window.timers[i].interval) : json(nullptr));
   json commandsRunJson = json::object();
   for (int i = 0; i < commandWordCount; ++i) commandsRunJson[commandWords[i]] = commandsRun().counts[i];
@@ -367,7 +371,9 @@ nlohmann::json headlessState() {
   return {
       {"title", shiftJisToUtf8(title.data(), title.size())},
       {"slots", slots},
+      {"slot", slotsByName},
       {"names", names},
+      {"name", namesBySlot},
       {"flags", flags},
       {"messages", messages},
       {"choices", choices},
@@ -382,7 +388,7 @@ nlohmann::json headlessState() {
         {"charrshown", p.charrshown}}},
       {"blink", {{"left", blinkJson(blinkl())}, {"right", blinkJson(blinkr())}}},
       {"latch", {{"code", eventLatch().code}, {"x", eventLatch().x}, {"y", eventLatch().y}}},
-      {"driverState", driverState()},
+      {"driverState", static_cast<int32_t>(driverState())},
       {"clock", runner.window.now},
       {"scriptOffset", scriptPosition()},
       {"timers", timers},
@@ -391,6 +397,7 @@ nlohmann::json headlessState() {
        {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
       {"commands", runner.notedCommands},
       {"commandsRun", commandsRunJson},
+      {"saveFolder", saveFolderInUse()},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},
@@ -447,7 +454,7 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return 2;
   }
   startHeadless(outDir);
-  if (driverState() != driverRunning) {
+  if (driverState() != DriverState::running) {
     finishHeadless();
     error = shown + ": the game did not start (its script could not be opened)";
     return 2;
@@ -460,6 +467,11 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     }
   }
   finishHeadless();
+  // The window would have shown these in boxes as they came; here they end the run.
+  for (const std::string& failure : runner.saveFailures) {
+    error += (error.empty() ? "" : "\nharlo: ") + failure;
+    status = 1;
+  }
   return status;
 }
 

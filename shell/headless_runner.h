@@ -20,7 +20,9 @@
 // Every line is checked before the run starts. After each input and each timer
 // expiry the idle tick runs once, and it runs whenever a blink falls due. At the
 // end the window is closed as by command 768; after a close only snapshot and
-// state lines may follow.
+// state lines may follow. Saves follow the window's rules (the save location is
+// chosen by the program's start, platform/core/save_location.h); a save that
+// fails is reported on standard error at the end, with exit status 1.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fake_window.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 
@@ -48,9 +50,6 @@ struct ReplayStep {
 // at the first line that is not a known command with good arguments.
 bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
                  std::string& error);
-// Every record the engine and the window keep, back to its start values, as in
-// a freshly started program (the runner's start; tests between games).
-void resetEngineRecords();
 
 // The virtual-key code of a key name, or -1.
 int replayKeyCode(const std::string& name);
@@ -64,6 +63,8 @@ class HeadlessHost final : public WindowHost {
   void openWebPage() override;
   void showPopupMenu(int x, int y, int backend) override;
   void setMidiBackendChecks(int backend) override;
+  void showSaveFailure(const char* utf8Text) override;
+  void showSaveNote(int slot, const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -80,6 +81,7 @@ struct HeadlessRunner {
   std::vector<int> notedCommands;  // 256, 512 and 1536, in order
   std::vector<std::string> hostCalls;  // what the host was asked, for tests
   int midiChecks = -1;             // the back-end the menu's check marks show
+  std::vector<std::string> saveFailures;  // what the window would have shown in a box
 };
 
 HeadlessRunner& headlessRunner();
@@ -112,7 +114,7 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
 // directory, carries out the steps and closes the window. Exit status: 0 done;
 // 2 for a replay that cannot be read or has a bad line, or a game folder
 // without a script (nothing is started then); 1 when an output file could not
-// be written. Messages go to `error` and name the replay as `replayName` (the
+// be written or a save failed (its message in `error`). Messages go to `error` and name the replay as `replayName` (the
 // path as the user gave it), or as `replayPath` when that is empty.
 int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error,
                 const std::string& replayName = "");

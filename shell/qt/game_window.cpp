@@ -1,5 +1,6 @@
 #include "shell/qt/game_window.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
@@ -22,6 +23,7 @@
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
+#include "save/save_slots.h"
 #include "shell/window_procedure.h"
 
 #ifndef HARLO_DEFAULT_HOME_PAGE
@@ -32,6 +34,7 @@ namespace harlo {
 namespace {
 
 constexpr int largestScale = 3;
+constexpr int noteMilliseconds = 2000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
 // above the picture (a bar in full screen) reads as a large coordinate: it is
@@ -50,27 +53,33 @@ constexpr MenuEntry mainEntries[] = {
     {commandClose, "ゲームの終了"},
 };
 
-// The sequencer's end of piece comes on the audio thread. It is queued to the
-// window's thread; the lock keeps the window from going away while it is.
-std::mutex pieceEndMutex;
-GameWindow* pieceEndWindow = nullptr;
+// Where the sequencer's ends of piece go. They come on the audio thread and are
+// queued to the window's thread. The rule: `window` is read and written only
+// under `mutex`, and an end is queued with the mutex held, so the window cannot
+// go away (it clears `window` first) while an end is being queued to it; the
+// queued call itself runs on the window's thread, where the window lives.
+struct PieceEndRoute {
+  std::mutex mutex;
+  GameWindow* window = nullptr;
+};
+PieceEndRoute pieceEnds;
 
 void queuePieceEnd(uint32_t generation) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (GameWindow* window = pieceEndWindow) {
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (GameWindow* window = pieceEnds.window) {
     QMetaObject::invokeMethod(
         window, [window, generation] { window->pieceEnded(generation); }, Qt::QueuedConnection);
   }
 }
 
 void takePieceEnds(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  pieceEndWindow = window;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  pieceEnds.window = window;
 }
 
 void givePieceEndsBack(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (pieceEndWindow == window) pieceEndWindow = nullptr;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (pieceEnds.window == window) pieceEnds.window = nullptr;
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
@@ -135,6 +144,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (!window_->destroyed()) windowPaint(&canvas_);
   QPainter painter(this);
   paintPicture(painter, canvas_.image(), rect(), pictureArea());
+  window_->paintNote(painter, pictureArea());
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
@@ -220,6 +230,13 @@ void QtWindowHost::setMidiBackendChecks(int backend) {
   if (QAction* library = window_->commandAction(commandLibrary)) library->setChecked(backend != 0);
 }
 
+void QtWindowHost::showSaveFailure(const char* utf8Text) { window_->showSaveFailure(QString::fromUtf8(utf8Text)); }
+
+void QtWindowHost::showSaveNote(int, const char* utf8Text) {
+  window_->refreshSlotMenus();
+  window_->showNote(QString::fromUtf8(utf8Text));
+}
+
 bool QtWindowHost::displayMode(int index, DisplayMode& mode) {
   const std::vector<DisplayMode> modes = displayModesOf(window_->screen());
   if (index < 0 || index >= static_cast<int>(modes.size())) return false;
@@ -260,6 +277,11 @@ GameWindow::GameWindow()
   blinkTimer_.setSingleShot(true);
   blinkTimer_.setTimerType(Qt::PreciseTimer);
   connect(&blinkTimer_, &QTimer::timeout, this, &GameWindow::idle);
+  noteTimer_.setSingleShot(true);
+  connect(&noteTimer_, &QTimer::timeout, this, [this] {
+    note_.clear();
+    view_->update();
+  });
   scale_ = storedViewScale();
   if (QAction* action = scaleAction(scale_)) action->setChecked(true);
   applyWindowedSize();
@@ -285,9 +307,13 @@ void GameWindow::buildMenus() {
   QMenu* mainMenu = menuBar()->addMenu(QStringLiteral("メインメニュー(&M)"));
   for (const MenuEntry& entry : mainEntries) addCommand(mainMenu, entry.command, QString::fromUtf8(entry.label));
   QMenu* saveMenu = menuBar()->addMenu(QStringLiteral("セーブ(&S)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
   QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  // The dates may change behind the player's back (another copy of it, a file
+  // manager): each opening reads them afresh.
+  connect(saveMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
+  connect(loadMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
 
   // The popup holds the same three menus, as cascading entries.
   popup_.addAction(mainMenu->menuAction());
@@ -349,6 +375,7 @@ void GameWindow::start() {
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
   windowCreated();
+  refreshSlotMenus();
   move(0, 0);
   show();
   view_->setFocus();
@@ -399,30 +426,79 @@ void GameWindow::runModal(const std::function<void()>& box) {
   if (!destroyed_ && !idleTimer_.isActive()) idleTimer_.start();
 }
 
+void GameWindow::refreshSlotMenus() {
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) {
+    int64_t seconds = 0;
+    const bool saved = slotSavedAt(slot, seconds);
+    // The text after a tab is the entry's right-hand column.
+    const QString when = saved ? QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("MM/dd HH:mm"))
+                               : QStringLiteral("−");
+    if (QAction* save = commandAction(commandSaveBase + slot))
+      save->setText(QStringLiteral("セーブ&%1\t%2").arg(slot).arg(when));
+    if (QAction* load = commandAction(commandLoadBase + slot)) {
+      load->setText(QStringLiteral("ロード&%1\t%2").arg(slot).arg(when));
+      load->setEnabled(saved);
+    }
+  }
+}
+
+void GameWindow::showSaveFailure(const QString& text) {
+  // Also on standard error, where it stays when nobody sits at the window.
+  std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
+  if (closing_) {
+    failuresAtClose_ << text;
+    return;
+  }
+  runModal([&] {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), text, QMessageBox::Ok, this);
+    box.exec();
+  });
+}
+
+void GameWindow::showNote(const QString& text) {
+  note_ = text;
+  noteTimer_.start(noteMilliseconds);
+  view_->update();
+}
+
+void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
+  if (note_.isEmpty()) return;
+  // Over the top-left corner of the picture (the prompt blinks at the top
+  // right), scaled with it.
+  const qreal scale = picture.height() / qreal(pictureHeight);
+  QFont font = painter.font();
+  font.setPixelSize(qMax(1, qRound(16 * scale)));
+  font.setBold(true);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const int margin = qRound(8 * scale);
+  const QRect text = metrics.boundingRect(note_);
+  const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
+                  metrics.height() + margin);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 170));
+  painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
+  painter.setPen(Qt::white);
+  painter.drawText(box, Qt::AlignCenter, note_);
+}
+
 void GameWindow::idle() {
   if (destroyed_ || !started_) return;
-  const int before = millisecondsUntilBlinkDue();
   ++idleWakeups_;
   if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
     runIdleTick();
     ++idleTicks_;
   }
-  armBlinkTimer(before);
+  armBlinkTimer();
 }
 
-void GameWindow::armBlinkTimer(int before) {
-  if (destroyed_ || harlo::windowState().modalDepth > 0) {
+void GameWindow::armBlinkTimer() {
+  const int wait = millisecondsUntilBlinkDue();
+  if (destroyed_ || harlo::windowState().modalDepth > 0 || wait < 0) {
     blinkTimer_.stop();
     return;
   }
-  const int after = millisecondsUntilBlinkDue();
-  // A blink that was due before the tick and still is cannot be drawn now (a
-  // transition runs): the next message brings the tick that takes it.
-  if (after < 0 || (after == 0 && before == 0)) {
-    blinkTimer_.stop();
-    return;
-  }
-  blinkTimer_.start(after);
+  blinkTimer_.start(wait);
 }
 
 void GameWindow::enterFullScreenWindow() {
@@ -458,12 +534,21 @@ void GameWindow::moveEvent(QMoveEvent* event) {
 
 void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
+    // The shutdown writes "sag"; a box about it waits until the engine is gone
+    // and the window takes no more events.
+    closing_ = true;
     windowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
-    for (int timer = 1; timer <= 3; ++timer) services_.killTimer(timer);
+    for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();
+    noteTimer_.stop();
+    for (const QString& failure : failuresAtClose_) {
+      QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), failure, QMessageBox::Ok, this);
+      box.exec();
+    }
+    failuresAtClose_.clear();
     QCoreApplication::quit();
   }
   event->accept();

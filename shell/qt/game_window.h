@@ -16,6 +16,12 @@
 // Sizes: windowed, the picture is shown at 1x, 2x or 3x with sharp pixels (the
 // "表示" menu; remembered as viewScale in the user's settings); full screen
 // fills the screen with the aspect kept, without the menu bar.
+//
+// Saves: each slot entry of the セーブ and ロード menus shows in its right-hand
+// column when its file was written ("12/31 09:45") or "−" for an empty slot, and
+// empty ロード entries are disabled; the menus follow every save. A failed save is
+// told in a box; one that worked in a note over the picture for two seconds.
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -24,11 +30,12 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 
 class QActionGroup;
+class QPainter;
 
 namespace harlo {
 
@@ -67,6 +74,8 @@ class QtWindowHost final : public WindowHost {
   void openWebPage() override;
   void showPopupMenu(int x, int y, int backend) override;
   void setMidiBackendChecks(int backend) override;
+  void showSaveFailure(const char* utf8Text) override;
+  void showSaveNote(int slot, const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -113,6 +122,15 @@ class GameWindow final : public QMainWindow {
   void runModal(const std::function<void()>& box);
   void enterFullScreenWindow();
   void leaveFullScreenWindow();
+  // The box of a failed save; while the window closes, it waits until the engine
+  // has shut down.
+  void showSaveFailure(const QString& text);
+  // The note over the picture, for two seconds; painted by the view.
+  void showNote(const QString& text);
+  const QString& note() const { return note_; }
+  void paintNote(QPainter& painter, const QRect& picture) const;
+  // The slot entries' date column and the ロード entries' state, from the files.
+  void refreshSlotMenus();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -122,7 +140,7 @@ class GameWindow final : public QMainWindow {
   void buildMenus();
   void applyWindowedSize();
   void idle();
-  void armBlinkTimer(int before);
+  void armBlinkTimer();
 
   PictureView* view_;
   QtWindowServices services_;
@@ -133,6 +151,10 @@ class GameWindow final : public QMainWindow {
   std::map<int, QAction*> commands_;
   QTimer idleTimer_;   // 0 ms: runs once the queue is empty
   QTimer blinkTimer_;  // the next blink deadline
+  QTimer noteTimer_;   // ends the note
+  QString note_;
+  bool closing_ = false;           // the engine is shutting down: boxes wait
+  QStringList failuresAtClose_;
   int scale_ = 1;
   bool fullScreen_ = false;
   bool started_ = false;

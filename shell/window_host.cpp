@@ -1,4 +1,4 @@
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 namespace {
@@ -11,6 +11,8 @@ class NoHost final : public WindowHost {
   void openWebPage() override {}
   void showPopupMenu(int, int, int) override {}
   void setMidiBackendChecks(int) override {}
+  void showSaveFailure(const char*) override {}
+  void showSaveNote(int, const char*) override {}
   bool displayMode(int, DisplayMode&) override { return false; }
   bool changeDisplayMode(int, int, int) override { return false; }
   void restoreDisplayMode() override {}

@@ -1,19 +1,14 @@
 #pragma once
 // What the window procedure needs of the program that hosts the window, beyond
 // the engine's WindowServices: closing, the message boxes, the web page, the
-// popup menu, the check marks of the MIDI entries and full screen.
+// popup menu, the check marks of the MIDI entries, what the user is told of
+// saves, and full screen. It speaks in the window's own terms (menus, commands,
+// boxes), so it belongs to the shell; the engine below never sees it.
 //
 // The Qt window implements it for real; the headless runner records the calls.
-#include <cstdint>
+#include "platform/core/display_mode.h"
 
 namespace harlo {
-
-// One display mode as the platform lists it.
-struct DisplayMode {
-  int width = 0;
-  int height = 0;
-  int bitsPerPixel = 0;
-};
 
 class WindowHost {
  public:
@@ -36,6 +31,13 @@ class WindowHost {
   // Check marks of the MIDI back-end entries 1792 (backend 0) and 2048 (backend 1)
   // wherever the window's menus have them.
   virtual void setMidiBackendChecks(int backend) = 0;
+  // A save the user made, or a write of the flags kept across games, failed: a
+  // modal box owned by the window with `utf8Text` (what was lost, the folder, the
+  // system's reason). A runner without a window prints it and ends with status 1.
+  virtual void showSaveFailure(const char* utf8Text) = 0;
+  // Slot `slot` was saved: a short note over the picture for about two seconds,
+  // never drawn into the game's own picture; the slot menus show the new date.
+  virtual void showSaveNote(int slot, const char* utf8Text) = 0;
 
   // Full screen. The display mode is never really switched: listing modes and
   // "changing" to one are answered by the host from what the screen can show, and
