@@ -52,9 +52,28 @@ bool midiPlayable(const uint8_t* data, size_t size) {
   return playable;
 }
 
+namespace {
+
+// FluidSynth computes its tables (conversions, interpolation) when the first
+// synthesizer of a process is made, some milliseconds of work. Made once here,
+// they are inherited by every trial's child instead of being computed again in
+// each.
+void prepareTrials() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    silenceFluidSynth();
+    if (fluid_settings_t* settings = new_fluid_settings()) {
+      if (fluid_synth_t* synth = new_fluid_synth(settings)) delete_fluid_synth(synth);
+      delete_fluid_settings(settings);
+    }
+  });
+}
+
+}  // namespace
+
 bool midiPlayableWithin(const uint8_t* data, size_t size, int deadlineMs) {
   if (data == nullptr || size == 0) return false;
-  silenceFluidSynth();
+  prepareTrials();
   int answerPipe[2];
   if (::pipe2(answerPipe, O_CLOEXEC) != 0) return false;
   const pid_t child = ::fork();
