@@ -8,8 +8,17 @@
 
 namespace harlo {
 
+// The inflater's state, and the archive's bytes read ahead of the member's
+// chunks: a chunk is 1024 bytes, and a read of the file for each would cost a
+// system call per kilobyte. Small members that lie together are often all in
+// one read.
+constexpr size_t kReadAhead = 16 * 1024;
+
 struct MemberInflater {
   z_stream z;
+  int64_t aheadStart = 0;  // file position of ahead[0]
+  size_t aheadLength = 0;  // bytes of ahead that hold the file
+  uint8_t ahead[kReadAhead];
 };
 
 namespace {
@@ -42,7 +51,20 @@ int inflateWindow(MemberStream* stream) {
 // short read means the archive file ended (or failed) inside the member: nothing
 // more will come, so the rest of the member is given up.
 int readChunk(MemberStream* stream, int n) {
-  const size_t got = n > 0 ? readAt(stream->archive->file, stream->readOffset, stream->inBuffer, static_cast<size_t>(n)) : 0;
+  MemberInflater& in = *stream->inflater;
+  size_t got = 0;
+  while (got < static_cast<size_t>(n)) {
+    const int64_t at = stream->readOffset + static_cast<int64_t>(got);
+    if (at < in.aheadStart || at >= in.aheadStart + static_cast<int64_t>(in.aheadLength)) {
+      in.aheadStart = at;
+      in.aheadLength = readAt(stream->archive->file, at, in.ahead, kReadAhead);
+      if (in.aheadLength == 0) break;
+    }
+    const size_t offset = static_cast<size_t>(at - in.aheadStart);
+    const size_t take = std::min(static_cast<size_t>(n) - got, in.aheadLength - offset);
+    std::memcpy(stream->inBuffer + got, in.ahead + offset, take);
+    got += take;
+  }
   stream->readOffset += static_cast<int64_t>(got);
   stream->remaining -= n;
   if (got < static_cast<size_t>(n)) stream->remaining = 0;
