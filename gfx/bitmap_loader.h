@@ -19,6 +19,13 @@ struct MemberStream;
 constexpr int64_t kLargestBitmapSide = 32768;
 constexpr int64_t kLargestBitmapRows = int64_t{64} << 20;  // bytes of pixel rows, padding included
 
+// Whether a header of that width and height (both above 0) claims more than the
+// loader takes.
+constexpr bool bitmapTooLarge(int64_t width, int64_t height) {
+  const int64_t rowBytes = (width * 3 + 3) / 4 * 4;
+  return width > kLargestBitmapSide || height > kLargestBitmapSide || rowBytes * height > kLargestBitmapRows;
+}
+
 // Draws the picture with its top-left corner at (x, y). 1 when the headers were
 // accepted and the rows read, 0 when there is no stream or the member is refused
 // (not "BM", or claiming more than the limits above; 54 bytes are read then and
