@@ -113,13 +113,25 @@ TEST_F(HostileFiles, AHangingMidiMemberLeavesTheWindowPlayingAndSigtermEndsIt) {
   pid_t player = 0;
   ASSERT_EQ(posix_spawn(&player, program.c_str(), &actions, nullptr, arguments.data(), environment.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
+  // A check that fails on the way leaves no player behind.
+  struct Reaper {
+    pid_t& pid;
+    ~Reaper() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{player};
 
-  // Four seconds of play: one of silence, then the tune, looping.
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  ASSERT_EQ(::waitpid(player, nullptr, WNOHANG), 0) << "the player ended by itself";
-  const Bytes audio = readFileBytes("audio.raw");
+  // Three and a half seconds of sound out of the device (one of silence, then
+  // the tune, looping), however long the start takes on a busy machine.
   constexpr size_t bytesPerSecond = 44100 * 4;
-  ASSERT_GT(audio.size(), 3 * bytesPerSecond) << "the sound device did not play";
+  const auto started = Clock::now();
+  Bytes audio;
+  while (audio.size() < 7 * bytesPerSecond / 2 && secondsSince(started) < 30) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::waitpid(player, nullptr, WNOHANG), 0) << "the player ended by itself";
+    audio = readFileBytes("audio.raw");
+  }
+  ASSERT_GE(audio.size(), 7 * bytesPerSecond / 2) << "the sound device did not play";
   auto peak = [&](size_t from, size_t to) {
     int loudest = 0;
     for (size_t i = from; i + 1 < std::min(to, audio.size()); i += 2)
@@ -132,11 +144,8 @@ TEST_F(HostileFiles, AHangingMidiMemberLeavesTheWindowPlayingAndSigtermEndsIt) {
   ::kill(player, SIGTERM);
   int status = -1;
   while (::waitpid(player, &status, WNOHANG) == 0 && secondsSince(stop) < 10) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (secondsSince(stop) >= 10) {
-    ::kill(player, SIGKILL);
-    ::waitpid(player, &status, 0);
-    FAIL() << "SIGTERM did not end the player";
-  }
+  if (secondsSince(stop) >= 10) FAIL() << "SIGTERM did not end the player";
+  player = 0;
   EXPECT_LT(secondsSince(stop), 3.0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(readFileBytes("sag").size(), 128u);
