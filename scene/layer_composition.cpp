@@ -122,7 +122,7 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   MemberStream* stream = presenterResources().pictureStream;
   if (!stream) return 0;
   const char* name = slotName(slot);
-  const bool opened = name && openMember(stream, name) == 0;
+  const bool opened = name && openMember(stream, name) == MemberOpen::memberOpened;
   const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
   closeMember(stream);
   // An empty name (nothing named yet, as after a restart) is no miss.
