@@ -10,6 +10,10 @@ WaveDevice& recordingWaveDevice();
 MidiLibrary& recordingMidiLibrary();
 Sequencer& recordingSequencer();
 
+// Sets the wave channel's volume from effectsMixerVolume (volume.h) when the
+// system back-end's device is open; it is set again whenever the device opens.
+void applySystemEffectsVolume();
+
 // Closes the system back-end when it is open (the recording one goes back in).
 void closeSystemAudio();
 

@@ -170,6 +170,7 @@ AudioRecord& audioRecord() {
 
 void clearAudioRecord() {
   audioRecord() = AudioRecord{};
+  audioRecord().volumes = audioVolumes();
   library().forget();
   recordingSequencerInstance().forget();
 }

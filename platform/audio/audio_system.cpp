@@ -17,6 +17,7 @@
 #include "platform/audio/audio_internal.h"
 #include "platform/audio/midi_check.h"
 #include "platform/audio/music_synth.h"
+#include "platform/audio/volume.h"
 
 namespace harlo {
 namespace {
@@ -189,6 +190,10 @@ class SystemWave final : public WaveDevice {
     std::lock_guard<std::mutex> lock(mutex_);
     return deviceOpen_ && Mix_Playing(0) != 0;
   }
+  void applyVolume() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (deviceOpen_) Mix_Volume(-1, effectsMixerVolume());
+  }
 
  private:
   struct Pending {
@@ -201,6 +206,8 @@ class SystemWave final : public WaveDevice {
     // The audio thread has not run yet.
     silentFrames = 0;
     Mix_AllocateChannels(1);
+    // New channels start at full volume.
+    Mix_Volume(-1, effectsMixerVolume());
     deviceOpen_ = true;
     if (pending_.image != nullptr) mixerWave().play(pending_.image, pending_.size, pending_.loop);
     pending_ = {};
@@ -399,6 +406,10 @@ void closeSystemAudio() {
   stopMusicDevices();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+// The device's state is the wave's to keep, under its lock: a device not open
+// yet takes the volume in force when it opens.
+void applySystemEffectsVolume() { systemWave().applyVolume(); }
 
 bool systemDeviceOpen() {
   finishOpening();
