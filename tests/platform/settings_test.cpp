@@ -26,5 +26,36 @@ TEST(UserSetting, ReadsTheGeneralSectionAndLetsTheEnvironmentOverride) {
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// One key changed in place, everything else kept, whatever shape the file has.
+TEST(UserSetting, StoringAKeyKeepsTheRestOfTheFile) {
+  struct Case {
+    const char* before;  // nullptr: no file
+    const char* after;
+  };
+  const Case cases[] = {
+      {nullptr, "[General]\nmuted=1\n"},
+      {"", "[General]\nmuted=1\n"},
+      {"[General]\nviewScale=2\nmuted=0\n\n[Other]\nmuted=7\n",
+       "[General]\nviewScale=2\nmuted=1\n\n[Other]\nmuted=7\n"},
+      {"[General]\nviewScale=2\n\n[Other]\nx=1\n", "[General]\nviewScale=2\nmuted=1\n\n[Other]\nx=1\n"},
+      {"; mine\nviewScale=3\n", "; mine\nviewScale=3\nmuted=1\n"},
+      {"[Other]\nx=1\n", "[General]\nmuted=1\n[Other]\nx=1\n"},
+      {"[Other]\nx=1\n[General]\nsoundFont=/a.sf2\n", "[Other]\nx=1\n[General]\nsoundFont=/a.sf2\nmuted=1\n"},
+  };
+  for (const Case& c : cases) {
+    test::TempGameDir dir;
+    ::setenv("XDG_CONFIG_HOME", (dir.path() + "/config").c_str(), 1);
+    if (c.before) {
+      std::filesystem::create_directories("config/harlo");
+      test::writeFile("config/harlo/harlo.conf", std::string(c.before));
+    }
+    ASSERT_TRUE(storeUserSetting("muted", "1\n").written()) << (c.before ? c.before : "(none)");
+    const test::Bytes written = test::readFileBytes("config/harlo/harlo.conf");
+    EXPECT_EQ(std::string(written.begin(), written.end()), c.after) << (c.before ? c.before : "(none)");
+    EXPECT_EQ(userSetting("muted"), "1");
+  }
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace
 }  // namespace harlo
