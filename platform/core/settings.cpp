@@ -64,22 +64,17 @@ std::string userSetting(const std::string& key, const std::string& fallback) {
   return fallback;
 }
 
-WriteResult storeUserSetting(const std::string& key, const std::string& value) {
-  const std::string path = settingsFilePath();
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-  }
+namespace {
+
+// Sets `key` in `lines`: its line in the general part replaced, or a new line
+// at the end of that part (after the [General] section's last line, or
+// before the first other section).
+void setLine(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
   std::string entry = key + "=";
   for (char c : value)
     if (c != '\n' && c != '\r') entry += c;
-  // The key's line in the general part, else the end of that part: after the
-  // [General] section's last line, or before the first other section.
-  bool general = true, replaced = false;
+  bool general = true, replaced = false, generalHeader = false;
   size_t generalEnd = 0;
-  bool generalHeader = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string t = trimmed(lines[i]);
     if (!t.empty() && t.front() == '[') {
@@ -95,14 +90,25 @@ WriteResult storeUserSetting(const std::string& key, const std::string& value) {
       replaced = true;
     }
   }
-  if (!replaced) {
-    const bool anyGeneral = generalHeader || generalEnd > 0;
-    if (anyGeneral) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(generalEnd), entry);
-    } else {
-      lines.insert(lines.begin(), {"[General]", entry});
-    }
+  if (replaced) return;
+  if (generalHeader || generalEnd > 0) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(generalEnd), entry);
+  } else {
+    lines.insert(lines.begin(), {"[General]", entry});
   }
+}
+
+}  // namespace
+
+WriteResult storeUserSettings(const std::vector<std::pair<std::string, std::string>>& entries) {
+  const std::string path = settingsFilePath();
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+  }
+  for (const auto& [key, value] : entries) setLine(lines, key, value);
   std::ostringstream out;
   for (const std::string& line : lines) out << line << '\n';
   const std::string text = out.str();

@@ -49,11 +49,17 @@ TEST(UserSetting, StoringAKeyKeepsTheRestOfTheFile) {
       std::filesystem::create_directories("config/harlo");
       test::writeFile("config/harlo/harlo.conf", std::string(c.before));
     }
-    ASSERT_TRUE(storeUserSetting("muted", "1\n").written()) << (c.before ? c.before : "(none)");
+    ASSERT_TRUE(storeUserSettings({{"muted", "1\n"}}).written()) << (c.before ? c.before : "(none)");
     const test::Bytes written = test::readFileBytes("config/harlo/harlo.conf");
     EXPECT_EQ(std::string(written.begin(), written.end()), c.after) << (c.before ? c.before : "(none)");
     EXPECT_EQ(userSetting("muted"), "1");
   }
+  // Several keys in one write, a second time in place.
+  test::TempGameDir dir;
+  ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  for (int round = 0; round < 2; ++round) ASSERT_TRUE(storeUserSettings({{"a", "1"}, {"b", "2"}}).written());
+  const test::Bytes written = test::readFileBytes("harlo/harlo.conf");
+  EXPECT_EQ(std::string(written.begin(), written.end()), "[General]\na=1\nb=2\n");
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
