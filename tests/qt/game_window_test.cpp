@@ -165,7 +165,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       {"ロード(&L)", {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}}},
   };
   const QList<QAction*> bar = window_->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  ASSERT_EQ(bar.size(), 5);
   for (size_t m = 0; m < shapes.size(); ++m) {
     QMenu* menu = bar[static_cast<int>(m)]->menu();
     ASSERT_NE(menu, nullptr);
@@ -180,9 +180,21 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       EXPECT_EQ(window_->commandAction(command), entries[static_cast<int>(e)]) << command;
     }
   }
-  // The view menu comes after the three menus of the game.
-  EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
-  EXPECT_EQ(bar[3]->menu()->actions().size(), 3);
+  // The player's own menus come after the three menus of the game: 読む, and
+  // 表示 with the view sizes and the volumes.
+  EXPECT_EQ(bar[3]->menu()->title(), utf8("読む(&R)"));
+  QStringList reading;
+  for (QAction* action : bar[3]->menu()->actions()) reading << action->text();
+  EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
+                                  utf8("テキストボックスを隠す(&H)\tH")}));
+  EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
+  ASSERT_EQ(bar[4]->menu()->actions().size(), 5);
+  EXPECT_EQ(bar[4]->menu()->actions()[4]->menu(), window_->readerMenus().volume);
+  QStringList volume;
+  for (QAction* action : window_->readerMenus().volume->actions()) volume << action->text();
+  EXPECT_EQ(volume, (QStringList{utf8("音楽(&M)"), utf8("効果音(&E)"), QString(), utf8("消音(&U)\tM")}));
+  EXPECT_EQ(window_->readerMenus().music.size(), 11u);
+  EXPECT_EQ(window_->readerMenus().music.back()->text(), utf8("100 %"));
   // No menu holds the MIDI back-end entries.
   EXPECT_EQ(window_->commandAction(1792), nullptr);
   EXPECT_EQ(window_->commandAction(2048), nullptr);
