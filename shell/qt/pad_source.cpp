@@ -61,7 +61,11 @@ void PadSource::rescan() {
 }
 
 void PadSource::poll() {
-  for (const PadEvent& event : pollControllers()) deliver(event);
+  // Each button is a message of its own: Start's popup runs a loop of its own,
+  // in which this timer must go on (Qt does not fire a timer again while its
+  // slot runs).
+  for (const PadEvent& event : pollControllers())
+    QMetaObject::invokeMethod(this, [this, event] { deliver(event); }, Qt::QueuedConnection);
   if (openControllerCount() == 0) poll_.stop();
 }
 

@@ -39,6 +39,7 @@
 #include "shell/qt/game_window.h"
 #include "shell/window_procedure.h"
 #include "tests/qt/window_games.h"
+#include "tests/qt/window_fixture.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -54,12 +55,6 @@ class PageCatcher final : public QObject {
  public Q_SLOTS:
   void open(const QUrl& url) { opened.push_back(url); }
 };
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  return QTest::qWaitFor(condition, timeoutMs);
-}
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Answers every message box that opens, keeping its text.
 class BoxAnswerer {
@@ -92,58 +87,6 @@ QString dateColumn(const std::string& file) {
 QRgb screenPixel(int x, int y) {
   const Surface* screen = presenterResources().screen;
   return qRgb(getPixel(screen, x, y, 'r'), getPixel(screen, x, y, 'g'), getPixel(screen, x, y, 'b'));
-}
-
-std::string shownMessage() { return getMessageCount() > 0 ? getMessageLine(0) : std::string(); }
-
-class GameWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    qunsetenv("HARLO_VIEWSCALE");
-    qunsetenv("HARLO_HOMEPAGE");
-    resetRecords();
-    game_ = std::make_unique<test::TempGameDir>();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    resetRecords();
-    game_.reset();
-  }
-
-  static void resetRecords() { test::resetEngineRecords(); }
-
-  // Opens the window on the game written into the folder and waits until its
-  // first scene stands, with no transition running.
-  void open() {
-    window_ = std::make_unique<GameWindow>();
-    window_->start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    settle();
-  }
-
-  void settle() {
-    ASSERT_TRUE(waitUntil([] { return engineRunning() && !transitionBusy(); }));
-    QTest::qWait(50);
-    ASSERT_FALSE(transitionBusy());
-  }
-
-  PictureView* view() const { return window_->view(); }
-  QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
-  QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
-
-  QTemporaryDir config_;
-  std::unique_ptr<test::TempGameDir> game_;
-  std::unique_ptr<GameWindow> window_;
-};
-
-test::PictureGameOptions stillGame() {
-  test::PictureGameOptions options;
-  options.characters = false;
-  options.fades = false;
-  return options;
 }
 
 struct MenuShape {
