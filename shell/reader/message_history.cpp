@@ -38,12 +38,21 @@ void layOut(Visit visit) {
   }
 }
 
-// Each colour byte at 3/8 of its brightness, so the white text stands out.
+// Each colour byte at 3/8 of its brightness (v / 4 + v / 8, rounded down each),
+// so the white text stands out; eight bytes at a time, each byte's shifted-in
+// bits masked off.
 void darken(const Surface* from, Surface* to) {
   const size_t bytes = static_cast<size_t>(to->stride) * 3 * static_cast<size_t>(to->height);
   const uint8_t* in = from->pixels;
   uint8_t* out = to->pixels;
-  for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((in[i] >> 2) + (in[i] >> 3));
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    word = ((word >> 2) & 0x3F3F3F3F3F3F3F3Full) + ((word >> 3) & 0x1F1F1F1F1F1F1F1Full);
+    std::memcpy(out + i, &word, 8);
+  }
+  for (; i < bytes; ++i) out[i] = static_cast<uint8_t>((in[i] >> 2) + (in[i] >> 3));
 }
 
 }  // namespace
