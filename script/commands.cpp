@@ -1,17 +1,19 @@
 #include "script/commands.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
 
-constexpr int commandPartSize = 100;
 constexpr int textBoxLimit = 999;
 
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
@@ -63,123 +65,207 @@ constexpr WordValue mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {
 
 CommandsRun tally{};
 
-void countCommand(const char* word) {
-  for (int i = 0; i < commandWordCount; ++i)
-    if (is(word, commandWords[i])) {
-      ++tally.counts[i];
-      return;
-    }
+// autojamp copies its argument whole into the target buffer.
+static_assert(commandPartSize == nameSize, "a command argument must fit the autojamp target as it is");
+
+// Each command's work on its argument; 1 when the stepper must stop (fade, mask).
+using CommandWork = int (*)(const char* argument);
+
+struct Command {
+  const char* word;
+  CommandWork work;
+};
+
+int named(int slot, const char* argument) {
+  setNamed(slot, argument);
+  return 0;
 }
 
+int textBox(int32_t SceneState::*field, const char* argument) {
+  setTextBox(sceneState().*field, argument);
+  return 0;
+}
+
+// The language, in the order the words are compared (and counted).
+constexpr Command commands[] = {
+    {"frame", [](const char* a) { return named(slotFrame, a); }},
+    {"charl",
+     [](const char* a) {
+       setCharacter(slotCharl, slotWinkl, a);
+       return 0;
+     }},
+    {"charr",
+     [](const char* a) {
+       setCharacter(slotCharr, slotWinkr, a);
+       return 0;
+     }},
+    {"winkl", [](const char* a) { return named(slotWinkl, a); }},
+    {"winkr", [](const char* a) { return named(slotWinkr, a); }},
+    {"back",
+     [](const char* a) {
+       setNamed(slotBack, a);
+       setNamed(slotCharl, "clear");
+       setNamed(slotCharr, "clear");
+       setSlot(slotFade, 2);
+       return 0;
+     }},
+    {"face", [](const char* a) { return named(slotFace, a); }},
+    {"wave",
+     [](const char* a) {
+       setNamed(slotWave, a);
+       setSlot(slotWavel, 0);
+       return 0;
+     }},
+    {"wavel",
+     [](const char* a) {
+       setNamed(slotWave, a);
+       setSlot(slotWavel, 1);
+       return 0;
+     }},
+    {"midi", [](const char* a) { return named(slotMidi, a); }},
+    {"title", [](const char* a) { return named(slotTitle, a); }},
+    {"fade",
+     [](const char* a) {
+       setSlot(slotFace, 1);
+       setByWord(slotFade, a, fadeWords);
+       setSlot(slotResume, 1);
+       return 1;
+     }},
+    {"autojamp",
+     [](const char* a) {
+       if (is(a, "off")) {
+         setSlot(slotAutojamp, 0);
+       } else {
+         std::memcpy(sceneState().autojampTarget, a, std::strlen(a) + 1);
+         setSlot(slotAutojamp, 1);
+       }
+       return 0;
+     }},
+    {"mask",
+     [](const char* a) {
+       setSlot(slotFade, 1);
+       setByWord(slotMask, a, maskWords);
+       setSlot(slotResume, 1);
+       return 1;
+     }},
+    {"trans",
+     [](const char* a) {
+       setByWord(slotTrans, a, onOff);
+       return 0;
+     }},
+    {"message",
+     [](const char* a) {
+       setByWord(slotMessage, a, onOff);
+       return 0;
+     }},
+    {"flag",
+     [](const char* a) {
+       evalFlagExpression(a, 0);
+       return 0;
+     }},
+    {"jamp",
+     [](const char* a) {
+       jumpToLabel(a);
+       return 0;
+     }},
+    {"wait",
+     [](const char* a) {
+       // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
+       setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(a) & 0xFF));
+       return 0;
+     }},
+    {"flagjamp",
+     [](const char* a) {
+       flagJump(a);
+       return 0;
+     }},
+    {"textboxx", [](const char* a) { return textBox(&SceneState::textBoxX, a); }},
+    {"textboxy", [](const char* a) { return textBox(&SceneState::textBoxY, a); }},
+    {"textboxwidth", [](const char* a) { return textBox(&SceneState::textBoxWidth, a); }},
+    {"textboxheight", [](const char* a) { return textBox(&SceneState::textBoxHeight, a); }},
+    {"mixkind",
+     [](const char* a) {
+       setByWord(slotMixkind, a, mixkindWords);
+       return 0;
+     }},
+};
+static_assert(std::size(commands) == commandWordCount);
+
+constexpr std::array<const char*, commandWordCount> wordsOf() {
+  std::array<const char*, commandWordCount> words{};
+  for (int i = 0; i < commandWordCount; ++i) words[static_cast<size_t>(i)] = commands[i].word;
+  return words;
+}
 }  // namespace
 
-const char* const commandWords[commandWordCount] = {
-    "frame",    "charl",        "charr",         "winkl",   "winkr", "back",    "face",
-    "wave",     "wavel",        "midi",          "title",   "fade",  "autojamp", "mask",
-    "trans",    "message",      "flag",          "jamp",    "wait",  "flagjamp", "textboxx",
-    "textboxy", "textboxwidth", "textboxheight", "mixkind",
-};
+const std::array<const char*, commandWordCount> commandWords = wordsOf();
 
 CommandsRun& commandsRun() { return tally; }
 
 void resetCommandsRun() { tally = CommandsRun{}; }
 
-int runCommand() {
-  char word[commandPartSize];
-  char argument[commandPartSize];
+void readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]) {
   readCommandLine(word, commandPartSize, argument, commandPartSize);
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
   const size_t length = std::strlen(argument);
   if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
-  countCommand(word);
+}
 
-  SceneState& scene = sceneState();
-  if (is(word, "frame")) {
-    setNamed(slotFrame, argument);
-  } else if (is(word, "charl")) {
-    setCharacter(slotCharl, slotWinkl, argument);
-  } else if (is(word, "charr")) {
-    setCharacter(slotCharr, slotWinkr, argument);
-  } else if (is(word, "winkl")) {
-    setNamed(slotWinkl, argument);
-  } else if (is(word, "winkr")) {
-    setNamed(slotWinkr, argument);
-  } else if (is(word, "back")) {
-    setNamed(slotBack, argument);
-    setNamed(slotCharl, "clear");
-    setNamed(slotCharr, "clear");
-    setSlot(slotFade, 2);
-  } else if (is(word, "face")) {
-    setNamed(slotFace, argument);
-  } else if (is(word, "wave")) {
-    setNamed(slotWave, argument);
-    setSlot(slotWavel, 0);
-  } else if (is(word, "wavel")) {
-    setNamed(slotWave, argument);
-    setSlot(slotWavel, 1);
-  } else if (is(word, "midi")) {
-    setNamed(slotMidi, argument);
-  } else if (is(word, "title")) {
-    setNamed(slotTitle, argument);
-  } else if (is(word, "fade")) {
-    setSlot(slotFace, 1);
-    setByWord(slotFade, argument, fadeWords);
-    setSlot(slotResume, 1);
-    return 1;
-  } else if (is(word, "autojamp")) {
-    if (is(argument, "off")) {
-      setSlot(slotAutojamp, 0);
-    } else {
-      std::memcpy(scene.autojampTarget, argument, std::strlen(argument) + 1);
-      setSlot(slotAutojamp, 1);
-    }
-  } else if (is(word, "mask")) {
-    setSlot(slotFade, 1);
-    setByWord(slotMask, argument, maskWords);
-    setSlot(slotResume, 1);
-    return 1;
-  } else if (is(word, "trans")) {
-    setByWord(slotTrans, argument, onOff);
-  } else if (is(word, "message")) {
-    setByWord(slotMessage, argument, onOff);
-  } else if (is(word, "flag")) {
-    evalFlagExpression(argument, 0);
-  } else if (is(word, "jamp")) {
-    jumpToLabel(argument);
-  } else if (is(word, "wait")) {
-    // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
-    setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(argument) & 0xFF));
-  } else if (is(word, "flagjamp")) {
-    flagJump(argument);
-  } else if (is(word, "textboxx")) {
-    setTextBox(scene.textBoxX, argument);
-  } else if (is(word, "textboxy")) {
-    setTextBox(scene.textBoxY, argument);
-  } else if (is(word, "textboxwidth")) {
-    setTextBox(scene.textBoxWidth, argument);
-  } else if (is(word, "textboxheight")) {
-    setTextBox(scene.textBoxHeight, argument);
-  } else if (is(word, "mixkind")) {
-    setByWord(slotMixkind, argument, mixkindWords);
+int runCommand() {
+  char word[commandPartSize];
+  char argument[commandPartSize];
+  readCommandParts(word, argument);
+  if (tracing()) [[unlikely]] traceCommandLine(word, argument);
+  // Unknown words (label among them) change nothing and are not counted.
+  for (int i = 0; i < commandWordCount; ++i) {
+    if (!is(word, commands[i].word)) continue;
+    ++tally.counts[i];
+    return commands[i].work(argument);
   }
   return 0;
 }
 
-void flagJump(const char* argument) {
-  char condition[commandPartSize];
-  char label[commandPartSize];
+int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {
   const char* comma = std::strchr(argument, ',');
   const size_t conditionLength = comma ? static_cast<size_t>(comma - argument) : std::strlen(argument);
   const size_t kept = conditionLength < commandPartSize - 1 ? conditionLength : commandPartSize - 1;
   std::memcpy(condition, argument, kept);
   condition[kept] = '\0';
   label[0] = '\0';
-  if (comma) {
-    const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
-    std::memcpy(label, comma + 1, labelLength);
-    label[labelLength] = '\0';
+  if (!comma) return 0;
+  const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
+  std::memcpy(label, comma + 1, labelLength);
+  label[labelLength] = '\0';
+  return 1;
+}
+
+void flagJump(const char* argument) {
+  char condition[commandPartSize];
+  char label[commandPartSize];
+  splitFlagJump(argument, condition, label);
+  if (evalFlagExpression(condition, 1) == 0)
+    jumpToLabel(label);
+  else if (tracing()) [[unlikely]]
+    traceAt(scriptPosition() - 1, "the condition %s does not hold: no jump", condition);
+}
+
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
+  struct Table {
+    const char* command;
+    const WordValue* entries;
+    int count;
+  };
+  static constexpr Table tables[] = {
+      {"trans", onOff, std::size(onOff)},           {"message", onOff, std::size(onOff)},
+      {"fade", fadeWords, std::size(fadeWords)},    {"mask", maskWords, std::size(maskWords)},
+      {"mixkind", mixkindWords, std::size(mixkindWords)},
+  };
+  for (const Table& table : tables) {
+    if (!is(word, table.command)) continue;
+    for (int i = 0; i < table.count; ++i) words[i] = table.entries[i].word;
+    return table.count;
   }
-  if (evalFlagExpression(condition, 1) == 0) jumpToLabel(label);
+  return 0;
 }
 
 }  // namespace harlo

@@ -1,12 +1,15 @@
 #pragma once
 // The program's command line and the game folder it names.
 //
-//   harlo [GAME_DIR]                                       the window
-//   harlo --headless --replay FILE --out DIR [GAME_DIR]    the headless runner
-//   harlo --help
-// Both take --save-dir DIR: the folder for the saves instead of the one chosen
-// by the rules of platform/core/save_location.h.
+//   harlo [--trace] [GAME_DIR]                             the window
+//   harlo --headless --replay FILE --out DIR [--trace] [GAME_DIR]
+//                                                          the headless runner
+//   harlo --check [--json] [GAME_DIR]                      the check for authors
+//   harlo --help | --version
+// The window and the runner take --save-dir DIR: the folder for the saves
+// instead of the one chosen by the rules of platform/core/save_location.h.
 //
+// "--" ends the options, so that a GAME_DIR beginning with '-' can be named.
 // GAME_DIR defaults to the working directory. The engine opens its files by
 // bare names, so the program changes into GAME_DIR before anything starts; the
 // replay file, the output folder and the save folder are made absolute first.
@@ -17,7 +20,11 @@ namespace harlo {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool headless = false;
+  bool check = false;
+  bool json = false;   // with check
+  bool trace = false;
   std::string replay;   // absolute after resolveCommandLine
   std::string replayAsGiven;  // for messages
   std::string out;      // absolute after resolveCommandLine
@@ -38,6 +45,9 @@ bool resolveCommandLine(CommandLine& line, std::string& error);
 // (--save-dir, else the saveFolder setting, else the usual rules); false with a
 // message on failure.
 bool enterGameFolder(const CommandLine& line, std::string& error);
+// Only the change of working directory, for the check: choosing the save
+// location probes and tidies the folder, and the check changes nothing there.
+bool changeToGameFolder(const CommandLine& line, std::string& error);
 // What --help prints.
 std::string usageText();
 

@@ -23,7 +23,7 @@
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/game_folder.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
@@ -66,8 +66,10 @@ bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) 
 }
 
 bool carriedCommand(int64_t n) {
-  return (n >= 1025 && n <= 1029) || (n >= 1281 && n <= 1285) || n == 2304 || n == 1792 || n == 2048 ||
-         n == 768 || n == 256 || n == 512 || n == 1536;
+  auto slotOf = [n](int base) { return n >= base + firstSaveSlot && n <= base + lastSaveSlot; };
+  return slotOf(commandSaveBase) || slotOf(commandLoadBase) || n == commandTitle || n == commandSequencer ||
+         n == commandLibrary || n == commandClose || n == commandCredit || n == commandHomePage ||
+         n == commandFullScreen;
 }
 
 // Snapshot and state names become file names in the output folder.
@@ -178,24 +180,6 @@ void deliver(Input input) {
   idle();
 }
 
-}  // namespace
-
-void resetEngineRecords() {
-  resetWindowState();
-  resetDriverState();
-  resetEventLatch();
-  resetTransitionEngine();
-  resetPresenterState();
-  resetBlinkClocks();
-  seedBlinkRandom();
-  useRecordingAudio();
-  clearAudioRecord();
-  resetCommandsRun();
-  resetReaderRecords();
-}
-
-namespace {
-
 nlohmann::json text(const char* buffer, size_t capacity) {
   return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
 }
@@ -229,13 +213,14 @@ int replayKeyCode(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
   static const std::pair<const char*, int> named[] = {
-      {"space", 32}, {"enter", 13},  {"up", 38},     {"down", 40},    {"left", 37},
-      {"right", 39}, {"escape", 27}, {"pageup", 33}, {"pagedown", 34}};
+      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
+      {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+  };
   for (const auto& [word, code] : named)
     if (n == word) return code;
-  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + 65;
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + vkA;
   int64_t v = 0;
-  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(111 + v);
+  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(vkF1 - 1 + v);
   if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
   return -1;
 }
@@ -307,7 +292,7 @@ HeadlessRunner& headlessRunner() { return runner; }
 
 void startHeadless(const std::string& outDir) {
   finishHeadless();
-  resetEngineRecords();
+  resetAllRecords();
   runner.window = FakeWindow{};
   runner.window.title = "Harlo ADV System";
   runner.outDir = outDir;
@@ -352,7 +337,7 @@ void headlessMiddle(int x, int y) {
 }
 
 void headlessCtrl(bool held) {
-  deliver([&] { held ? readerKeyDown(17) : readerKeyUp(17); });
+  deliver([&] { held ? readerKeyDown(vkControl) : readerKeyUp(vkControl); });
 }
 
 void headlessPad(PadButton button, int how) {
@@ -393,8 +378,8 @@ void headlessWait(uint32_t ms) {
       offset = static_cast<uint32_t>(advance);
       next = Next::advance;
     }
-    // A blink still due right after the idle pass is held back (a transition
-    // runs): the loop would tick for nothing until the next timer.
+    // The idle pass has drawn a blink that was due; one held by a transition
+    // reads as -1 and waits for the timers.
     const int blink = millisecondsUntilBlinkDue();
     if (blink > 0 && static_cast<uint32_t>(blink) <= left && (next == Next::end || static_cast<uint32_t>(blink) < offset)) {
       offset = static_cast<uint32_t>(blink);
@@ -423,13 +408,21 @@ Surface* headlessPicture() {
 
 nlohmann::json headlessState() {
   using nlohmann::json;
+  // The slots by number (the array authors' tests read) and by name.
   json slots = json::array();
-  for (int i = 0; i < slotCount; ++i) slots.push_back(getSlot(i));
+  json slotsByName = json::object();
+  for (int i = 0; i < slotCount; ++i) {
+    slots.push_back(getSlot(i));
+    slotsByName[slotWords[i]] = getSlot(i);
+  }
   json names = json::object();
+  json namesBySlot = json::object();
   for (int i = 0; i < slotCount; ++i)
-    if (const char* name = slotName(i))
-      names[std::to_string(i)] =
-          shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+    if (const char* name = slotName(i)) {
+      const std::string text = shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+      names[std::to_string(i)] = text;
+      namesBySlot[slotWords[i]] = text;
+    }
   json flags = json::array();
   for (int i = 0; i < flagCount; ++i) flags.push_back(flagArray().flags[i]);
   json messages = json::array();
@@ -441,7 +434,7 @@ nlohmann::json headlessState() {
   const TransitionEngine& t = transitionEngine();
   const PresenterState& p = presenterState();
   json timers = json::array();
-  for (int i = 1; i <= 3; ++i)
+  for (int i = firstWindowTimer; i <= lastWindowTimer; ++i)
     timers.push_back(runner.window.timers[i].running ? json(runner.window.timers[i].interval) : json(nullptr));
   json commandsRunJson = json::object();
   for (int i = 0; i < commandWordCount; ++i) commandsRunJson[commandWords[i]] = commandsRun().counts[i];
@@ -451,7 +444,9 @@ nlohmann::json headlessState() {
   return {
       {"title", shiftJisToUtf8(title.data(), title.size())},
       {"slots", slots},
+      {"slot", slotsByName},
       {"names", names},
+      {"name", namesBySlot},
       {"flags", flags},
       {"messages", messages},
       {"choices", choices},
@@ -466,7 +461,7 @@ nlohmann::json headlessState() {
         {"charrshown", p.charrshown}}},
       {"blink", {{"left", blinkJson(blinkl())}, {"right", blinkJson(blinkr())}}},
       {"latch", {{"code", eventLatch().code}, {"x", eventLatch().x}, {"y", eventLatch().y}}},
-      {"driverState", driverState()},
+      {"driverState", static_cast<int32_t>(driverState())},
       {"clock", runner.window.now},
       {"scriptOffset", scriptPosition()},
       {"timers", timers},
@@ -538,7 +533,7 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return 2;
   }
   startHeadless(outDir);
-  if (driverState() != driverRunning) {
+  if (driverState() != DriverState::running) {
     finishHeadless();
     error = shown + ": the game did not start (its script could not be opened)";
     return 2;

@@ -38,7 +38,7 @@
 
 #include "platform/core/fake_window.h"
 #include "platform/core/pad_buttons.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 
@@ -62,9 +62,6 @@ constexpr int padUp = 2;
 // at the first line that is not a known command with good arguments.
 bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
                  std::string& error);
-// Every record the engine and the window keep, back to its start values, as in
-// a freshly started program (the runner's start; tests between games).
-void resetEngineRecords();
 
 // The virtual-key code of a key name, or -1.
 int replayKeyCode(const std::string& name);

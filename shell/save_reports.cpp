@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/save_location.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "save/save_slots.h"
 #include "scene/game_driver.h"
 #include "script/flags.h"

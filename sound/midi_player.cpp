@@ -1,6 +1,5 @@
 #include "sound/midi_player.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,7 +17,7 @@ namespace {
 
 constexpr const char* scratchName = "temp";
 // How long a stop waits for the library to finish halting.
-constexpr auto libraryStopBound = std::chrono::milliseconds(250);
+constexpr uint32_t libraryStopBoundMs = 250;
 
 // Where this run wrote "temp" ("" when it wrote none): only that file is ours
 // to delete; a "temp" that was there before belongs to someone else.
@@ -90,11 +89,9 @@ void stopMidi() {
     MidiLibrary& library = midiLibrary();
     library.halt();
     library.release(p.libraryHandle);
-    // The library answers busy while it winds the halt down; a library that never
-    // stops answering so must not hang the GUI thread.
-    const auto deadline = std::chrono::steady_clock::now() + libraryStopBound;
-    while (library.status() == libraryBusy && std::chrono::steady_clock::now() < deadline) {
-    }
+    // The library is busy while it winds the halt down; a library that never
+    // ends it must not hang the GUI thread.
+    library.awaitHalt(libraryStopBoundMs);
   }
   p.name[0] = '\0';
   p.midiPlaying = 0;

@@ -12,7 +12,7 @@
 // is ignored, so no chain of restarts can outlive the piece.
 //
 // Limits: a member that inflates past 64 MiB is not played; a stop waits at most
-// 250 ms for the library to report that it has halted.
+// 250 ms (asleep, on the library's signal) for the library to have halted.
 #include <cstdint>
 
 namespace harlo {

@@ -21,7 +21,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/window_procedure.h"
 #include "tests/support/picture_checks.h"
 
@@ -60,14 +60,14 @@ struct RunningGame {
     setMainWindow(&window);
   }
   ~RunningGame() {
-    runDriver(driverShuttingDown);
+    runDriver(DriverRequest::shutDown);
     resetDriverState();
     setMainWindow(nullptr);
   }
   void start() {
-    runDriver(driverStarting);
+    runDriver(DriverRequest::start);
     while (transitionBusy()) windowTimer(1);
-    runDriver(0);
+    runDriver(DriverRequest::tick);
   }
 };
 
@@ -122,10 +122,10 @@ struct FaceGame {
 void BM_EngineStart200Faces(benchmark::State& state) {
   FaceGame faces;
   for (auto _ : state) {
-    runDriver(driverStarting);
+    runDriver(DriverRequest::start);
     state.PauseTiming();
-    if (driverState() != driverRunning) state.SkipWithError("the engine did not start");
-    runDriver(driverShuttingDown);
+    if (driverState() != DriverState::running) state.SkipWithError("the engine did not start");
+    runDriver(DriverRequest::shutDown);
     resetDriverState();
     state.ResumeTiming();
   }

@@ -24,7 +24,7 @@ struct AudioRecord {
   bool musicLoops = false;
   uint32_t sequencerGeneration = 0;  // of the sequencer's play in progress
   bool sequencerEndPending = false;  // that play has not reached its end yet
-  int busyAnswers = 0;               // library status answers busy this often after a halt (-1: for ever)
+  bool haltNeverEnds = false;        // the library stays busy after a halt, as a hung one would
   AudioVolumes volumes;              // the player's volumes as last set (volume.h)
 };
 

@@ -158,6 +158,7 @@ class FluidLibrary final : public MidiLibrary {
   }
   // The halt is carried out before halt returns, so the library is never busy.
   int32_t status() override { return libraryIdle; }
+  int32_t awaitHalt(uint32_t) override { return libraryIdle; }
 
  private:
   int32_t volume_ = 10;

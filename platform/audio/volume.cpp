@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/audio/audio_internal.h"
 #include "platform/audio/audio_recording.h"
 
 namespace harlo {
@@ -17,6 +16,7 @@ constexpr uint32_t fullGain = 65536;
 AudioVolumes current;
 std::atomic<uint32_t> gain{fullGain};
 std::atomic<int> mixerVolume{128};
+std::atomic<EffectsVolumeHook> effectsHook{nullptr};
 
 }  // namespace
 
@@ -27,8 +27,10 @@ void setAudioVolumes(const AudioVolumes& volumes) {
   gain.store(current.muted ? 0 : static_cast<uint32_t>(current.music) * fullGain / 100);
   mixerVolume.store(current.muted ? 0 : current.effects * 128 / 100);
   audioRecord().volumes = current;
-  applySystemEffectsVolume();
+  if (EffectsVolumeHook hook = effectsHook.load()) hook();
 }
+
+void setEffectsVolumeHook(EffectsVolumeHook hook) { effectsHook.store(hook); }
 
 AudioVolumes audioVolumes() { return current; }
 

@@ -7,7 +7,8 @@
 //            amplitude: 50 % halves the level), on top of the gain the
 //            game's library calls set;
 //   effects  the wave channel's volume in SDL_mixer (0 to 128), set again
-//            whenever the device opens.
+//            whenever the device opens; the system back-end, which may live
+//            in a module of its own, installs the hook that sets it at once.
 // The recording back-end keeps the volumes in AudioRecord::volumes, so tests
 // and the headless runner can see what a listener would hear.
 //
@@ -33,5 +34,9 @@ uint32_t musicGain();
 int effectsMixerVolume();
 // Scales `samples` interleaved 16-bit samples by the music gain.
 void applyMusicVolume(int16_t* samples, int count);
+
+// Called by setAudioVolumes after a change, on its thread (nullptr: none).
+using EffectsVolumeHook = void (*)();
+void setEffectsVolumeHook(EffectsVolumeHook hook);
 
 }  // namespace harlo

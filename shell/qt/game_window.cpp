@@ -56,27 +56,33 @@ constexpr MenuEntry mainEntries[] = {
     {commandClose, "ゲームの終了"},
 };
 
-// The sequencer's end of piece comes on the audio thread. It is queued to the
-// window's thread; the lock keeps the window from going away while it is.
-std::mutex pieceEndMutex;
-GameWindow* pieceEndWindow = nullptr;
+// Where the sequencer's ends of piece go. They come on the audio thread and are
+// queued to the window's thread. The rule: `window` is read and written only
+// under `mutex`, and an end is queued with the mutex held, so the window cannot
+// go away (it clears `window` first) while an end is being queued to it; the
+// queued call itself runs on the window's thread, where the window lives.
+struct PieceEndRoute {
+  std::mutex mutex;
+  GameWindow* window = nullptr;
+};
+PieceEndRoute pieceEnds;
 
 void queuePieceEnd(uint32_t generation) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (GameWindow* window = pieceEndWindow) {
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (GameWindow* window = pieceEnds.window) {
     QMetaObject::invokeMethod(
         window, [window, generation] { window->pieceEnded(generation); }, Qt::QueuedConnection);
   }
 }
 
 void takePieceEnds(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  pieceEndWindow = window;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  pieceEnds.window = window;
 }
 
 void givePieceEndsBack(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (pieceEndWindow == window) pieceEndWindow = nullptr;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (pieceEnds.window == window) pieceEnds.window = nullptr;
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
@@ -335,9 +341,9 @@ void GameWindow::buildMenus() {
   QMenu* mainMenu = menuBar()->addMenu(QStringLiteral("メインメニュー(&M)"));
   for (const MenuEntry& entry : mainEntries) addCommand(mainMenu, entry.command, QString::fromUtf8(entry.label));
   QMenu* saveMenu = menuBar()->addMenu(QStringLiteral("セーブ(&S)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
   QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
   // The dates may change behind the player's back (another copy of it, a file
   // manager): each opening reads them afresh.
   connect(saveMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
@@ -458,7 +464,7 @@ void GameWindow::runModal(const std::function<void()>& box) {
 }
 
 void GameWindow::refreshSlotMenus() {
-  for (int slot = 1; slot <= 5; ++slot) {
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) {
     int64_t seconds = 0;
     const bool saved = slotSavedAt(slot, seconds);
     // The text after a tab is the entry's right-hand column.
@@ -515,13 +521,12 @@ void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
 
 void GameWindow::idle() {
   if (destroyed_ || !started_) return;
-  const int before = millisecondsUntilBlinkDue();
   ++idleWakeups_;
   if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
     readerIdleTick();
     ++idleTicks_;
   }
-  armBlinkTimer(before);
+  armBlinkTimer();
   armAdvanceTimer();
 }
 
@@ -531,19 +536,13 @@ void GameWindow::armAdvanceTimer() {
   else advanceTimer_.start(after);
 }
 
-void GameWindow::armBlinkTimer(int before) {
-  if (destroyed_ || harlo::windowState().modalDepth > 0) {
+void GameWindow::armBlinkTimer() {
+  const int wait = millisecondsUntilBlinkDue();
+  if (destroyed_ || harlo::windowState().modalDepth > 0 || wait < 0) {
     blinkTimer_.stop();
     return;
   }
-  const int after = millisecondsUntilBlinkDue();
-  // A blink that was due before the tick and still is cannot be drawn now (a
-  // transition runs): the next message brings the tick that takes it.
-  if (after < 0 || (after == 0 && before == 0)) {
-    blinkTimer_.stop();
-    return;
-  }
-  blinkTimer_.start(after);
+  blinkTimer_.start(wait);
 }
 
 void GameWindow::enterFullScreenWindow() {
@@ -585,7 +584,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     readerWindowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
-    for (int timer = 1; timer <= 3; ++timer) services_.killTimer(timer);
+    for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();
     noteTimer_.stop();

@@ -37,7 +37,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 #include "shell/qt/reader_menus.h"
@@ -154,7 +154,7 @@ class GameWindow final : public QMainWindow {
   void buildMenus();
   void applyWindowedSize();
   void idle();
-  void armBlinkTimer(int before);
+  void armBlinkTimer();
   void armAdvanceTimer();
 
   PictureView* view_;

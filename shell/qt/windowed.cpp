@@ -1,4 +1,4 @@
-#include "shell/windowed.h"
+#include "shell/qt/windowed.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
@@ -48,7 +48,7 @@ bool chooseGameFolder(CommandLine& line) {
 
 }  // namespace
 
-int runWindowed(int argc, char** argv, CommandLine line) {
+int runQtWindow(int argc, char** argv, CommandLine line) {
   // A folder named on the command line that is no game is refused before any
   // window opens; so is a missing game when no window could ask for one.
   std::string error;

@@ -59,11 +59,18 @@ void darken(const Surface* from, Surface* to) {
 
 MessageHistory& messageHistory() { return history; }
 
-void resetMessageHistory() {
+void releaseHistorySurface() {
   if (history.canvas) {
     releaseFont(history.canvas);
     destroySurface(history.canvas);
   }
+  history.canvas = nullptr;
+  history.open = false;
+  history.scroll = 0;
+}
+
+void resetMessageHistory() {
+  releaseHistorySurface();
   history = MessageHistory{};
 }
 

@@ -35,6 +35,8 @@ struct MessageHistory {
 MessageHistory& messageHistory();
 // Empty and closed, its surface released.
 void resetMessageHistory();
+// Closed, its surface released, the pages kept (the window's end).
+void releaseHistorySurface();
 
 // The rows of the current message, or the current choice list, as a new page.
 void addShownPage(bool choices);

@@ -10,7 +10,7 @@
 #include "script/scene_state.h"
 #include "script/script_source.h"
 #include "script/stepper.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 
 namespace harlo {
 namespace {

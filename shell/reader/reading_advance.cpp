@@ -10,7 +10,7 @@
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
 #include "shell/reader/message_stop.h"

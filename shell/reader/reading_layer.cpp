@@ -123,8 +123,9 @@ void readerWindowDestroyed() {
   if (!created) return;
   created = false;
   hideHistory();
-  showBox();
   windowDestroyed();
+  releaseHistorySurface();
+  resetHiddenBox();
   // What was read is the player's, but losing it costs only a slower skip:
   // a failed write is not worth a box.
   saveSeenText();

@@ -5,9 +5,6 @@
 namespace harlo {
 namespace {
 
-constexpr int transitionTimer = 1;
-constexpr int waitTimer = 2;
-
 ScaledTimers instance;
 
 bool scaled(int timer) { return timer == transitionTimer || timer == waitTimer; }
@@ -54,7 +51,7 @@ void ScaledTimers::setSpeed(uint32_t speed) {
 
 void ScaledTimers::setTimer(int timer, uint32_t intervalMs) {
   if (!host_) return;
-  if (timer >= 1 && timer <= 3) {
+  if (timer >= firstWindowTimer && timer <= lastWindowTimer) {
     Timer& t = timers_[timer];
     t.running = true;
     t.interval = intervalMs;
@@ -67,7 +64,7 @@ void ScaledTimers::setTimer(int timer, uint32_t intervalMs) {
 }
 
 void ScaledTimers::killTimer(int timer) {
-  if (timer >= 1 && timer <= 3) timers_[timer].running = false;
+  if (timer >= firstWindowTimer && timer <= lastWindowTimer) timers_[timer].running = false;
   if (host_) host_->killTimer(timer);
 }
 

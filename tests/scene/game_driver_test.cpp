@@ -5,7 +5,7 @@
 #include "gfx/transitions.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -19,18 +19,18 @@ class GameDriverTest : public test::EngineTest {};
 TEST_F(GameDriverTest, WithoutAScriptTheStartFailsAndTheNextTickShutsDown) {
   test::writeTestArchive("ga", {bmpMember("f", 640, 480, Rgb{1, 2, 3})});
   startEngine();
-  EXPECT_EQ(driverState(), driverShuttingDown);
+  EXPECT_EQ(driverState(), DriverState::shuttingDown);
   EXPECT_EQ(engineRunning(), 0);
   EXPECT_EQ(window.repaints, 0);
-  runDriver(0);
-  EXPECT_EQ(driverState(), driverEnded);
+  runDriver(DriverRequest::tick);
+  EXPECT_EQ(driverState(), DriverState::ended);
   EXPECT_EQ(presenterResources().screen, nullptr);
   EXPECT_EQ(presenterResources().pictureStream, nullptr);
   EXPECT_EQ(test::readFileBytes("sag").size(), 128u);
   // The window's own shutdown later releases nothing a second time.
-  runDriver(driverShuttingDown);
-  runDriver(0);
-  EXPECT_EQ(driverState(), driverEnded);
+  runDriver(DriverRequest::shutDown);
+  runDriver(DriverRequest::tick);
+  EXPECT_EQ(driverState(), DriverState::ended);
 }
 
 TEST_F(GameDriverTest, TheFaceStripHasACellForEveryEntryOfTheFaceArchive) {
@@ -40,7 +40,7 @@ TEST_F(GameDriverTest, TheFaceStripHasACellForEveryEntryOfTheFaceArchive) {
   test::writeTestArchive("fa", {bmpMember("a", 130, 150, Rgb{250, 0, 0}), bmpMember("b", 200, 150, Rgb{0, 250, 0}),
                                 {"junk", test::toBytes("no picture at all")}});
   startEngine();
-  ASSERT_EQ(driverState(), driverRunning);
+  ASSERT_EQ(driverState(), DriverState::running);
   const Surface* strip = presenterResources().facestrip;
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->width, 5 * 130);
@@ -53,7 +53,7 @@ TEST_F(GameDriverTest, TheFaceStripHasACellForEveryEntryOfTheFaceArchive) {
 TEST_F(GameDriverTest, WithoutTheFaceArchiveThereIsNoStripAndTheGameStillRuns) {
   test::writeScript("#face a\n@one.\n");
   startEngine();
-  EXPECT_EQ(driverState(), driverRunning);
+  EXPECT_EQ(driverState(), DriverState::running);
   EXPECT_EQ(presenterResources().facestrip, nullptr);
   EXPECT_EQ(presenterResources().faceStream, nullptr);
   EXPECT_EQ(getMessageCount(), 1);
@@ -62,12 +62,12 @@ TEST_F(GameDriverTest, WithoutTheFaceArchiveThereIsNoStripAndTheGameStillRuns) {
 TEST_F(GameDriverTest, ATickRunsAnUpdateOnlyForAnEventOrADueBlink) {
   test::writeScript("@one.\n@two.\n");
   startEngine();
-  ASSERT_EQ(driverState(), driverRunning);
+  ASSERT_EQ(driverState(), DriverState::running);
   EXPECT_EQ(window.repaints, 1);
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   EXPECT_EQ(window.repaints, 1);  // nothing pending: nothing painted
   postKey(32);
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   EXPECT_EQ(window.repaints, 2);
   EXPECT_STREQ(getMessageLine(0), "two");
 }
@@ -77,7 +77,7 @@ TEST_F(GameDriverTest, AnEventTakenWhileATransitionRunsIsLost) {
   startEngine();
   ASSERT_TRUE(transitionBusy());
   postKey(32);
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   EXPECT_EQ(eventLatch().code, 0);
   finishTransitionAndTick();
   EXPECT_STREQ(getMessageLine(0), "one");  // the Space never stepped
@@ -88,8 +88,8 @@ TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesOnlyTheMusicScratchFi
   test::writeScript("#midi song\n@one.\n");
   startEngine();
   ASSERT_EQ(test::readFileBytes("temp"), test::toBytes("MThd piece"));
-  runDriver(driverShuttingDown);
-  EXPECT_EQ(driverState(), driverEnded);
+  runDriver(DriverRequest::shutDown);
+  EXPECT_EQ(driverState(), DriverState::ended);
   const PresenterResources& r = presenterResources();
   for (const Surface* s : {r.screen, r.stage, r.framelayer, r.backlayer, r.charlayer, r.winklayer, r.facestrip,
                            r.boxplain, r.boxdark})
@@ -102,7 +102,7 @@ TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesOnlyTheMusicScratchFi
   test::writeFile("temp", "not the player's");
   test::writeScript("@one.\n");
   startEngine();
-  runDriver(driverShuttingDown);
+  runDriver(DriverRequest::shutDown);
   EXPECT_EQ(test::readFileBytes("temp"), test::toBytes("not the player's"));
 }
 

@@ -56,7 +56,7 @@ class LayerTest : public test::EngineTest {
                                   bmpMember("w", 320, 300, [](int x, int y) { return x + y == 0 ? magenta : blue; })});
     test::writeTestArchive("fa", {bmpMember("a", 130, 150, blue), bmpMember("b", 130, 150, yellow)});
     startEngine();
-    ASSERT_EQ(driverState(), driverRunning);
+    ASSERT_EQ(driverState(), DriverState::running);
   }
   // Loads and composes what the slots say into screen.
   void show() {

@@ -1,4 +1,4 @@
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 namespace {

@@ -2,19 +2,13 @@
 // What the window procedure needs of the program that hosts the window, beyond
 // the engine's WindowServices: closing, the message boxes, the web page, the
 // popup menu, the check marks of the MIDI entries, what the user is told of
-// saves, and full screen.
+// saves, and full screen. It speaks in the window's own terms (menus, commands,
+// boxes), so it belongs to the shell; the engine below never sees it.
 //
 // The Qt window implements it for real; the headless runner records the calls.
-#include <cstdint>
+#include "platform/core/display_mode.h"
 
 namespace harlo {
-
-// One display mode as the platform lists it.
-struct DisplayMode {
-  int width = 0;
-  int height = 0;
-  int bitsPerPixel = 0;
-};
 
 class WindowHost {
  public:

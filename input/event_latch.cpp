@@ -1,4 +1,6 @@
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
+
+#include "platform/core/virtual_keys.h"
 
 namespace harlo {
 namespace {
@@ -8,16 +10,17 @@ EventLatch latch{};
 // The event code of a virtual key, or 0 for a key that has none.
 int keyEvent(int key) {
   switch (key) {
-    case 13: return eventEnter;
-    case 27: return eventEscape;
-    case 32: return eventSpace;
-    case 37: return eventLeft;
-    case 38: return eventUp;
-    case 39: return eventRight;
-    case 40: return eventDown;
+    case vkReturn: return eventEnter;
+    case vkEscape: return eventEscape;
+    case vkSpace: return eventSpace;
+    case vkLeft: return eventLeft;
+    case vkUp: return eventUp;
+    case vkRight: return eventRight;
+    case vkDown: return eventDown;
     default: break;
   }
-  if (key >= 65 && key <= 90) return key + 32;
+  // Letters latch as their lower-case ASCII codes.
+  if (key >= vkA && key <= vkZ) return key - vkA + 'a';
   if ((key >= 33 && key <= 64) || (key >= 91 && key <= 126)) return key;
   return eventNone;
 }

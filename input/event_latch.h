@@ -9,8 +9,9 @@
 // virtual-key code 33 to 64 and 91 to 126 as themselves. 97 is also what the
 // window latches when a transition ends.
 //
-// Plain code with no dependencies, in its own small library (harlo_latch) so that
-// the scene presenter can take events without linking the rest of the shell.
+// Plain code below both its writer and its reader (harlo_input): the window
+// procedure in shell/ posts, the scene presenter takes, and neither includes the
+// other's side. It needs of the platform only the virtual-key codes.
 #include <cstdint>
 
 namespace harlo {

@@ -1,4 +1,4 @@
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,11 @@
+#pragma once
+// The Qt program around the window: the application, the game folder (chosen in a
+// dialog when none was named and the working directory holds none), the quit
+// signals and the sound back-end, then the window's loop (shell/windowed.h).
+#include "shell/game_folder.h"
+
+namespace harlo {
+
+int runQtWindow(int argc, char** argv, CommandLine line);
+
+}  // namespace harlo
