@@ -7,6 +7,7 @@
 #include "gfx/transitions.h"
 #include "platform/core/main_window.h"
 #include "platform/core/settings.h"
+#include "platform/core/virtual_keys.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
@@ -20,8 +21,6 @@
 
 namespace harlo {
 namespace {
-
-constexpr int keySpace = 32;
 
 ReadingAdvance advance;
 
@@ -108,7 +107,7 @@ bool advanceWhenDue() {
   MessageStop& stop = messageStop();
   stop.advanced = true;
   stop.advancedAt = mainWindow()->clock();
-  windowKeyDown(keySpace);
+  windowKeyDown(vkSpace);
   return true;
 }
 

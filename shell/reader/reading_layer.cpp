@@ -2,6 +2,7 @@
 
 #include "gfx/surface.h"
 #include "platform/core/main_window.h"
+#include "platform/core/virtual_keys.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
 #include "shell/reader/hidden_box.h"
@@ -16,21 +17,13 @@
 namespace harlo {
 namespace {
 
-constexpr int keyEnter = 13;
-constexpr int keyControl = 17;
-constexpr int keyEscape = 27;
-constexpr int keySpace = 32;
-constexpr int keyPageUp = 33;
-constexpr int keyPageDown = 34;
-constexpr int keyLeft = 37;
-constexpr int keyUp = 38;
-constexpr int keyRight = 39;
-constexpr int keyDown = 40;
-constexpr int keyA = 65;
-constexpr int keyH = 72;
-constexpr int keyL = 76;
-constexpr int keyM = 77;
-constexpr int keyS = 83;
+// The layer's letters, as virtual keys.
+constexpr int letter(char c) { return vkA + (c - 'A'); }
+constexpr int keyAuto = letter('A');
+constexpr int keyHide = letter('H');
+constexpr int keyHistory = letter('L');
+constexpr int keyMute = letter('M');
+constexpr int keyReadSkip = letter('S');
 constexpr int pictureCentreX = screenWidth / 2;
 constexpr int pictureCentreY = screenHeight / 2;
 
@@ -78,14 +71,14 @@ void bringBoxBack() {
 
 void historyKey(int virtualKey) {
   switch (virtualKey) {
-    case keyUp: scrollHistory(1); break;
-    case keyDown: scrollHistory(-1); break;
-    case keyPageUp: scrollHistory(historyPagesShown()); break;
-    case keyPageDown: scrollHistory(-historyPagesShown()); break;
-    case keyEscape:
-    case keySpace:
-    case keyEnter:
-    case keyL: hideHistory(); return;
+    case vkUp: scrollHistory(1); break;
+    case vkDown: scrollHistory(-1); break;
+    case vkPageUp: scrollHistory(historyPagesShown()); break;
+    case vkPageDown: scrollHistory(-historyPagesShown()); break;
+    case vkEscape:
+    case vkSpace:
+    case vkReturn:
+    case keyHistory: hideHistory(); return;
     default: return;
   }
   repaint();
@@ -144,17 +137,17 @@ void readerKeyDown(int virtualKey) {
     return;
   }
   switch (virtualKey) {
-    case keyControl:
+    case vkControl:
       toGame();
       readingAdvance().ctrlHeld = true;
       observe();
       return;
-    case keyPageUp:
-    case keyL: showHistory(); return;
-    case keyH: readerHideBox(); return;
-    case keyA: readerToggleAuto(); return;
-    case keyS: readerToggleReadSkip(); return;
-    case keyM: toggleMute(); return;
+    case vkPageUp:
+    case keyHistory: showHistory(); return;
+    case keyHide: readerHideBox(); return;
+    case keyAuto: readerToggleAuto(); return;
+    case keyReadSkip: readerToggleReadSkip(); return;
+    case keyMute: toggleMute(); return;
     default: break;
   }
   toGame();
@@ -162,7 +155,7 @@ void readerKeyDown(int virtualKey) {
 }
 
 void readerKeyUp(int virtualKey) {
-  if (virtualKey != keyControl) return;
+  if (virtualKey != vkControl) return;
   readingAdvance().ctrlHeld = false;
   observe();
 }
@@ -216,7 +209,7 @@ void readerPadButton(PadButton button, bool pressed) {
   }
   if (!pressed) return;
   switch (button) {
-    case PadButton::a: return readerKeyDown(keyEnter);
+    case PadButton::a: return readerKeyDown(vkReturn);
     case PadButton::b:
       if (hiddenBox().hidden) return bringBoxBack();
       return messageHistory().open ? hideHistory() : showHistory();
@@ -224,10 +217,10 @@ void readerPadButton(PadButton button, bool pressed) {
       if (hiddenBox().hidden) return bringBoxBack();
       if (!messageHistory().open) readerHideBox();
       return;
-    case PadButton::up: return readerKeyDown(keyUp);
-    case PadButton::down: return readerKeyDown(keyDown);
-    case PadButton::left: return readerKeyDown(keyLeft);
-    case PadButton::right: return readerKeyDown(keyRight);
+    case PadButton::up: return readerKeyDown(vkUp);
+    case PadButton::down: return readerKeyDown(vkDown);
+    case PadButton::left: return readerKeyDown(vkLeft);
+    case PadButton::right: return readerKeyDown(vkRight);
     case PadButton::start: return readerRightButtonDown(pictureCentreX, pictureCentreY);
     default: return;
   }
