@@ -27,6 +27,8 @@ std::string misnamedScriptHint(const std::string& dir) {
 
 }  // namespace
 
+const char* const installedDemoFolder = HARLO_INSTALLED_DEMO;
+
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
   line = CommandLine{};
   bool gameDirSeen = false;
@@ -111,6 +113,16 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
   line.gameDir = absolutePath(dir);
   if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
   return true;
+}
+
+std::string gameForFirstStart(const CommandLine& line, const std::string& demoFolder) {
+  if (!line.gameDir.empty() || gameFolderHasScript(".") || !gameFolderHasScript(demoFolder)) return "";
+  // A game that has run once has its persistent flags "sag", written when it
+  // ends, in the per-user folder (an installed demo cannot be written) or, when
+  // this user can write the demo's folder, there.
+  const std::string demo = canonicalPath(demoFolder);
+  const bool played = isRegularFile(userSaveFolder(demo) + "/sag") || isRegularFile(demo + "/sag");
+  return played ? "" : demo;
 }
 
 bool changeToGameFolder(const CommandLine& line, std::string& error) {

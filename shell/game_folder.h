@@ -10,9 +10,12 @@
 // instead of the one chosen by the rules of platform/core/save_location.h.
 //
 // "--" ends the options, so that a GAME_DIR beginning with '-' can be named.
-// GAME_DIR defaults to the working directory. The engine opens its files by
-// bare names, so the program changes into GAME_DIR before anything starts; the
-// replay file, the output folder and the save folder are made absolute first.
+// GAME_DIR defaults to the working directory; the window, started with no
+// GAME_DIR where there is no game, plays the installed demo the first time
+// (gameForFirstStart) and otherwise lets the user choose a folder. The engine
+// opens its files by bare names, so the program changes into GAME_DIR before
+// anything starts; the replay file, the output folder and the save folder are
+// made absolute first.
 #include <string>
 #include <vector>
 
@@ -41,6 +44,13 @@ bool gameFolderHasScript(const std::string& dir);
 // directory; false with a message when the folder does not exist, holds no
 // script, or the headless options are missing.
 bool resolveCommandLine(CommandLine& line, std::string& error);
+// The demo game as installed with the player (PREFIX/share/games/harlo/demo).
+extern const char* const installedDemoFolder;
+// The game a window started with no GAME_DIR plays when the working directory
+// holds none: `demoFolder`, as long as it holds a game that has not yet run for
+// this user (no "sag" of it, in its per-user save folder or beside it), else ""
+// (the user chooses a folder).
+std::string gameForFirstStart(const CommandLine& line, const std::string& demoFolder);
 // Makes the game folder the working directory and chooses where its saves go
 // (--save-dir, else the saveFolder setting, else the usual rules); false with a
 // message on failure.

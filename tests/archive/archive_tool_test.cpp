@@ -128,6 +128,8 @@ TEST(ArchiveTool, ExtractsAllOrTheNamedMembersAndReplacesFiles) {
 TEST(ArchiveTool, SourceDateEpochMakesTheSameFilesTheSameArchive) {
   TempGameDir dir;
   Sources sources;
+  // Package builds set it for every command, the tests too.
+  ::unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_EQ(tool("create one src/sounds/se01.wav").status, 0);
   ASSERT_EQ(shell("touch -d 2030-01-01 src/sounds/se01.wav"), 0);
   ASSERT_EQ(tool("create two src/sounds/se01.wav").status, 0);

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix holds the three programs, each telling
 # its version, and a manual page for each that man renders without a warning.
-# Usage: install_test.sh BUILD_DIR VERSION. Exit 77 (skipped) without man.
+# Usage: install_test.sh BUILD_DIR VERSION PLAYER_DIR BIN_DIR, the last two the
+# install folders of the player and of the tools under the prefix. Exit 77
+# (skipped) without man.
 set -euo pipefail
 build=$1
 version=$2
+player_dir=$3
+bin_dir=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 status=0
+folder_of() { if [ "$1" = harlo ]; then echo "$player_dir"; else echo "$bin_dir"; fi; }
 for program in harlo harlo-archive harlo-script; do
-  if [ ! -x "$prefix/bin/$program" ]; then
-    echo "not installed: bin/$program"; status=1; continue
+  if [ ! -x "$prefix/$(folder_of "$program")/$program" ]; then
+    echo "not installed: $(folder_of "$program")/$program"; status=1; continue
   fi
-  said=$("$prefix/bin/$program" --version)
+  said=$("$prefix/$(folder_of "$program")/$program" --version)
   if [ "$said" != "$program $version" ]; then
     echo "$program --version says \"$said\", not \"$program $version\""; status=1
   fi
@@ -29,9 +34,9 @@ game="$prefix/game"
 mkdir -p "$game"
 printf 'RIFF\004\000\000\000WAVEjunkjunk' > "$game/w"
 printf '#wave w\n' > "$game/text"
-(cd "$game" && "$prefix/bin/harlo-archive" create wa w)
+(cd "$game" && "$prefix/$bin_dir/harlo-archive" create wa w)
 set +e
-report=$("$prefix/bin/harlo" --check "$game")
+report=$("$prefix/$player_dir/harlo" --check "$game")
 checked=$?
 set -e
 if [ "$checked" -ne 1 ] || ! grep -q 'wave "w" in wa does not play: Missing fmt chunk' <<<"$report"; then
