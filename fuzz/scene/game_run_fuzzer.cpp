@@ -114,6 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case ReplayStep::Kind::state: check(headlessState().is_object()); break;
+      case ReplayStep::Kind::wheel: headlessWheel(static_cast<int>(step.a)); break;
+      case ReplayStep::Kind::middle: headlessMiddle(static_cast<int>(step.a), static_cast<int>(step.b)); break;
+      case ReplayStep::Kind::hold: headlessCtrl(true); break;
+      case ReplayStep::Kind::release: headlessCtrl(false); break;
+      case ReplayStep::Kind::pad: headlessPad(static_cast<PadButton>(step.a), static_cast<int>(step.b)); break;
     }
   }
   finishHeadless();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/midi_check.h"
+#include "platform/audio/volume.h"
 #include "platform/core/settings.h"
 
 namespace harlo {
@@ -339,6 +340,7 @@ void renderMusic(int16_t* stereo, int frames) {
   }
   s.eventsLeft = frames * eventsPerFrame;
   fluid_synth_write_s16(s.synth, frames, stereo, 0, 2, stereo, 1, 2);
+  applyMusicVolume(stereo, frames * 2);
 }
 
 MidiLibrary& synthMidiLibrary() { return fluidLibrary(); }

@@ -8,6 +8,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QLayout>
@@ -24,6 +25,8 @@
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/qt/pad_source.h"
+#include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
 #ifndef HARLO_DEFAULT_HOME_PAGE
@@ -141,7 +144,7 @@ bool PictureView::event(QEvent* event) {
 
 void PictureView::paintEvent(QPaintEvent*) {
   const bool queued = !window_->services().repaintingNow();
-  if (!window_->destroyed()) windowPaint(&canvas_);
+  if (!window_->destroyed()) readerPaint(&canvas_);
   QPainter painter(this);
   paintPicture(painter, canvas_.image(), rect(), pictureArea());
   window_->paintNote(painter, pictureArea());
@@ -155,9 +158,9 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
-    if (virtualKey) windowSysKeyDown(virtualKey);
-  } else if (virtualKey) {
-    windowKeyDown(virtualKey);
+    if (virtualKey) readerSysKeyDown(virtualKey);
+  } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    readerKeyDown(virtualKey);
   }
   window_->messageTaken();
 }
@@ -166,8 +169,11 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats as presses only, as on the system the game was made for.
   if (window_->destroyed() || event->isAutoRepeat()) return;
   const int key = event->key();
+  const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
-    if (int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode())) windowSysKeyUp(virtualKey);
+    if (virtualKey) readerSysKeyUp(virtualKey);
+  } else if (virtualKey) {
+    readerKeyUp(virtualKey);
   }
   window_->messageTaken();
 }
@@ -175,7 +181,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
-  windowMouseMove(point.x(), point.y());
+  readerMouseMove(point.x(), point.y());
   window_->messageTaken();
 }
 
@@ -183,11 +189,31 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
   if (event->button() == Qt::LeftButton) {
-    windowLeftButtonDown(point.x(), point.y());
+    readerLeftButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::RightButton) {
-    windowRightButtonDown(point.x(), point.y());
+    readerRightButtonDown(point.x(), point.y());
+  } else if (event->button() == Qt::MiddleButton) {
+    readerMiddleButtonDown(point.x(), point.y());
   }
   window_->messageTaken();
+}
+
+void PictureView::wheelEvent(QWheelEvent* event) {
+  if (window_->destroyed()) return;
+  // A mouse wheel's notch is 120 eighths of a degree; a touchpad sends less at
+  // a time, which adds up to notches.
+  wheelEighths_ += event->angleDelta().y();
+  const int notches = wheelEighths_ / 120;
+  wheelEighths_ -= notches * 120;
+  if (notches != 0) readerWheel(notches);
+  event->accept();
+  window_->messageTaken();
+}
+
+void PictureView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // Ctrl let go in another window never comes here.
+  if (!window_->destroyed()) readerFocusLost();
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +288,7 @@ GameWindow::GameWindow()
       services_(view_,
                 [this](int timer) {
                   if (destroyed_) return;
-                  windowTimer(timer);
+                  readerTimer(timer);
                   messageTaken();
                 }),
       host_(this) {
@@ -277,6 +303,13 @@ GameWindow::GameWindow()
   blinkTimer_.setSingleShot(true);
   blinkTimer_.setTimerType(Qt::PreciseTimer);
   connect(&blinkTimer_, &QTimer::timeout, this, &GameWindow::idle);
+  advanceTimer_.setSingleShot(true);
+  advanceTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&advanceTimer_, &QTimer::timeout, this, [this] {
+    if (destroyed_) return;
+    readerAdvance();
+    messageTaken();
+  });
   noteTimer_.setSingleShot(true);
   connect(&noteTimer_, &QTimer::timeout, this, [this] {
     note_.clear();
@@ -293,6 +326,7 @@ GameWindow::~GameWindow() {
   givePieceEndsBack(this);
   idleTimer_.stop();
   blinkTimer_.stop();
+  advanceTimer_.stop();
   if (mainWindow() == &services_) setMainWindow(nullptr);
   if (windowHost() == &host_) setWindowHost(nullptr);
 }
@@ -335,6 +369,8 @@ void GameWindow::buildMenus() {
     });
   }
 
+  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
   for (auto& [command, action] : commands_) {
@@ -374,7 +410,8 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
-  windowCreated();
+  readerWindowCreated(true);
+  padSource_ = new PadSource(this);
   refreshSlotMenus();
   move(0, 0);
   show();
@@ -387,7 +424,7 @@ void GameWindow::postCommand(int command) {
       this,
       [this, command] {
         if (destroyed_) return;
-        windowCommand(command);
+        readerCommand(command);
         messageTaken();
       },
       Qt::QueuedConnection);
@@ -486,10 +523,17 @@ void GameWindow::idle() {
   if (destroyed_ || !started_) return;
   ++idleWakeups_;
   if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
-    runIdleTick();
+    readerIdleTick();
     ++idleTicks_;
   }
   armBlinkTimer();
+  armAdvanceTimer();
+}
+
+void GameWindow::armAdvanceTimer() {
+  const int after = destroyed_ ? -1 : readerMillisecondsUntilAdvance();
+  if (after < 0) advanceTimer_.stop();
+  else advanceTimer_.start(after);
 }
 
 void GameWindow::armBlinkTimer() {
@@ -537,13 +581,16 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;
-    windowDestroyed();
+    readerWindowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
     for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();
     noteTimer_.stop();
+    advanceTimer_.stop();
+    delete padSource_;
+    padSource_ = nullptr;
     for (const QString& failure : failuresAtClose_) {
       QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), failure, QMessageBox::Ok, this);
       box.exec();

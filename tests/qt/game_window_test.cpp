@@ -40,6 +40,7 @@
 #include "shell/qt/game_window.h"
 #include "shell/window_procedure.h"
 #include "tests/qt/window_games.h"
+#include "tests/qt/window_fixture.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -55,12 +56,6 @@ class PageCatcher final : public QObject {
  public Q_SLOTS:
   void open(const QUrl& url) { opened.push_back(url); }
 };
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  return QTest::qWaitFor(condition, timeoutMs);
-}
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Answers every message box that opens, keeping its text.
 class BoxAnswerer {
@@ -95,65 +90,6 @@ QRgb screenPixel(int x, int y) {
   return qRgb(getPixel(screen, x, y, 'r'), getPixel(screen, x, y, 'g'), getPixel(screen, x, y, 'b'));
 }
 
-std::string shownMessage() { return getMessageCount() > 0 ? getMessageLine(0) : std::string(); }
-
-class GameWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    qunsetenv("HARLO_VIEWSCALE");
-    qunsetenv("HARLO_HOMEPAGE");
-    resetRecords();
-    game_ = std::make_unique<test::TempGameDir>();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    resetRecords();
-    game_.reset();
-  }
-
-  static void resetRecords() { test::resetEngineRecords(); }
-
-  // Opens the window on the game written into the folder and waits until its
-  // first scene stands, with no transition running.
-  void open() {
-    window_ = std::make_unique<GameWindow>();
-    window_->start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    settle();
-  }
-
-  // Waits until no transition has run for 50 ms: a scene may chain two
-  // transitions, and on a loaded machine the gap between them can be long.
-  void settle() {
-    QElapsedTimer quiet;
-    quiet.start();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          if (!engineRunning() || transitionBusy()) quiet.restart();
-          return quiet.elapsed() >= 50;
-        },
-        10000));
-  }
-
-  PictureView* view() const { return window_->view(); }
-  QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
-  QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
-
-  QTemporaryDir config_;
-  std::unique_ptr<test::TempGameDir> game_;
-  std::unique_ptr<GameWindow> window_;
-};
-
-test::PictureGameOptions stillGame() {
-  test::PictureGameOptions options;
-  options.characters = false;
-  options.fades = false;
-  return options;
-}
-
 struct MenuShape {
   const char* title;
   std::vector<std::pair<int, const char*>> entries;  // command, label
@@ -173,7 +109,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       {"ロード(&L)", {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}}},
   };
   const QList<QAction*> bar = window_->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  ASSERT_EQ(bar.size(), 5);
   for (size_t m = 0; m < shapes.size(); ++m) {
     QMenu* menu = bar[static_cast<int>(m)]->menu();
     ASSERT_NE(menu, nullptr);
@@ -188,9 +124,21 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       EXPECT_EQ(window_->commandAction(command), entries[static_cast<int>(e)]) << command;
     }
   }
-  // The view menu comes after the three menus of the game.
-  EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
-  EXPECT_EQ(bar[3]->menu()->actions().size(), 3);
+  // The player's own menus come after the three menus of the game: 読む, and
+  // 表示 with the view sizes and the volumes.
+  EXPECT_EQ(bar[3]->menu()->title(), utf8("読む(&R)"));
+  QStringList reading;
+  for (QAction* action : bar[3]->menu()->actions()) reading << action->text();
+  EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
+                                  utf8("テキストボックスを隠す(&H)\tH")}));
+  EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
+  ASSERT_EQ(bar[4]->menu()->actions().size(), 5);
+  EXPECT_EQ(bar[4]->menu()->actions()[4]->menu(), window_->readerMenus().volume);
+  QStringList volume;
+  for (QAction* action : window_->readerMenus().volume->actions()) volume << action->text();
+  EXPECT_EQ(volume, (QStringList{utf8("音楽(&M)"), utf8("効果音(&E)"), QString(), utf8("消音(&U)\tM")}));
+  EXPECT_EQ(window_->readerMenus().music.size(), 11u);
+  EXPECT_EQ(window_->readerMenus().music.back()->text(), utf8("100 %"));
   // No menu holds the MIDI back-end entries.
   EXPECT_EQ(window_->commandAction(1792), nullptr);
   EXPECT_EQ(window_->commandAction(2048), nullptr);
