@@ -108,6 +108,7 @@ void readerWindowCreated(bool remembersSettings) {
   loadVolumeSettings(remembersSettings);
   loadAdvanceSettings();
   loadSeenText();
+  if (remembersSettings) keepSeenText();
   windowCreated();
   observe();
 }

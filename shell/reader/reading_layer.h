@@ -41,8 +41,11 @@ namespace harlo {
 
 class WindowCanvas;
 
-// `remembersSettings`: volume changes are written to harlo.conf (the window;
-// the headless runner's are not).
+// `remembersSettings`: the player's own files are kept up to date: volume
+// changes are written to harlo.conf and the text shown to harlo-seen from the
+// first run (the window). The headless runner writes no settings, and keeps
+// harlo-seen only once a replay has used read-skip, so that a replay of a game
+// leaves its folder as the game alone would.
 void readerWindowCreated(bool remembersSettings);
 void readerWindowDestroyed();
 // Every record of the layer back to its start (tests, the runner's start).

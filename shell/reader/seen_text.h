@@ -20,9 +20,10 @@
 // write; it never stops the game. Written by replacing the file whole, when
 // the window closes and after each save of a slot.
 //
-// A player who never uses read-skip gets no such file: what is seen is kept
-// in memory, and the file is first written in a run in which read-skip was
-// turned on; once it exists, every run keeps it up to date.
+// The window keeps the file from its first run, so that text read before
+// read-skip is first turned on counts as read. The headless runner keeps what
+// is seen in memory and writes the file only in a run in which read-skip was
+// turned on (or once it exists), so that replays leave the folder alone.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>

@@ -16,6 +16,7 @@
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
 #include "shell/reader/reading_advance.h"
+#include "shell/reader/seen_text.h"
 #include "tests/qt/window_fixture.h"
 
 namespace harlo {
@@ -129,6 +130,24 @@ TEST_F(ReaderWindowTest, AutoAdvancesByItselfAndAKeyEndsIt) {
   const std::string stopped = shownMessage();
   QTest::qWait(400);
   EXPECT_EQ(shownMessage(), stopped);
+}
+
+// The window keeps what was shown from the first run, before read-skip was
+// ever turned on, so that a second playthrough can skip it.
+TEST_F(ReaderWindowTest, TextShownBeforeReadSkipWasEverUsedIsKeptAsRead) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::string first = shiftJis(test::pictureGameFirstMessage);
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() != first; }));
+  ASSERT_TRUE(waitUntil([] { return seenText().stops.size() >= 2; }));
+  const size_t seen = seenText().stops.size();
+  window_.reset();
+  ASSERT_TRUE(test::fileExists("harlo-seen"));
+
+  resetRecords();
+  open();
+  EXPECT_EQ(seenText().stops.size(), seen);
 }
 
 TEST_F(ReaderWindowTest, TheMenusSetTheModesAndVolumesAndShowWhatTheKeysChanged) {
