@@ -126,7 +126,7 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveMember>& fil
     if (members.back().bytes.empty()) return false;
   }
   const std::vector<uint8_t> image = tarImage(members);
-  return replaceFile(path, image.data(), image.size());
+  return replaceFile(path, image.data(), image.size()).written();
 }
 
 }  // namespace harlo

@@ -29,14 +29,20 @@ function(harlo_engine_library target)
   endif()
 endfunction()
 
-# Links a target created by harlo_engine_library with its PUBLIC/INTERFACE
-# dependencies, whichever kind of library it turned out to be.
+# Links a target created by harlo_engine_library: harlo_link(target [PUBLIC ...]
+# [PRIVATE ...]), PUBLIC when no keyword is given. A folder links PUBLIC only what its own headers include; an
+# empty folder (an interface library) passes everything on.
 function(harlo_link target)
   get_target_property(kind ${target} TYPE)
+  list(GET ARGN 0 first)
+  if(NOT first MATCHES "^(PUBLIC|PRIVATE)$")
+    list(PREPEND ARGN PUBLIC)
+  endif()
   if(kind STREQUAL "INTERFACE_LIBRARY")
+    list(REMOVE_ITEM ARGN PUBLIC PRIVATE)
     target_link_libraries(${target} INTERFACE ${ARGN})
   else()
-    target_link_libraries(${target} PUBLIC ${ARGN})
+    target_link_libraries(${target} ${ARGN})
   endif()
 endfunction()
 

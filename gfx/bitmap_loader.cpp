@@ -4,19 +4,16 @@
 #include <cstring>
 
 #include "archive/member_stream.h"
+#include "gfx/bitmap_header.h"
 #include "gfx/pixel_address.h"
 #include "gfx/surface.h"
 
 namespace harlo {
 namespace {
 
-constexpr int kFileHeaderSize = 14;
-constexpr int kInfoHeaderSize = 40;
+constexpr int kFileHeaderSize = bitmapFileHeaderSize;
+constexpr int kInfoHeaderSize = bitmapInfoHeaderSize;
 constexpr int kScratchSize = 4096;
-
-int32_t little32(const uint8_t* p) {
-  return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Reads and drops n bytes; stops early once the member is exhausted, since every
 // byte past its end would read 0xFF anyway.
@@ -38,22 +35,25 @@ void skipBytes(MemberStream* stream, int64_t n) {
 // pixel with readByte and storing it with setPixel: positions outside the
 // surface are dropped, and bytes past the end of the member read 0xFF, so once
 // the member is exhausted the rest of the picture inside the surface is white,
-// and it is filled so without reading on. A header with huge dimensions thus
-// costs no more than the member's length and the surface's area.
+// and it is filled so without reading on. A picture thus costs no more than the
+// member's length and the surface's area, and what its header may claim is
+// bounded (bitmap_loader.h).
 int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
   if (!stream) return 0;
   uint8_t fileHeader[kFileHeaderSize];
   uint8_t infoHeader[kInfoHeaderSize];
   readBytes(stream, fileHeader, kFileHeaderSize, kFileHeaderSize);
   readBytes(stream, infoHeader, kInfoHeaderSize, kInfoHeaderSize);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
+  const BitmapHeader header = readBitmapHeader(fileHeader, infoHeader);
+  if (!header.marked()) return 0;
   // bfOffBits, biBitCount and biCompression are not looked at: the rows are
   // taken as 24-bit and to start right after the headers.
-  const int64_t width = little32(infoHeader + 4);
-  const int64_t height = little32(infoHeader + 8);
+  const int64_t width = header.width;
+  const int64_t height = header.height;
   if (width <= 0 || height <= 0) return 1;
   const int64_t rowBytes = width * 3;
   const int64_t padding = rowBytes % 4 == 0 ? 0 : 4 - rowBytes % 4;
+  if (bitmapTooLarge(width, height)) return 0;
 
   // Columns i in [firstColumn, endColumn) and rows n in [firstRow, endRow) of the
   // picture land inside the surface.

@@ -14,30 +14,6 @@ namespace {
 constexpr int kMaxSide = 32767;
 constexpr uint64_t kMaxBytes = uint64_t{1} << 30;
 
-void putLittle32(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-  at[2] = static_cast<uint8_t>(value >> 16);
-  at[3] = static_cast<uint8_t>(value >> 24);
-}
-
-void putLittle16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-// The 40-byte bitmap description followed by one (unused) colour entry.
-void fillHeader(uint8_t* header, int stride, int height) {
-  std::memset(header, 0, 44);
-  putLittle32(header + 0, 40);                              // biSize
-  putLittle32(header + 4, static_cast<uint32_t>(stride));   // biWidth
-  putLittle32(header + 8, static_cast<uint32_t>(height));   // biHeight: positive, bottom-up
-  putLittle16(header + 12, 1);                              // biPlanes
-  putLittle16(header + 14, 24);                             // biBitCount
-  // biCompression, biSizeImage, biXPelsPerMeter, biYPelsPerMeter, biClrUsed and
-  // biClrImportant stay 0.
-}
-
 size_t bufferBytes(const Surface* surface) {
   return static_cast<size_t>(surface->stride) * static_cast<size_t>(surface->height) * 3;
 }
@@ -59,15 +35,8 @@ Surface* createSurface(int width, int height) {
   surface->stride = stride;
   surface->width = width;
   surface->height = height;
-  surface->header = static_cast<uint8_t*>(std::malloc(44));
-  if (!surface->header) {
-    std::free(surface);
-    return nullptr;
-  }
-  fillHeader(surface->header, stride, height);
   surface->bitmap = std::calloc(static_cast<size_t>(bytes), 1);
   if (!surface->bitmap) {
-    std::free(surface->header);
     std::free(surface);
     return nullptr;
   }
@@ -78,7 +47,6 @@ Surface* createSurface(int width, int height) {
 void destroySurface(Surface* surface) {
   if (!surface) return;
   std::free(surface->bitmap);
-  std::free(surface->header);
   std::free(surface);
 }
 

@@ -19,13 +19,10 @@ struct Surface {
   int32_t stride;
   int32_t width;
   int32_t height;
-  void* context;          // unused on this platform; kept for the record's shape
   void* bitmap;           // the pixel memory block (owned)
   uint8_t* pixels;        // first byte of the pixel memory
-  uint8_t* header;        // 44 bytes: the bitmap description (40) and one colour entry
   int32_t fontHeight;
   GothicFont* font;       // made by selectFont
-  GothicFont* previousFont;
 };
 
 enum class RasterOp {

@@ -15,7 +15,7 @@ void selectFont(Surface* surface, int height) {
 void releaseFont(Surface* surface) {
   if (!surface) return;
   closeGothicFont(surface->font);
-  surface->font = surface->previousFont;
+  surface->font = nullptr;
 }
 
 void drawText(Surface* surface, const char* text, int left, int top, int width) {

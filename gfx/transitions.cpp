@@ -11,7 +11,7 @@
 namespace harlo {
 namespace {
 
-constexpr int kTransitionTimer = 1;
+constexpr int kTransitionTimer = transitionTimer;
 
 struct KindTiming {
   int32_t steps;      // last step number that runs an effect

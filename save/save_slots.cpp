@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/save_location.h"
+#include "platform/core/trace.h"
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
@@ -168,18 +170,25 @@ int applySlotRecord(const uint8_t* record, size_t size) {
   return 1;
 }
 
-void saveSlot(int n) {
-  if (!validSlotNumber(n)) return;
+WriteResult saveSlot(int n) {
+  if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
   Record record;
   makeSlotRecord(record);
-  replaceFile(slotFileName(n), record, slotFileSize);
+  const WriteResult result = writeSavedFile(slotFileName(n).c_str(), record, slotFileSize);
+  if (tracing()) [[unlikely]] trace(result ? "saved to slot %d" : "slot %d could not be written: nothing saved", n);
+  return result;
 }
 
 void loadSlot(int n) {
   if (!validSlotNumber(n)) return;
   std::vector<uint8_t> bytes;
-  if (!readFile(slotFileName(n), bytes, slotFileSize)) return;
-  applySlotRecord(bytes.data(), bytes.size());
+  const bool loaded = readFile(savedFileToRead(slotFileName(n).c_str()), bytes, slotFileSize) &&
+                      applySlotRecord(bytes.data(), bytes.size());
+  if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
+}
+
+bool slotSavedAt(int n, int64_t& seconds) {
+  return validSlotNumber(n) && regularFileTime(savedFileToRead(slotFileName(n).c_str()), seconds);
 }
 
 }  // namespace harlo

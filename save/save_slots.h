@@ -18,19 +18,28 @@
 // The text-box numbers are three characters each: "%.3d" for 0 to 999, and
 // "-12" or " -5" for the -99 to -1 that a foreign save can bring.
 //
+// Where the files are read and written is the save location's business
+// (platform/core/save_location.h).
+//
 // Calls: the script source (position), the flags, the scene state, and
-// platform/core/files.h.
+// platform/core/save_location.h.
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/core/files.h"
 
 namespace harlo {
 
 constexpr int slotFileSize = 6552;
 constexpr int slotFiles = 5;
 
-// Slot numbers outside 1 to 5 do nothing.
-void saveSlot(int n);
+// Slot numbers outside 1 to 5 do nothing (notAttempted). A failed save leaves
+// the slot's old file as it was.
+WriteResult saveSlot(int n);
 void loadSlot(int n);
+// When slot n's file was last written (seconds since the epoch); false for an
+// empty slot, or one whose name holds no regular file.
+bool slotSavedAt(int n, int64_t& seconds);
 
 // The record that saveSlot writes, from the current state.
 void makeSlotRecord(uint8_t* record);

@@ -17,7 +17,7 @@ constexpr int kHeaderBytes = 22;
 // loader takes any member that starts "BM" as a picture, whatever the rest.
 int64_t wideWidth(MemberStream* stream, int i) {
   int64_t width = 0;
-  if (openMemberAt(stream, i) == 0) {
+  if (openMemberAt(stream, i) == MemberOpen::memberOpened) {
     uint8_t header[kHeaderBytes];
     readBytes(stream, header, kHeaderBytes, kHeaderBytes);
     if (header[0] == 'B' && header[1] == 'M')
@@ -36,7 +36,7 @@ void scanHeadersBefore(MemberStream* stream, int i) {
 // Draws member `member` as the strip would, seen from the cell whose left edge
 // lies `x` pixels right of the member's own; what falls outside is dropped.
 void drawMember(Surface* cell, MemberStream* stream, int member, int x) {
-  if (openMemberAt(stream, member) == 0) loadBitmap(cell, x, 0, stream);
+  if (openMemberAt(stream, member) == MemberOpen::memberOpened) loadBitmap(cell, x, 0, stream);
   closeMember(stream);
 }
 

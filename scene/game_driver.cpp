@@ -1,7 +1,5 @@
 #include "scene/game_driver.h"
 
-#include <cstdio>
-
 #include "archive/member_stream.h"
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
@@ -11,7 +9,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "sound/midi_player.h"
 #include "sound/sound_dispatch.h"
 #include "sound/wave_player.h"
@@ -19,7 +17,7 @@
 namespace harlo {
 namespace {
 
-int32_t state = driverIdle;
+DriverState state = DriverState::idle;
 bool running = false;
 
 void createResources() {
@@ -50,7 +48,7 @@ void start() {
   const int scriptOpened = startScriptEngine();
   createResources();
   if (!requiredSurfacesExist() || scriptOpened != 1) {
-    state = driverShuttingDown;
+    state = DriverState::shuttingDown;
     return;
   }
   // The layers start black: every surface was made black just now, and
@@ -62,7 +60,7 @@ void start() {
   running = true;
   updateScene(eventEnter);
   repaintNow();
-  state = driverRunning;
+  state = DriverState::running;
 }
 
 void tick() {
@@ -88,7 +86,7 @@ void shutDown() {
   PresenterResources& r = presenterResources();
   // A transition borrows screen and stage, and its timer would step it on.
   if (transitionBusy()) {
-    mainWindow()->killTimer(1);
+    mainWindow()->killTimer(transitionTimer);
     resetTransitionEngine();
   }
   releaseFont(r.screen);
@@ -108,32 +106,37 @@ void shutDown() {
   close(r.soundStream);
   close(r.faceStream);
   stopWave();
-  std::remove("temp");
+  removeMidiScratchFile();
   stopScriptEngine();
-  state = driverEnded;
+  state = DriverState::ended;
 }
 
 }  // namespace
 
-void runDriver(int request) {
+void runDriver(DriverRequest request) {
   // Once ended, the engine stays ended: a second shutdown (the window's, after a
   // failed start was already shut down by a tick) must release nothing again.
-  if (state == driverEnded) return;
-  if (request != 0) state = request;
+  if (state == DriverState::ended) return;
+  switch (request) {
+    case DriverRequest::start: state = DriverState::starting; break;
+    case DriverRequest::shutDown: state = DriverState::shuttingDown; break;
+    case DriverRequest::tick: break;
+  }
   switch (state) {
-    case driverStarting: start(); break;
-    case driverRunning: tick(); break;
-    case driverShuttingDown: shutDown(); break;
-    default: break;
+    case DriverState::starting: start(); break;
+    case DriverState::running: tick(); break;
+    case DriverState::shuttingDown: shutDown(); break;
+    case DriverState::idle:
+    case DriverState::ended: break;
   }
 }
 
-int32_t driverState() { return state; }
+DriverState driverState() { return state; }
 
 int engineRunning() { return running ? 1 : 0; }
 
 void resetDriverState() {
-  state = driverIdle;
+  state = DriverState::idle;
   running = false;
 }
 

@@ -5,25 +5,35 @@
 //
 // It owns the presenter's resources (presenter_resources.h) for the engine's
 // run. It may call the script engine, the save slots, gfx, the archives, sound,
-// the platform's main window and the input latch (shell/event_latch.h); nothing
+// the platform's main window and the input latch (input/event_latch.h); nothing
 // of the window procedure, Qt or the headless runner.
 //
-// runDriver is the one entry the window calls: 1 while the window is created
-// (start), 0 from the message loop's idle branch (one tick), 255 while it is
-// destroyed (shutdown).
+// runDriver is the one entry the window calls: start while the window is
+// created, tick from the message loop's idle branch, shut down while it is
+// destroyed.
 #include <cstdint>
 
 namespace harlo {
 
-constexpr int driverIdle = 0;         // before the first request
-constexpr int driverStarting = 1;
-constexpr int driverRunning = 2;
-constexpr int driverShuttingDown = 255;
-constexpr int driverEnded = 1028;
+// The three requests, by the numbers the window passes.
+enum class DriverRequest : int32_t {
+  tick = 0,
+  start = 1,
+  shutDown = 255,
+};
 
-void runDriver(int request);
-// The driver's state: 0, 1, 2, 255 or 1028.
-int32_t driverState();
+// The driver's states. The numbers are the ones the headless runner's state
+// files show.
+enum class DriverState : int32_t {
+  idle = 0,  // before the first request
+  starting = 1,
+  running = 2,
+  shuttingDown = 255,  // also after a start that failed: the next tick shuts down
+  ended = 1028,
+};
+
+void runDriver(DriverRequest request);
+DriverState driverState();
 // 1 while the engine's resources exist and its script is open: from the start's
 // checks to the shutdown. Updates, waits, saves and loads do nothing otherwise.
 int engineRunning();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "archive/member_stream.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
+#include "platform/core/trace.h"
 #include "scene/blink.h"
 #include "scene/face_cells.h"
 #include "scene/presenter_resources.h"
@@ -33,6 +35,32 @@ void halveBytes(const uint8_t* from, uint8_t* to, size_t n) {
     std::memcpy(to + i, &word, 8);
   }
   for (; i < n; ++i) to[i] = static_cast<uint8_t>(from[i] >> 1);
+}
+
+void tracePictureMiss(int slot, const char* name, bool opened) {
+  const char* word = slot == slotFrame   ? "frame"
+                     : slot == slotBack  ? "back"
+                     : slot == slotCharl ? "charl"
+                     : slot == slotCharr ? "charr"
+                     : slot == slotWinkl ? "winkl"
+                                         : "winkr";
+  if (opened)
+    trace("picture %s (%s) in ga is not a BMP: nothing drawn", name, word);
+  else
+    trace("picture %s (%s) is not in ga", name, word);
+}
+
+// A face is drawn again whenever the scene redraws it; its miss is told once
+// until another face is asked for.
+void traceFace(const char* name, bool found) {
+  static char lastMissed[nameSize + 1] = "";
+  if (found || !name || !*name) {
+    lastMissed[0] = '\0';
+    return;
+  }
+  if (std::strcmp(lastMissed, name) == 0) return;
+  std::snprintf(lastMissed, sizeof lastMissed, "%s", name);
+  trace("face %s is not in fa", name);
 }
 
 bool nameIs(int slot, const char* word) {
@@ -68,11 +96,30 @@ void drawFace(Surface* target) {
   const PresenterResources& r = presenterResources();
   const char* name = slotName(slotFace);
   const int i = r.faceStream && name ? findMember(r.faceStream, name) : -1;
+  if (tracing()) [[unlikely]] traceFace(name, i >= 0);
   if (const Surface* cell = i >= 0 ? faceCell(i) : nullptr) {
     blit(target, cell, faceX, faceY, 0, 0, faceWidth, faceHeight);
   } else {
     blit(target, r.framelayer, faceX, faceY, faceX, faceY, faceWidth, faceHeight);
   }
+}
+
+struct LayerMarks {
+  bool frame = false, back = false, left = false, right = false, face = false;
+};
+constexpr LayerMarks allLayers{true, true, true, true, true};
+
+// The marked layers, in the scene's drawing order; reads the layers and the
+// presenter state, changes neither.
+void drawLayers(Surface* target, const LayerMarks& marks) {
+  const PresenterResources& r = presenterResources();
+  const PresenterState& p = presenterState();
+  if (marks.frame) blit(target, r.framelayer, 0, 0, 0, 0, screenWidth, screenHeight);
+  if (marks.back && p.backshown == 1) blit(target, r.backlayer, 0, 0, 0, 0, screenWidth, upperHeight);
+  if (marks.left && p.charlshown == 1) blitKeyed(target, r.charlayer, 0, 0, 0, 0, halfWidth, upperHeight);
+  if (marks.right && p.charrshown == 1)
+    blitKeyed(target, r.charlayer, halfWidth, 0, halfWidth, 0, halfWidth, upperHeight);
+  if (marks.face) drawFace(target);
 }
 
 void paintMask(Surface* target, int mode) {
@@ -94,9 +141,11 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   MemberStream* stream = presenterResources().pictureStream;
   if (!stream) return 0;
   const char* name = slotName(slot);
-  const bool opened = name && openMember(stream, name) == 0;
-  if (opened) loadBitmap(layer, x, y, stream);
+  const bool opened = name && openMember(stream, name) == MemberOpen::memberOpened;
+  const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
   closeMember(stream);
+  // An empty name (nothing named yet, as after a restart) is no miss.
+  if (drawn == 0 && tracing() && name && *name) [[unlikely]] tracePictureMiss(slot, name, opened);
   return opened ? 1 : 0;
 }
 
@@ -132,40 +181,40 @@ void composeScene(Surface* target) {
   }
   if (mask != 0) return;
 
-  PresenterResources& r = presenterResources();
   PresenterState& p = presenterState();
-  bool frame = false, back = false, left = false, right = false, face = false;
+  LayerMarks marks;
   if (getSlot(slotFrame) == 1) {
-    frame = back = left = right = face = true;
+    marks = allLayers;
     clearSlot(slotFrame);
   }
   if (getSlot(slotBack) == 1) {
-    frame = back = left = right = face = true;
+    marks = allLayers;
     clearSlot(slotBack);
   }
   if (getSlot(slotCharr) == 1 || getSlot(slotCharl) == 1) {
-    back = left = right = face = true;
+    marks.back = marks.left = marks.right = marks.face = true;
     clearSlot(slotCharr);
     clearSlot(slotCharl);
   }
   if (getSlot(slotFace) == 1) {
-    face = true;
+    marks.face = true;
     clearSlot(slotFace);
   }
   if (p.paintmode != 0) {
-    frame = back = left = right = face = true;
+    marks = allLayers;
     p.paintmode = 0;
   }
+  drawLayers(target, marks);
+  if (marks.frame) buildBoxBackgrounds();
+}
 
-  if (frame) {
-    blit(target, r.framelayer, 0, 0, 0, 0, screenWidth, screenHeight);
-    buildBoxBackgrounds();
-  }
-  if (back && p.backshown == 1) blit(target, r.backlayer, 0, 0, 0, 0, screenWidth, upperHeight);
-  if (left && p.charlshown == 1) blitKeyed(target, r.charlayer, 0, 0, 0, 0, halfWidth, upperHeight);
-  if (right && p.charrshown == 1)
-    blitKeyed(target, r.charlayer, halfWidth, 0, halfWidth, 0, halfWidth, upperHeight);
-  if (face) drawFace(target);
+void composeSceneCopy(Surface* target) {
+  const int mask = getSlot(slotMask);
+  if (mask == 1) clearBlack(target);
+  if (mask == 2) clearWhite(target);
+  if (mask != 0) return;
+  drawLayers(target, allLayers);
+  drawClosedEyes(target);
 }
 
 void buildBoxBackgrounds() {

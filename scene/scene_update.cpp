@@ -11,13 +11,11 @@
 #include "scene/text_box.h"
 #include "script/scene_state.h"
 #include "script/stepper.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "sound/sound_dispatch.h"
 
 namespace harlo {
 namespace {
-
-constexpr int waitTimer = 2;
 
 void beginTransition() {
   PresenterResources& r = presenterResources();

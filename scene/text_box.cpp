@@ -7,12 +7,10 @@
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
 #include "script/stepper.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 
 namespace harlo {
 namespace {
-
-constexpr int waitTimer = 2;
 
 void pickChoice(int i) {
   chooseChoice(i);

@@ -1,17 +1,19 @@
 #include "script/commands.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
 
-constexpr int commandPartSize = 100;
 constexpr int textBoxLimit = 999;
 
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
@@ -63,27 +65,151 @@ constexpr WordValue mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {
 
 CommandsRun tally{};
 
-// The words by their place in commandWords.
-enum Word {
-  frame, charl, charr, winkl, winkr, back, face, wave, wavel, midi, title, fade, autojamp, mask,
-  trans, message, flag, jamp, wait, flagjamp, textboxx, textboxy, textboxwidth, textboxheight, mixkind,
-  wordCount,
+// autojamp copies its argument whole into the target buffer.
+static_assert(commandPartSize == nameSize, "a command argument must fit the autojamp target as it is");
+
+// Each command's work on its argument; 1 when the stepper must stop (fade, mask).
+using CommandWork = int (*)(const char* argument);
+
+struct Command {
+  const char* word;
+  CommandWork work;
 };
 
-// The place of a command word of `length` bytes in commandWords, or -1. The
-// lengths are compared first, so a line costs about one byte comparison.
-int wordIndex(const char* word, int length);
+int named(int slot, const char* argument) {
+  setNamed(slot, argument);
+  return 0;
+}
 
+int textBox(int32_t SceneState::*field, const char* argument) {
+  setTextBox(sceneState().*field, argument);
+  return 0;
+}
+
+// The language, in the order the words are compared (and counted).
+constexpr Command commands[] = {
+    {"frame", [](const char* a) { return named(slotFrame, a); }},
+    {"charl",
+     [](const char* a) {
+       setCharacter(slotCharl, slotWinkl, a);
+       return 0;
+     }},
+    {"charr",
+     [](const char* a) {
+       setCharacter(slotCharr, slotWinkr, a);
+       return 0;
+     }},
+    {"winkl", [](const char* a) { return named(slotWinkl, a); }},
+    {"winkr", [](const char* a) { return named(slotWinkr, a); }},
+    {"back",
+     [](const char* a) {
+       setNamed(slotBack, a);
+       setNamed(slotCharl, "clear");
+       setNamed(slotCharr, "clear");
+       setSlot(slotFade, 2);
+       return 0;
+     }},
+    {"face", [](const char* a) { return named(slotFace, a); }},
+    {"wave",
+     [](const char* a) {
+       setNamed(slotWave, a);
+       setSlot(slotWavel, 0);
+       return 0;
+     }},
+    {"wavel",
+     [](const char* a) {
+       setNamed(slotWave, a);
+       setSlot(slotWavel, 1);
+       return 0;
+     }},
+    {"midi", [](const char* a) { return named(slotMidi, a); }},
+    {"title", [](const char* a) { return named(slotTitle, a); }},
+    {"fade",
+     [](const char* a) {
+       setSlot(slotFace, 1);
+       setByWord(slotFade, a, fadeWords);
+       setSlot(slotResume, 1);
+       return 1;
+     }},
+    {"autojamp",
+     [](const char* a) {
+       if (is(a, "off")) {
+         setSlot(slotAutojamp, 0);
+       } else {
+         std::memcpy(sceneState().autojampTarget, a, std::strlen(a) + 1);
+         setSlot(slotAutojamp, 1);
+       }
+       return 0;
+     }},
+    {"mask",
+     [](const char* a) {
+       setSlot(slotFade, 1);
+       setByWord(slotMask, a, maskWords);
+       setSlot(slotResume, 1);
+       return 1;
+     }},
+    {"trans",
+     [](const char* a) {
+       setByWord(slotTrans, a, onOff);
+       return 0;
+     }},
+    {"message",
+     [](const char* a) {
+       setByWord(slotMessage, a, onOff);
+       return 0;
+     }},
+    {"flag",
+     [](const char* a) {
+       evalFlagExpression(a, 0);
+       return 0;
+     }},
+    {"jamp",
+     [](const char* a) {
+       jumpToLabel(a);
+       return 0;
+     }},
+    {"wait",
+     [](const char* a) {
+       // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
+       setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(a) & 0xFF));
+       return 0;
+     }},
+    {"flagjamp",
+     [](const char* a) {
+       flagJump(a);
+       return 0;
+     }},
+    {"textboxx", [](const char* a) { return textBox(&SceneState::textBoxX, a); }},
+    {"textboxy", [](const char* a) { return textBox(&SceneState::textBoxY, a); }},
+    {"textboxwidth", [](const char* a) { return textBox(&SceneState::textBoxWidth, a); }},
+    {"textboxheight", [](const char* a) { return textBox(&SceneState::textBoxHeight, a); }},
+    {"mixkind",
+     [](const char* a) {
+       setByWord(slotMixkind, a, mixkindWords);
+       return 0;
+     }},
+};
+static_assert(std::size(commands) == commandWordCount);
+
+constexpr std::array<const char*, commandWordCount> wordsOf() {
+  std::array<const char*, commandWordCount> words{};
+  for (int i = 0; i < commandWordCount; ++i) words[static_cast<size_t>(i)] = commands[i].word;
+  return words;
+}
 }  // namespace
 
-const char* const commandWords[commandWordCount] = {
-    "frame",    "charl",        "charr",         "winkl",   "winkr", "back",    "face",
-    "wave",     "wavel",        "midi",          "title",   "fade",  "autojamp", "mask",
-    "trans",    "message",      "flag",          "jamp",    "wait",  "flagjamp", "textboxx",
-    "textboxy", "textboxwidth", "textboxheight", "mixkind",
-};
+const std::array<const char*, commandWordCount> commandWords = wordsOf();
 
-static_assert(wordCount == commandWordCount);
+CommandsRun& commandsRun() { return tally; }
+
+void resetCommandsRun() { tally = CommandsRun{}; }
+
+CommandLineLengths readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]) {
+  CommandLineLengths lengths = readCommandLine(word, commandPartSize, argument, commandPartSize);
+  // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
+  if (lengths.argument > 0 && argument[lengths.argument - 1] == '\r') argument[--lengths.argument] = '\0';
+  return lengths;
+}
 
 namespace {
 
@@ -95,7 +221,8 @@ bool sameBytes(const char* a, const char* b, int length) {
 }
 
 // The words in a small open-addressing table, hashed on the length and the
-// first, second and last bytes, so that a line costs one probe or two.
+// first, second and last bytes, so that a line costs one probe or two instead
+// of a comparison with every word before its own.
 constexpr int wordPlaces = 64;
 
 uint32_t wordHash(const char* word, int length) {
@@ -114,9 +241,9 @@ const WordTable& wordTable() {
     WordTable t{};
     for (int8_t& place : t.index) place = -1;
     for (int i = 0; i < commandWordCount; ++i) {
-      const int length = static_cast<int>(std::strlen(commandWords[i]));
+      const int length = static_cast<int>(std::strlen(commands[i].word));
       t.length[i] = static_cast<int8_t>(length);
-      uint32_t place = wordHash(commandWords[i], length);
+      uint32_t place = wordHash(commands[i].word, length);
       while (t.index[place] >= 0) place = (place + 1) % wordPlaces;
       t.index[place] = static_cast<int8_t>(i);
     }
@@ -125,105 +252,73 @@ const WordTable& wordTable() {
   return table;
 }
 
+// The place of a command word of `length` bytes (its length as a C string)
+// among the commands, or -1.
 int wordIndex(const char* word, int length) {
   if (length < 2) return -1;  // every word is longer
   const WordTable& table = wordTable();
   for (uint32_t place = wordHash(word, length);; place = (place + 1) % wordPlaces) {
     const int i = table.index[place];
     if (i < 0) return -1;
-    if (table.length[i] == length && sameBytes(word, commandWords[i], length)) return i;
+    if (table.length[i] == length && sameBytes(word, commands[i].word, length)) return i;
   }
 }
 
 }  // namespace
 
-CommandsRun& commandsRun() { return tally; }
-
-void resetCommandsRun() { tally = CommandsRun{}; }
-
 int runCommand() {
   char word[commandPartSize];
   char argument[commandPartSize];
-  const CommandLineLengths lengths = readCommandLine(word, commandPartSize, argument, commandPartSize);
-  // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
-  if (lengths.argument > 0 && argument[lengths.argument - 1] == '\r') argument[lengths.argument - 1] = '\0';
-  const int index = wordIndex(word, lengths.word);
-  if (index >= 0) ++tally.counts[index];
-
-  SceneState& scene = sceneState();
-  switch (index) {
-    case frame: setNamed(slotFrame, argument); break;
-    case charl: setCharacter(slotCharl, slotWinkl, argument); break;
-    case charr: setCharacter(slotCharr, slotWinkr, argument); break;
-    case winkl: setNamed(slotWinkl, argument); break;
-    case winkr: setNamed(slotWinkr, argument); break;
-    case back:
-      setNamed(slotBack, argument);
-      setNamed(slotCharl, "clear");
-      setNamed(slotCharr, "clear");
-      setSlot(slotFade, 2);
-      break;
-    case face: setNamed(slotFace, argument); break;
-    case wave:
-      setNamed(slotWave, argument);
-      setSlot(slotWavel, 0);
-      break;
-    case wavel:
-      setNamed(slotWave, argument);
-      setSlot(slotWavel, 1);
-      break;
-    case midi: setNamed(slotMidi, argument); break;
-    case title: setNamed(slotTitle, argument); break;
-    case fade:
-      setSlot(slotFace, 1);
-      setByWord(slotFade, argument, fadeWords);
-      setSlot(slotResume, 1);
-      return 1;
-    case autojamp:
-      if (is(argument, "off")) {
-        setSlot(slotAutojamp, 0);
-      } else {
-        std::memcpy(scene.autojampTarget, argument, std::strlen(argument) + 1);
-        setSlot(slotAutojamp, 1);
-      }
-      break;
-    case mask:
-      setSlot(slotFade, 1);
-      setByWord(slotMask, argument, maskWords);
-      setSlot(slotResume, 1);
-      return 1;
-    case trans: setByWord(slotTrans, argument, onOff); break;
-    case message: setByWord(slotMessage, argument, onOff); break;
-    case flag: evalFlagExpression(argument, 0); break;
-    case jamp: jumpToLabel(argument); break;
-    // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
-    case wait: setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(argument) & 0xFF)); break;
-    case flagjamp: flagJump(argument); break;
-    case textboxx: setTextBox(scene.textBoxX, argument); break;
-    case textboxy: setTextBox(scene.textBoxY, argument); break;
-    case textboxwidth: setTextBox(scene.textBoxWidth, argument); break;
-    case textboxheight: setTextBox(scene.textBoxHeight, argument); break;
-    case mixkind: setByWord(slotMixkind, argument, mixkindWords); break;
-    default: break;
-  }
-  return 0;
+  const CommandLineLengths lengths = readCommandParts(word, argument);
+  if (tracing()) [[unlikely]] traceCommandLine(word, argument);
+  // Unknown words (label among them) change nothing and are not counted.
+  const int i = wordIndex(word, lengths.word);
+  if (i < 0) return 0;
+  ++tally.counts[i];
+  return commands[i].work(argument);
 }
 
-void flagJump(const char* argument) {
-  char condition[commandPartSize];
-  char label[commandPartSize];
+int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {
   const char* comma = std::strchr(argument, ',');
   const size_t conditionLength = comma ? static_cast<size_t>(comma - argument) : std::strlen(argument);
   const size_t kept = conditionLength < commandPartSize - 1 ? conditionLength : commandPartSize - 1;
   std::memcpy(condition, argument, kept);
   condition[kept] = '\0';
   label[0] = '\0';
-  if (comma) {
-    const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
-    std::memcpy(label, comma + 1, labelLength);
-    label[labelLength] = '\0';
+  if (!comma) return 0;
+  const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
+  std::memcpy(label, comma + 1, labelLength);
+  label[labelLength] = '\0';
+  return 1;
+}
+
+void flagJump(const char* argument) {
+  char condition[commandPartSize];
+  char label[commandPartSize];
+  splitFlagJump(argument, condition, label);
+  if (evalFlagExpression(condition, 1) == 0)
+    jumpToLabel(label);
+  else if (tracing()) [[unlikely]]
+    traceAt(scriptPosition() - 1, "the condition %s does not hold: no jump", condition);
+}
+
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
+  struct Table {
+    const char* command;
+    const WordValue* entries;
+    int count;
+  };
+  static constexpr Table tables[] = {
+      {"trans", onOff, std::size(onOff)},           {"message", onOff, std::size(onOff)},
+      {"fade", fadeWords, std::size(fadeWords)},    {"mask", maskWords, std::size(maskWords)},
+      {"mixkind", mixkindWords, std::size(mixkindWords)},
+  };
+  for (const Table& table : tables) {
+    if (!is(word, table.command)) continue;
+    for (int i = 0; i < table.count; ++i) words[i] = table.entries[i].word;
+    return table.count;
   }
-  if (evalFlagExpression(condition, 1) == 0) jumpToLabel(label);
+  return 0;
 }
 
 }  // namespace harlo

@@ -8,13 +8,17 @@
 // as a leading decimal number that saturates at the int32 ends; the text-box
 // values are then kept within 0 to 999 and wait keeps the low 8 bits, so an
 // overlong wait of 99999999999 reads as 2147483647 and gives -1 (no wait).
+#include <array>
 #include <cstdint>
+
+#include "script/script_source.h"
 
 namespace harlo {
 
-// The words of the command language, in the order runCommand compares them.
+// The words of the command language, in the order runCommand compares them
+// (commandWordCount of them, from the one table that dispatches them).
 constexpr int commandWordCount = 25;
-extern const char* const commandWords[commandWordCount];
+extern const std::array<const char*, commandWordCount> commandWords;
 
 // How many times each command word was carried out, indexed like commandWords.
 // Unknown words (label among them) are not counted. It counts from the last
@@ -26,10 +30,26 @@ struct CommandsRun {
 CommandsRun& commandsRun();
 void resetCommandsRun();
 
+// Room for a command word and for its argument: 99 bytes are kept of each.
+constexpr int commandPartSize = 100;
+
 // 1 when the stepper must stop so that the scene changes first (fade, mask),
 // 0 otherwise.
 int runCommand();
+// Reads the rest of a command line, its '#' just read, as runCommand does: the
+// word, and the argument less a CR left at its end by a CR CR LF line end;
+// gives their lengths as C strings.
+CommandLineLengths readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]);
 // The work of flagjamp: "condition,label"; jumps when the condition holds.
 void flagJump(const char* argument);
+// Splits a flagjamp argument at its first comma into the condition and the label
+// (99 bytes kept of each; the label is empty without a comma). 1 when it has a comma.
+int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]);
+
+// The argument words that command `word` acts on (trans, message, fade, mask,
+// mixkind), in `words`; their number, or 0 for a command that takes a name, a
+// label, a number or an expression instead. For tools that check a script.
+constexpr int mostArgumentWords = 7;
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]);
 
 }  // namespace harlo

@@ -9,8 +9,12 @@
 // number beyond the signed 32-bit range counts as the nearest end of it; a
 // change stops at 127 and -128, and "=" sets only 0 to 127. "sag" is written
 // by replacing the file whole (a new file renamed over it), so a crash or a full
-// disk leaves the old block, and a symbolic link at the name is replaced.
+// disk leaves the old block, and a symbolic link at the name is replaced. Where
+// "sag" is read and written is the save location's business
+// (platform/core/save_location.h).
 #include <cstdint>
+
+#include "platform/core/files.h"
 
 namespace harlo {
 
@@ -25,6 +29,19 @@ struct FlagArray {
 // The one instance.
 FlagArray& flagArray();
 
+// An expression as read, before any flag is looked at.
+struct FlagExpression {
+  int32_t index;
+  int op;  // the operator character
+  int32_t value;
+};
+// Whether the text has the form "index operator value", and if not, which part
+// is missing or not a whole decimal number.
+enum class FlagExpressionForm { whole, noOperator, noIndex, badIndex, noValue, badValue };
+// Reads an expression as evalFlagExpression does (blanks dropped, the first
+// operator character splits it); `expression` is filled only when whole.
+FlagExpressionForm readFlagExpression(const char* text, FlagExpression& expression);
+
 // Mode 0 changes a flag, mode 1 tests one. 0 when the change was made or the
 // test holds, -1 otherwise (malformed text included).
 int evalFlagExpression(const char* text, int mode);
@@ -34,9 +51,21 @@ int isFlagOperator(int c);
 int testFlag(int index, int op, int value);
 // 1 when the change was accepted, else 0.
 int changeFlag(int index, int op, int value);
-// Fills flags 128 to 255 from "sag" in the working directory, when it exists.
+// What the writes of "sag" did this run: the block as last read or written
+// (tried), so that a change of a persistent flag can be written at once, and
+// how the last write ended, so that a failure is told to the user.
+struct PersistentBlockWrites {
+  int8_t lastTried[persistentBlockSize];
+  uint32_t tries;
+  WriteResult last;
+};
+
+PersistentBlockWrites& persistentBlockWrites();
+// Fills flags 128 to 255 from "sag", when it exists.
 void readPersistentBlock();
 // Writes flags 128 to 255 to "sag", replacing the file whole.
-void writePersistentBlock();
+WriteResult writePersistentBlock();
+// 1 when flags 128 to 255 differ from the block last read or tried.
+int persistentBlockChanged();
 
 }  // namespace harlo

@@ -35,6 +35,8 @@ enum Slot : int {
 };
 
 constexpr int slotCount = 20;
+// Each slot's name, as the script's words and the runner's state files say it.
+extern const char* const slotWords[slotCount];
 constexpr int nameSize = 100;       // names and labels: 99 bytes and a NUL
 constexpr int winkNameSize = 101;   // "w" and a 99-byte character name
 constexpr int maxRows = 30;         // message rows and choices

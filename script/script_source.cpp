@@ -1,13 +1,17 @@
 #include "script/script_source.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/name_index.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
@@ -24,19 +28,19 @@ struct ScriptEngine {
   bool atEnd = false;
   uint64_t reads = 0;  // every read, for the stepper's bound on one step's work
   uint64_t jumps = 0;
+  // LFs before each 1 KiB block of the script, made on the first scriptLineAt:
+  // a line is found by counting within one block, at a 256th of the script's
+  // size in memory whatever its lines.
+  std::vector<uint32_t> linesBeforeBlock;
+  bool lineIndexMade = false;
 };
 
 // A label row names its text in the pool instead of holding a 100-byte buffer,
-// so that a million labels cost a few megabytes. The open-addressing index maps
-// a name to its first row, which keeps first-match semantics with O(1) lookups.
+// so that a million labels cost a few megabytes. The name index maps a name to
+// its first row, which keeps first-match semantics with O(1) lookups.
 struct LabelRow {
   size_t nameAt;
   int32_t offset;
-};
-
-struct IndexEntry {
-  uint32_t hash;
-  int32_t row;  // -1 for an empty place
 };
 
 struct LabelTable {
@@ -46,8 +50,7 @@ struct LabelTable {
   char* names = nullptr;
   size_t namesUsed = 0;
   size_t namesCapacity = 0;
-  IndexEntry* index = nullptr;
-  size_t indexCapacity = 0;  // a power of two, at least twice labelCount
+  NameIndex index;  // name -> first row
 };
 
 ScriptEngine engine;
@@ -59,20 +62,9 @@ constexpr int labelNameSize = 100;  // names compare on their first 99 bytes
 constexpr int commandPartSize = 100;
 // Positions are signed 32-bit offsets, so no more of a script than that is read.
 constexpr size_t largestScript = INT32_MAX;
+constexpr size_t lineBlockSize = 1024;
 
 bool endsCommandText(int b) { return (b & 0xFF) == '\n' || (b & 0xFF) == 255; }
-
-uint32_t hashName(const char* name) {
-  uint32_t h = 2166136261u;
-  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-  // Mixed so that the low bits, which pick the place, depend on every byte.
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  h ^= h >> 16;
-  return h;
-}
 
 // Cuts a name to the 99 bytes that labels are compared on.
 void cutName(const char* name, char (&cut)[labelNameSize]) {
@@ -81,41 +73,9 @@ void cutName(const char* name, char (&cut)[labelNameSize]) {
   cut[length] = '\0';
 }
 
-// The place of `name` (whose hash is `hash`) in the index: the place holding
-// its first row, or the empty place where it would go.
-size_t findPlace(const char* name, uint32_t hash) {
-  const size_t mask = table.indexCapacity - 1;
-  size_t place = hash & mask;
-  for (;; place = (place + 1) & mask) {
-    const IndexEntry& entry = table.index[place];
-    if (entry.row < 0) return place;
-    if (entry.hash == hash && std::strcmp(table.names + table.labels[entry.row].nameAt, name) == 0)
-      return place;
-  }
-}
+std::string_view rowName(int32_t row) { return table.names + table.labels[row].nameAt; }
 
-// Room for one more name in the index; false when memory ran out.
-bool reserveIndex() {
-  if (table.indexCapacity >= 2 * (static_cast<size_t>(table.labelCount) + 1)) return true;
-  const size_t capacity = table.indexCapacity ? table.indexCapacity * 2 : 16;
-  auto* index = static_cast<IndexEntry*>(std::malloc(capacity * sizeof(IndexEntry)));
-  if (!index) return false;
-  for (size_t place = 0; place < capacity; ++place) index[place] = IndexEntry{0, -1};
-  // The names already indexed are distinct, so each goes to its first free place.
-  for (size_t old = 0; old < table.indexCapacity; ++old) {
-    const IndexEntry entry = table.index[old];
-    if (entry.row < 0) continue;
-    size_t place = entry.hash & (capacity - 1);
-    while (index[place].row >= 0) place = (place + 1) & (capacity - 1);
-    index[place] = entry;
-  }
-  std::free(table.index);
-  table.index = index;
-  table.indexCapacity = capacity;
-  return true;
-}
-
-bool reserveNames(size_t length) {
+bool reservePool(size_t length) {
   if (table.namesCapacity - table.namesUsed >= length) return true;
   size_t capacity = table.namesCapacity ? table.namesCapacity : 4096;
   while (capacity - table.namesUsed < length) capacity *= 2;
@@ -142,7 +102,7 @@ bool reserveRow() {
 void releaseLabels() {
   std::free(table.labels);
   std::free(table.names);
-  std::free(table.index);
+  releaseNames(table.index);
   table = LabelTable{};
 }
 
@@ -181,6 +141,8 @@ int openScript(std::vector<uint8_t> bytes, int complemented) {
   if (complemented)
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
   engine.bytes = std::move(bytes);
+  engine.linesBeforeBlock.clear();
+  engine.lineIndexMade = false;
   engine.open = true;
   engine.complemented = complemented ? 1 : 0;
   engine.position = 0;
@@ -210,6 +172,8 @@ int openScriptBytes(const uint8_t* data, size_t size, int complemented) {
 void closeScript() {
   releaseLabels();
   engine.bytes = std::vector<uint8_t>();
+  engine.linesBeforeBlock = std::vector<uint32_t>();
+  engine.lineIndexMade = false;
   engine.open = false;
   engine.complemented = 0;
   engine.position = 0;
@@ -382,27 +346,31 @@ int addLabel(const char* name, int32_t offset) {
   char cut[labelNameSize];
   cutName(name, cut);
   const size_t length = std::strlen(cut) + 1;
-  if (!reserveRow() || !reserveNames(length) || !reserveIndex()) return 0;
+  if (!reserveRow() || !reservePool(length) ||
+      !reserveNames(table.index, static_cast<size_t>(table.labelCount) + 1))
+    return 0;
   LabelRow& row = table.labels[table.labelCount];
   row.nameAt = table.namesUsed;
   row.offset = offset;
   std::memcpy(table.names + table.namesUsed, cut, length);
   table.namesUsed += length;
-  const uint32_t hash = hashName(cut);
-  IndexEntry& entry = table.index[findPlace(cut, hash)];
-  if (entry.row < 0) entry = IndexEntry{hash, table.labelCount};
+  addName(table.index, cut, table.labelCount, rowName);
   ++table.labelCount;
   return 1;
 }
 
 void jumpToLabel(const char* name) {
-  if (table.labelCount == 0 || !name) return;
+  if (!name) return;
   char cut[labelNameSize];
   cutName(name, cut);
-  const int32_t row = table.index[findPlace(cut, hashName(cut))].row;
-  if (row < 0) return;
+  const int32_t row = findName(table.index, cut, rowName);
+  if (row < 0) {
+    if (tracing()) [[unlikely]] traceJump(cut, 0, false);
+    return;
+  }
   setScriptPosition(table.labels[row].offset);
   ++engine.jumps;
+  if (tracing()) [[unlikely]] traceJump(cut, table.labels[row].offset, true);
 }
 
 int labelCount() { return table.labelCount; }
@@ -430,6 +398,34 @@ void setScriptPosition(int32_t offset) {
 }
 
 int scriptAtEnd() { return engine.open && !engine.atEnd ? 0 : 1; }
+
+const char* scriptFileName() {
+  if (!engine.open) return "";
+  return engine.complemented ? complementedFile : plainFile;
+}
+
+std::span<const uint8_t> scriptText() { return {engine.bytes.data(), engine.bytes.size()}; }
+
+int32_t scriptLineAt(int32_t offset) {
+  const std::vector<uint8_t>& bytes = engine.bytes;
+  if (!engine.lineIndexMade) {
+    uint32_t lines = 0;
+    for (size_t block = 0; block < bytes.size(); block += lineBlockSize) {
+      engine.linesBeforeBlock.push_back(lines);
+      const size_t end = std::min(bytes.size(), block + lineBlockSize);
+      lines += static_cast<uint32_t>(std::count(bytes.begin() + static_cast<ptrdiff_t>(block),
+                                                bytes.begin() + static_cast<ptrdiff_t>(end), uint8_t{'\n'}));
+    }
+    engine.linesBeforeBlock.push_back(lines);
+    engine.lineIndexMade = true;
+  }
+  const size_t end = std::min(bytes.size(), static_cast<size_t>(offset < 0 ? 0 : offset));
+  const size_t block = end / lineBlockSize;
+  const auto from = bytes.begin() + static_cast<ptrdiff_t>(block * lineBlockSize);
+  const uint32_t before = engine.linesBeforeBlock[block] +
+                          static_cast<uint32_t>(std::count(from, bytes.begin() + static_cast<ptrdiff_t>(end), uint8_t{'\n'}));
+  return static_cast<int32_t>(before) + 1;
+}
 
 uint64_t scriptReadCount() { return engine.reads; }
 ScriptProgress scriptProgress() { return {scriptAtEnd(), engine.reads, engine.jumps}; }

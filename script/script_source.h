@@ -21,6 +21,7 @@
 // number of labels.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace harlo {
 
@@ -28,7 +29,8 @@ namespace harlo {
 // persistent flags from "sag", the script opened and its labels indexed.
 // 1 when a script was opened, 0 when neither "ta" nor "text" could be.
 int startScriptEngine();
-// Releases the label table, closes the script and writes "sag".
+// Releases the label table, closes the script and writes "sag" (how that ended
+// is in persistentBlockWrites, script/flags.h).
 void stopScriptEngine();
 
 // Opens a script from its stored bytes (complemented when `complemented` is 1)
@@ -90,6 +92,16 @@ void setScriptPosition(int32_t offset);
 // The end-of-file indicator: set by a read that found no byte; 1 as well while
 // no script is open.
 int scriptAtEnd();
+
+// The name of the open script file, "ta" or "text"; "" when none is open.
+const char* scriptFileName();
+// The open script as reads see it, decoded, carriage returns still in place.
+std::span<const uint8_t> scriptText();
+// The line (1 for the first) that holds byte `offset` of the decoded script,
+// counting LFs before it; an offset at or past the end counts the whole text.
+// The first call after an open indexes the line ends (for the trace and the
+// check; the player itself never asks).
+int32_t scriptLineAt(int32_t offset);
 
 // Running totals of stream reads and of jumps made, never reset: the stepper
 // bounds the work of one step by their growth.

@@ -7,6 +7,7 @@
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
@@ -16,6 +17,10 @@ namespace {
 constexpr int endByte = 255;
 constexpr int low8(int b) { return b & 0xFF; }
 
+// The script's own rule for a double-byte character's lead byte: 0x81 to 0x9F and
+// 0xE0 to 0xEF. It decides only where a message row is cut; it is narrower than
+// CP932's (to 0xFC), which the text renderer uses to draw (platform/text/
+// shift_jis.h), and is kept so that rows break where the games expect.
 constexpr int leadByteOf(int b) {
   b = low8(b);
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 1 : 0;
@@ -56,30 +61,44 @@ void stepScript() {
   const ScriptProgress start = scriptProgress();
   for (;;) {
     const ScriptProgress now = scriptProgress();
-    if (now.atEnd) return;
+    if (now.atEnd) break;
     // A script that jumps in a circle without a stop would never give the
     // player back its loop: the step ends here, as at a stop, and the next one
     // goes on from this position.
-    if (now.reads - start.reads >= readBound || now.jumps - start.jumps >= jumpBound) return;
+    if (now.reads - start.reads >= readBound || now.jumps - start.jumps >= jumpBound) {
+      if (tracing()) [[unlikely]] traceScript("the step goes on too long (a jump in a circle?): it ends here");
+      return;
+    }
     switch (readScriptByte()) {
-      case '!':
+      case '!': {
+        const int32_t at = tracing() ? scriptPosition() - 1 : 0;
         readChoiceBlock();
+        if (tracing()) [[unlikely]] traceChoiceStop(at);
         return;
+      }
       case '#':
         if (runCommand() == 1) return;
         break;
       case ';':
-        // A comment ends at its LF or at the end of the file; a 0xFF byte in
-        // it is skipped like any other.
-        skipRestOfLine();
+        skipComment();
         break;
-      case '@':
+      case '@': {
+        const int32_t at = tracing() ? scriptPosition() - 1 : 0;
         readMessageBlock();
+        if (tracing()) [[unlikely]] traceMessageStop(at);
         return;
+      }
       default:
         break;
     }
   }
+  if (tracing()) [[unlikely]] trace("the script has ended");
+}
+
+void skipComment() {
+  // A comment ends at its LF or at the end of the file; a 0xFF byte in it is
+  // skipped like any other.
+  skipRestOfLine();
 }
 
 void restartScript() {
@@ -138,6 +157,7 @@ void readMessageBlock() {
       column = 0;
       continue;
     }
+    // As leadBytePendingAfter, from the table.
     const uint8_t kind = messageBytes.of[b];
     pending = pending ? !(kind & trailByte) : (kind & leadByte) != 0;
     row[column++] = static_cast<char>(b);
@@ -165,13 +185,10 @@ void readChoiceBlock() {
   }
 }
 
-int readChoiceLine() {
-  SceneState& scene = sceneState();
-  if (scene.choiceCount >= maxRows) return 3;
-  char text[choiceTextSize];
-  char condition[choiceTextSize];
-  int textLength = 0;
-  int conditionLength = 0;
+int readChoiceHead(ChoiceHead& head) {
+  head.textLength = 0;
+  head.conditionLength = 0;
+  head.textCutAt = -1;
   bool inParentheses = false;
   for (;;) {
     const int b = low8(readScriptByte());
@@ -183,25 +200,41 @@ int readChoiceLine() {
     } else if (b == ')') {
       inParentheses = false;
     } else if (inParentheses) {
-      if (conditionLength < choiceTextSize - 1) condition[conditionLength++] = static_cast<char>(b);
+      if (head.conditionLength < choiceTextSize - 1) head.condition[head.conditionLength++] = static_cast<char>(b);
     } else {
-      if (textLength < choiceTextSize - 1) text[textLength++] = static_cast<char>(b);
-      if (text[0] == '!') return 2;
+      if (head.textLength < choiceTextSize - 1)
+        head.text[head.textLength++] = static_cast<char>(b);
+      else if (head.textCutAt < 0)
+        head.textCutAt = scriptPosition() - 1;
+      if (head.text[0] == '!') return 2;
     }
   }
-  text[textLength] = '\0';
-  condition[conditionLength] = '\0';
-  std::memcpy(scene.choiceTexts[scene.choiceCount], text, static_cast<size_t>(textLength) + 1);
-  if (conditionLength > 0 && evalFlagExpression(condition, 1) != 0) return dropLine() ? 1 : 3;
-  char* target = scene.choiceTargets[scene.choiceCount];
-  int targetLength = 0;
+  head.text[head.textLength] = '\0';
+  head.condition[head.conditionLength] = '\0';
+  return 1;
+}
+
+int readChoiceTarget(char* target) {
+  int length = 0;
   for (;;) {
     const int b = low8(readScriptByte());
     if (b == '\n') break;
-    if (b == endByte) return 3;
-    if (targetLength < choiceTargetSize - 1) target[targetLength++] = static_cast<char>(b);
+    if (b == endByte) return 0;
+    if (length < choiceTargetSize - 1) target[length++] = static_cast<char>(b);
   }
-  target[targetLength] = '\0';
+  target[length] = '\0';
+  return 1;
+}
+
+int readChoiceLine() {
+  SceneState& scene = sceneState();
+  if (scene.choiceCount >= maxRows) return 3;
+  ChoiceHead head;
+  const int ended = readChoiceHead(head);
+  if (ended != 1) return ended;
+  std::memcpy(scene.choiceTexts[scene.choiceCount], head.text, static_cast<size_t>(head.textLength) + 1);
+  if (head.conditionLength > 0 && evalFlagExpression(head.condition, 1) != 0) return dropLine() ? 1 : 3;
+  if (!readChoiceTarget(scene.choiceTargets[scene.choiceCount])) return 3;
   ++scene.choiceCount;
   return 1;
 }

@@ -1,6 +1,6 @@
 #include "shell/full_screen.h"
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr int depths[3] = {32, 24, 16};
 
-FullScreenState state{windowedStyle, 1, windowedStyle, 1, {0, 0, 0}};
+FullScreenState state{};
 
 void markModes() {
   for (int32_t& mark : state.marks) mark = 0;
@@ -35,11 +35,9 @@ int refuse() {
 
 FullScreenState& fullScreenState() { return state; }
 
+void resetFullScreenState() { state = FullScreenState{}; }
+
 int enterFullScreen() {
-  state.savedstyle = state.style;
-  state.savedmenu = state.menu;
-  state.style = (state.savedstyle & fullScreenStyleMask) | thinBorderStyle;
-  state.menu = 0;
   windowHost()->enterFullScreenWindow();
 
   markModes();
@@ -53,8 +51,6 @@ int enterFullScreen() {
 void leaveFullScreen() {
   WindowHost* host = windowHost();
   host->restoreDisplayMode();
-  state.style = state.savedstyle;
-  state.menu = state.savedmenu;
   host->leaveFullScreenWindow();
 }
 

@@ -12,9 +12,11 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/audio/volume.h"
 #include "platform/core/call_log.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
+#include "platform/core/save_location.h"
 #include "platform/core/text_decoding.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
@@ -23,8 +25,13 @@
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/game_folder.h"
+#include "shell/reader/hidden_box.h"
+#include "shell/reader/message_history.h"
+#include "shell/reader/reading_advance.h"
+#include "shell/reader/reading_layer.h"
+#include "shell/reader/scaled_timers.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
 #include "sound/wave_player.h"
@@ -61,8 +68,10 @@ bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) 
 }
 
 bool carriedCommand(int64_t n) {
-  return (n >= 1025 && n <= 1029) || (n >= 1281 && n <= 1285) || n == 2304 || n == 1792 || n == 2048 ||
-         n == 768 || n == 256 || n == 512 || n == 1536;
+  auto slotOf = [n](int base) { return n >= base + firstSaveSlot && n <= base + lastSaveSlot; };
+  return slotOf(commandSaveBase) || slotOf(commandLoadBase) || n == commandTitle || n == commandSequencer ||
+         n == commandLibrary || n == commandClose || n == commandCredit || n == commandHomePage ||
+         n == commandFullScreen;
 }
 
 // Snapshot and state names become file names in the output folder.
@@ -106,6 +115,28 @@ std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
     if (!number(w[1], 0, longestWait, step.a))
       return "bad wait " + quoted(w[1]) + " (0 to " + std::to_string(longestWait) + " ms)";
     step.kind = ReplayStep::Kind::wait;
+  } else if (word == "wheel") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (w[1] != "up" && w[1] != "down") return "wheel goes up or down, not " + quoted(w[1]);
+    step.kind = ReplayStep::Kind::wheel;
+    step.a = w[1] == "up" ? 1 : -1;
+  } else if (word == "middle") {
+    if (auto e = want(2); !e.empty()) return e;
+    if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
+      return "bad coordinates " + quoted(w[1] + " " + w[2]) + " (0 to 65535)";
+    step.kind = ReplayStep::Kind::middle;
+  } else if (word == "hold" || word == "release") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (w[1] != "ctrl") return word + " takes ctrl, not " + quoted(w[1]);
+    step.kind = word == "hold" ? ReplayStep::Kind::hold : ReplayStep::Kind::release;
+  } else if (word == "pad") {
+    if (args != 1 && args != 2) return "pad takes a button and, optionally, down or up";
+    PadButton button;
+    if (!padButtonFromName(w[1], button)) return "unknown pad button " + quoted(w[1]);
+    if (args == 2 && w[2] != "down" && w[2] != "up") return "a pad button goes down or up, not " + quoted(w[2]);
+    step.kind = ReplayStep::Kind::pad;
+    step.a = static_cast<int>(button);
+    step.b = args == 1 ? padTap : w[2] == "down" ? padDown : padUp;
   } else if (word == "snapshot" || word == "state") {
     if (auto e = want(1); !e.empty()) return e;
     if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
@@ -136,27 +167,20 @@ class CaptureCanvas final : public WindowCanvas {
 };
 
 void idle() {
-  if (!runner.closed && idleTickDue()) runIdleTick();
+  if (!runner.closed && idleTickDue()) readerIdleTick();
 }
 
 void noteHost(const std::string& call) { logCall(runner.hostCalls, call); }
 
-}  // namespace
-
-void resetEngineRecords() {
-  resetWindowState();
-  resetDriverState();
-  resetEventLatch();
-  resetTransitionEngine();
-  resetPresenterState();
-  resetBlinkClocks();
-  seedBlinkRandom();
-  useRecordingAudio();
-  clearAudioRecord();
-  resetCommandsRun();
+// One input as a message of the window: handled, counted, and followed by the
+// idle tick when it is due.
+template <typename Input>
+void deliver(Input input) {
+  if (runner.closed) return;
+  input();
+  messageDispatched();
+  idle();
 }
-
-namespace {
 
 nlohmann::json text(const char* buffer, size_t capacity) {
   return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
@@ -166,8 +190,23 @@ nlohmann::json blinkJson(const BlinkClock& clock) {
   return {{"phase", clock.phase}, {"since", clock.since}, {"interval", clock.interval}};
 }
 
+nlohmann::json readerJson() {
+  const MessageHistory& history = messageHistory();
+  const ReadingAdvance& advance = readingAdvance();
+  const AudioVolumes volumes = audioVolumes();
+  return {
+      {"history", {{"open", history.open}, {"pages", history.pages.size()}, {"scroll", history.scroll}}},
+      {"skipping", advance.ctrlHeld || advance.padSkipHeld},
+      {"readSkip", advance.readSkip},
+      {"auto", advance.autoAdvance},
+      {"boxHidden", hiddenBox().hidden},
+      {"timerSpeed", scaledTimers().speed()},
+      {"volumes", {{"music", volumes.music}, {"effects", volumes.effects}, {"muted", volumes.muted}}},
+  };
+}
+
 bool writeText(const std::string& path, const std::string& content) {
-  return replaceFile(path, content.data(), content.size());
+  return replaceFile(path, content.data(), content.size()).written();
 }
 
 }  // namespace
@@ -175,13 +214,15 @@ bool writeText(const std::string& path, const std::string& content) {
 int replayKeyCode(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const std::pair<const char*, int> named[] = {{"space", 32}, {"enter", 13}, {"up", 38},    {"down", 40},
-                                                      {"left", 37},  {"right", 39}, {"escape", 27}};
+  static const std::pair<const char*, int> named[] = {
+      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
+      {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+  };
   for (const auto& [word, code] : named)
     if (n == word) return code;
-  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + 65;
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + vkA;
   int64_t v = 0;
-  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(111 + v);
+  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(vkF1 - 1 + v);
   if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
   return -1;
 }
@@ -227,7 +268,7 @@ bool parseReplay(const std::string& text, const std::string& fileName, std::vect
 void HeadlessHost::closeWindow() {
   noteHost("close");
   if (runner.closed) return;
-  windowDestroyed();
+  readerWindowDestroyed();
   runner.closed = true;
 }
 
@@ -246,6 +287,13 @@ void HeadlessHost::setMidiBackendChecks(int backend) {
   noteHost("checks " + std::to_string(backend));
 }
 
+void HeadlessHost::showSaveFailure(const char* utf8Text) {
+  runner.saveFailures.emplace_back(utf8Text);
+  noteHost("save failure");
+}
+
+void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
+
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
 void HeadlessHost::restoreDisplayMode() {}
@@ -256,7 +304,7 @@ HeadlessRunner& headlessRunner() { return runner; }
 
 void startHeadless(const std::string& outDir) {
   finishHeadless();
-  resetEngineRecords();
+  resetAllRecords();
   runner.window = FakeWindow{};
   runner.window.title = "Harlo ADV System";
   runner.outDir = outDir;
@@ -264,10 +312,11 @@ void startHeadless(const std::string& outDir) {
   runner.notedCommands.clear();
   runner.hostCalls.clear();
   runner.midiChecks = -1;
+  runner.saveFailures.clear();
   setMainWindow(&runner.window);
   setWindowHost(&runner.host);
   runner.started = true;
-  windowCreated();
+  readerWindowCreated(false);
 }
 
 void finishHeadless() {
@@ -280,24 +329,32 @@ void finishHeadless() {
 }
 
 void headlessKey(int virtualKey) {
-  if (runner.closed) return;
-  windowKeyDown(virtualKey);
-  messageDispatched();
-  idle();
+  deliver([&] { readerKeyDown(virtualKey); });
 }
 
 void headlessClick(int x, int y) {
-  if (runner.closed) return;
-  windowLeftButtonDown(x, y);
-  messageDispatched();
-  idle();
+  deliver([&] { readerLeftButtonDown(x, y); });
 }
 
 void headlessMove(int x, int y) {
-  if (runner.closed) return;
-  windowMouseMove(x, y);
-  messageDispatched();
-  idle();
+  deliver([&] { readerMouseMove(x, y); });
+}
+
+void headlessWheel(int notches) {
+  deliver([&] { readerWheel(notches); });
+}
+
+void headlessMiddle(int x, int y) {
+  deliver([&] { readerMiddleButtonDown(x, y); });
+}
+
+void headlessCtrl(bool held) {
+  deliver([&] { held ? readerKeyDown(vkControl) : readerKeyUp(vkControl); });
+}
+
+void headlessPad(PadButton button, int how) {
+  if (how != padUp) deliver([&] { readerPadButton(button, true); });
+  if (how != padDown) deliver([&] { readerPadButton(button, false); });
 }
 
 void headlessCommand(int command) {
@@ -305,7 +362,7 @@ void headlessCommand(int command) {
   if (command == commandCredit || command == commandHomePage || command == commandFullScreen) {
     runner.notedCommands.push_back(command);
   } else {
-    windowCommand(command);
+    readerCommand(command);
   }
   messageDispatched();
   idle();
@@ -314,29 +371,41 @@ void headlessCommand(int command) {
 void headlessWait(uint32_t ms) {
   FakeWindow& w = runner.window;
   const uint32_t end = w.now + ms;
+  enum class Next { end, timer, advance, blink };
   while (!runner.closed) {
     idle();
     const uint32_t left = end - w.now;
+    // The earliest of: a timer, the reading layer's Space, a blink; ties in
+    // that order, as a timer's message comes before the loop's own wake-ups.
+    Next next = Next::end;
+    uint32_t offset = left;
     const int timer = w.firstDueTimer(end);
-    uint32_t timerOffset = UINT32_MAX;
     if (timer != 0) {
       const int32_t ahead = static_cast<int32_t>(w.timers[timer].due - w.now);
-      timerOffset = ahead < 0 ? 0 : static_cast<uint32_t>(ahead);
+      offset = ahead < 0 ? 0 : static_cast<uint32_t>(ahead);
+      next = Next::timer;
     }
-    // A blink still due right after the idle pass is held back (a transition
-    // runs): the loop would tick for nothing until the next timer.
+    const int advance = readerMillisecondsUntilAdvance();
+    if (advance >= 0 && static_cast<uint32_t>(advance) <= left && (next == Next::end || static_cast<uint32_t>(advance) < offset)) {
+      offset = static_cast<uint32_t>(advance);
+      next = Next::advance;
+    }
+    // The idle pass has drawn a blink that was due; one held by a transition
+    // reads as -1 and waits for the timers.
     const int blink = millisecondsUntilBlinkDue();
-    const bool blinkAhead = blink > 0 && static_cast<uint32_t>(blink) <= left;
-    if (timer != 0 && (!blinkAhead || timerOffset <= static_cast<uint32_t>(blink))) {
-      w.advance(timerOffset);
+    if (blink > 0 && static_cast<uint32_t>(blink) <= left && (next == Next::end || static_cast<uint32_t>(blink) < offset)) {
+      offset = static_cast<uint32_t>(blink);
+      next = Next::blink;
+    }
+    w.advance(offset);
+    if (next == Next::end) break;
+    if (next == Next::timer) {
       w.rearm(timer);
-      windowTimer(timer);
+      readerTimer(timer);
       messageDispatched();
-    } else if (blinkAhead) {
-      w.advance(static_cast<uint32_t>(blink));
-    } else {
-      w.advance(left);
-      break;
+    } else if (next == Next::advance) {
+      readerAdvance();
+      messageDispatched();
     }
   }
 }
@@ -345,19 +414,27 @@ Surface* headlessPicture() {
   Surface* picture = createSurface(screenWidth, screenHeight);
   if (!picture) return nullptr;
   CaptureCanvas canvas(picture);
-  windowPaint(&canvas);
+  readerPaint(&canvas);
   return picture;
 }
 
 nlohmann::json headlessState() {
   using nlohmann::json;
+  // The slots by number (the array authors' tests read) and by name.
   json slots = json::array();
-  for (int i = 0; i < slotCount; ++i) slots.push_back(getSlot(i));
+  json slotsByName = json::object();
+  for (int i = 0; i < slotCount; ++i) {
+    slots.push_back(getSlot(i));
+    slotsByName[slotWords[i]] = getSlot(i);
+  }
   json names = json::object();
+  json namesBySlot = json::object();
   for (int i = 0; i < slotCount; ++i)
-    if (const char* name = slotName(i))
-      names[std::to_string(i)] =
-          shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+    if (const char* name = slotName(i)) {
+      const std::string text = shiftJisBufferToUtf8(name, i == slotWinkl || i == slotWinkr ? winkNameSize : nameSize);
+      names[std::to_string(i)] = text;
+      namesBySlot[slotWords[i]] = text;
+    }
   json flags = json::array();
   for (int i = 0; i < flagCount; ++i) flags.push_back(flagArray().flags[i]);
   json messages = json::array();
@@ -369,7 +446,7 @@ nlohmann::json headlessState() {
   const TransitionEngine& t = transitionEngine();
   const PresenterState& p = presenterState();
   json timers = json::array();
-  for (int i = 1; i <= 3; ++i)
+  for (int i = firstWindowTimer; i <= lastWindowTimer; ++i)
     timers.push_back(runner.window.timers[i].running ? json(runner.window.timers[i].interval) : json(nullptr));
   json commandsRunJson = json::object();
   for (int i = 0; i < commandWordCount; ++i) commandsRunJson[commandWords[i]] = commandsRun().counts[i];
@@ -379,7 +456,9 @@ nlohmann::json headlessState() {
   return {
       {"title", shiftJisToUtf8(title.data(), title.size())},
       {"slots", slots},
+      {"slot", slotsByName},
       {"names", names},
+      {"name", namesBySlot},
       {"flags", flags},
       {"messages", messages},
       {"choices", choices},
@@ -394,7 +473,7 @@ nlohmann::json headlessState() {
         {"charrshown", p.charrshown}}},
       {"blink", {{"left", blinkJson(blinkl())}, {"right", blinkJson(blinkr())}}},
       {"latch", {{"code", eventLatch().code}, {"x", eventLatch().x}, {"y", eventLatch().y}}},
-      {"driverState", driverState()},
+      {"driverState", static_cast<int32_t>(driverState())},
       {"clock", runner.window.now},
       {"scriptOffset", scriptPosition()},
       {"timers", timers},
@@ -403,6 +482,8 @@ nlohmann::json headlessState() {
        {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
       {"commands", runner.notedCommands},
       {"commandsRun", commandsRunJson},
+      {"saveFolder", saveFolderInUse()},
+      {"reader", readerJson()},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},
@@ -419,6 +500,11 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
     case ReplayStep::Kind::move: headlessMove(static_cast<int>(step.a), static_cast<int>(step.b)); break;
     case ReplayStep::Kind::command: headlessCommand(static_cast<int>(step.a)); break;
     case ReplayStep::Kind::wait: headlessWait(static_cast<uint32_t>(step.a)); break;
+    case ReplayStep::Kind::wheel: headlessWheel(static_cast<int>(step.a)); break;
+    case ReplayStep::Kind::middle: headlessMiddle(static_cast<int>(step.a), static_cast<int>(step.b)); break;
+    case ReplayStep::Kind::hold: headlessCtrl(true); break;
+    case ReplayStep::Kind::release: headlessCtrl(false); break;
+    case ReplayStep::Kind::pad: headlessPad(static_cast<PadButton>(step.a), static_cast<int>(step.b)); break;
     case ReplayStep::Kind::snapshot: {
       const std::string path = runner.outDir + "/" + step.name + ".png";
       Surface* picture = headlessPicture();
@@ -462,7 +548,7 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return 2;
   }
   startHeadless(outDir);
-  if (driverState() != driverRunning) {
+  if (driverState() != DriverState::running) {
     finishHeadless();
     error = shown + ": the game did not start (its script could not be opened)";
     return 2;
@@ -474,6 +560,11 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return false;
   });
   finishHeadless();
+  // The window would have shown these in boxes as they came; here they end the run.
+  for (const std::string& failure : runner.saveFailures) {
+    error += (error.empty() ? "" : "\nharlo: ") + failure;
+    status = 1;
+  }
   return status;
 }
 

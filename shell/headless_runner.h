@@ -9,9 +9,16 @@
 // only moves when the replay waits; the sound goes to the recording back-end.
 //
 // Replay lines (blank lines and lines starting with '#' are skipped):
-//   key NAME       space enter up down left right escape a..z f1..f12 vk:N
+//   key NAME       space enter up down left right escape pageup pagedown a..z
+//                  f1..f12 vk:N (through the reading layer, so l, h, a, s, m,
+//                  pageup and vk:17 are its keys: shell/reader/reading_layer.h)
 //   click X Y      a left-button press at client (X, Y)
+//   middle X Y     a middle-button press
 //   move X Y       a pointer move
+//   wheel up|down  one notch of the wheel
+//   hold ctrl, release ctrl
+//   pad BUTTON [down|up]  a controller's button (platform/core/pad_buttons.h
+//                  names them), pressed and let go, or only one of the two
 //   command N      a window command (1025-1029, 1281-1285, 2304, 1792, 2048,
 //                  768; 256, 512 and 1536 are only noted in the state)
 //   wait MS        the virtual clock runs MS milliseconds
@@ -20,7 +27,9 @@
 // Every line is checked before the run starts. After each input and each timer
 // expiry the idle tick runs once, and it runs whenever a blink falls due. At the
 // end the window is closed as by command 768; after a close only snapshot and
-// state lines may follow.
+// state lines may follow. Saves follow the window's rules (the save location is
+// chosen by the program's start, platform/core/save_location.h); a save that
+// fails is reported on standard error at the end, with exit status 1.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,7 +38,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fake_window.h"
-#include "platform/core/window_host.h"
+#include "platform/core/pad_buttons.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 
@@ -37,13 +47,17 @@ struct Surface;
 
 // One checked replay line.
 struct ReplayStep {
-  enum class Kind { key, click, move, command, wait, snapshot, state };
+  enum class Kind { key, click, move, command, wait, snapshot, state, wheel, middle, hold, release, pad };
   Kind kind = Kind::key;
   int line = 0;  // 1-based line number in the file
-  int64_t a = 0;  // the key, x, the command or the milliseconds
-  int64_t b = 0;  // y
+  int64_t a = 0;  // the key, x, the command, the milliseconds, the wheel's notches or the pad button
+  int64_t b = 0;  // y, or how the pad button moves (padTap, padDown, padUp)
   std::string name;  // snapshot and state
 };
+
+constexpr int padTap = 0;
+constexpr int padDown = 1;
+constexpr int padUp = 2;
 
 // Reads the replay text into steps. false, with "FILE:LINE: message" in `error`,
 // at the first line that is not a known command with good arguments.
@@ -53,9 +67,6 @@ bool parseReplay(const std::string& text, const std::string& fileName, std::vect
 // keeping it; stops at the first bad line or when `take` answers false.
 bool forEachReplayStep(const std::string& text, const std::string& fileName, std::string& error,
                        const std::function<bool(const ReplayStep&)>& take);
-// Every record the engine and the window keep, back to its start values, as in
-// a freshly started program (the runner's start; tests between games).
-void resetEngineRecords();
 
 // The virtual-key code of a key name, or -1.
 int replayKeyCode(const std::string& name);
@@ -69,6 +80,8 @@ class HeadlessHost final : public WindowHost {
   void openWebPage() override;
   void showPopupMenu(int x, int y, int backend) override;
   void setMidiBackendChecks(int backend) override;
+  void showSaveFailure(const char* utf8Text) override;
+  void showSaveNote(int slot, const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -85,6 +98,7 @@ struct HeadlessRunner {
   std::vector<int> notedCommands;  // 256, 512 and 1536, in order
   std::vector<std::string> hostCalls;  // what the host was asked, for tests
   int midiChecks = -1;             // the back-end the menu's check marks show
+  std::vector<std::string> saveFailures;  // what the window would have shown in a box
 };
 
 HeadlessRunner& headlessRunner();
@@ -101,6 +115,11 @@ void finishHeadless();
 void headlessKey(int virtualKey);
 void headlessClick(int x, int y);
 void headlessMove(int x, int y);
+void headlessWheel(int notches);
+void headlessMiddle(int x, int y);
+void headlessCtrl(bool held);
+// `how`: padTap, padDown or padUp.
+void headlessPad(PadButton button, int how);
 void headlessCommand(int command);
 // Runs the virtual clock `ms` milliseconds, firing timers and ticking as the
 // message loop would.
@@ -117,7 +136,7 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
 // directory, carries out the steps and closes the window. Exit status: 0 done;
 // 2 for a replay that cannot be read or has a bad line, or a game folder
 // without a script (nothing is started then); 1 when an output file could not
-// be written. Messages go to `error` and name the replay as `replayName` (the
+// be written or a save failed (its message in `error`). Messages go to `error` and name the replay as `replayName` (the
 // path as the user gave it), or as `replayPath` when that is empty.
 int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error,
                 const std::string& replayName = "");

@@ -6,15 +6,17 @@
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
 #include "platform/core/main_window.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "save/save_slots.h"
 #include "scene/blink.h"
+#include "scene/engine_records.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/full_screen.h"
+#include "shell/save_reports.h"
 #include "sound/midi_player.h"
 
 namespace harlo {
@@ -29,9 +31,6 @@ const char* const creditText =
 
 namespace {
 
-constexpr int transitionTimer = 1;
-constexpr int waitTimer = 2;
-constexpr int promptTimer = 3;
 constexpr uint32_t promptMilliseconds = 750;
 
 // Where the prompt goes: the strip (350, 0) 290 x 24 of screen.
@@ -65,11 +64,17 @@ void resetWindowState() {
   window = WindowState{};
 }
 
+void resetAllRecords() {
+  resetWindowState();
+  resetFullScreenState();
+  resetEngineRecords();
+}
+
 void windowCreated() {
-  window.created = 1;
   window.promptsave = createSurface(promptWidth, promptHeight);
   mainWindow()->setTimer(promptTimer, promptMilliseconds);
-  runDriver(1);
+  resetSaveReports();
+  runDriver(DriverRequest::start);
   windowHost()->setMidiBackendChecks(currentBackend());
 }
 
@@ -79,7 +84,8 @@ void windowDestroyed() {
   mainWindow()->killTimer(promptTimer);
   destroySurface(window.promptsave);
   window.promptsave = nullptr;
-  runDriver(255);
+  runDriver(DriverRequest::shutDown);
+  reportFinalFlagsWrite();
   if (window.fullscreen == 1) {
     leaveFullScreen();
     window.fullscreen = 0;
@@ -126,7 +132,7 @@ int windowCommand(int command) {
     // A save or a load while the engine is not running (a failed start) would
     // write a slot from an empty scene or change nothing anyone sees.
     case commandSaveBase:
-      if (engineRunning()) saveSlot(n);
+      if (engineRunning()) saveSlotAndReport(n);
       return 1;
     case commandLoadBase:
       if (engineRunning()) loadSlot(n);
@@ -199,14 +205,18 @@ void messageDispatched() { window.handled = 1; }
 
 int idleTickDue() {
   if (window.modalDepth > 0) return 0;
-  return window.handled == 1 || blinkDue() == 1 ? 1 : 0;
+  return window.handled == 1 || millisecondsUntilBlinkDue() == 0 ? 1 : 0;
 }
 
 void runIdleTick() {
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   window.handled = 0;
+  writeChangedFlags();
 }
 
-int millisecondsUntilBlinkDue() { return millisecondsUntilBlink(); }
+int millisecondsUntilBlinkDue() {
+  const int wait = millisecondsUntilBlink();
+  return wait == 0 && transitionBusy() ? -1 : wait;
+}
 
 }  // namespace harlo

@@ -18,25 +18,29 @@
 // windowPaint with the host's canvas.
 #include <cstdint>
 
+#include "platform/core/virtual_keys.h"
+
 namespace harlo {
 
 struct Surface;
 class WindowCanvas;
 
-// Virtual-key codes the window procedure looks at.
-constexpr int vkReturn = 13;
-constexpr int vkMenu = 18;  // Alt
-
-// Window commands (the menu entries).
-constexpr int commandCredit = 256;
-constexpr int commandHomePage = 512;
-constexpr int commandClose = 768;
-constexpr int commandSaveBase = 1024;  // + slot 1..5
-constexpr int commandLoadBase = 1280;  // + slot 1..5
-constexpr int commandFullScreen = 1536;
-constexpr int commandSequencer = 1792;
-constexpr int commandLibrary = 2048;
-constexpr int commandTitle = 2304;
+// The window commands (the entries of the menus, the popup and the system
+// menu). The high byte chooses the command; the low byte is the slot of a save
+// or a load.
+enum WindowCommand : int {
+  commandCredit = 256,
+  commandHomePage = 512,
+  commandClose = 768,
+  commandSaveBase = 1024,  // + slot 1..5
+  commandLoadBase = 1280,  // + slot 1..5
+  commandFullScreen = 1536,
+  commandSequencer = 1792,
+  commandLibrary = 2048,
+  commandTitle = 2304,
+};
+constexpr int firstSaveSlot = 1;
+constexpr int lastSaveSlot = 5;
 
 struct WindowState {
   int promptphase;      // the decision-key prompt is in its visible half
@@ -45,13 +49,16 @@ struct WindowState {
   Surface* promptsave;  // 290 x 24: what the prompt covers in screen while painted
   int handled;          // a message was dispatched since the last idle tick
   int modalDepth;       // message boxes open; no idle tick while above 0
-  int created;
   int destroyed;
 };
 
 WindowState& windowState();
 // Start values (all 0) and promptsave released; for tests and the runner.
 void resetWindowState();
+// The window state, full screen and every engine record (scene/engine_records.h)
+// back to the start values of a freshly started program: the runner's start, and
+// tests between games.
+void resetAllRecords();
 
 // The credit box of command 256.
 extern const char* const creditCaption;
@@ -77,12 +84,17 @@ void toggleFullScreen();
 int promptWanted();
 
 // The message loop's idle rule: after each burst of messages, and whenever a
-// blink falls due, the driver ticks once; never while a message box is open.
+// blink falls due that can be drawn, the driver ticks once; never while a
+// message box is open. A blink that falls due while a transition runs is held
+// (the tick draws nothing then): the transition's end is a timer message, and
+// the tick after it draws the scene and the blink. The tick is followed by the
+// write of "sag" when a persistent flag changed (shell/save_reports.h).
 void messageDispatched();
 int idleTickDue();
 void runIdleTick();
-// Milliseconds until a blink falls due (0: due now), or -1 when no clock runs; a
-// loop sleeps until the next message or this deadline instead of polling.
+// Milliseconds until a blink falls due that can be drawn (0: now), or -1 when
+// none can before the next message (no clock runs, or a transition holds the
+// blink); a loop sleeps until the next message or this deadline, never polls.
 int millisecondsUntilBlinkDue();
 
 }  // namespace harlo

@@ -1,12 +1,13 @@
 #include "sound/midi_player.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/scratch_file.h"
+#include "platform/core/save_location.h"
 #include "script/scene_state.h"
 #include "sound/member_image.h"
 #include "sound/sound_dispatch.h"
@@ -16,9 +17,11 @@ namespace {
 
 constexpr const char* scratchName = "temp";
 // How long a stop waits for the library to finish halting.
-constexpr auto libraryStopBound = std::chrono::milliseconds(250);
+constexpr uint32_t libraryStopBoundMs = 250;
 
-bool scratchWritten = false;  // this run wrote "temp"
+// Where this run wrote "temp" ("" when it wrote none): only that file is ours
+// to delete; a "temp" that was there before belongs to someone else.
+std::string scratchWritten;
 
 }  // namespace
 
@@ -48,19 +51,21 @@ int playMidi() {
   const char* name = slotName(slotMidi);
   std::vector<uint8_t> bytes;
   if (!collectMember(stream, name, bytes)) return -1;
-  if (!writeScratchFile(scratchName, bytes.data(), bytes.size())) return -1;
-  scratchWritten = true;
+  // "temp" goes where the saves go: a read-only game folder must not silence the music.
+  const std::string scratch = savedFileToWrite(scratchName);
+  if (!makeSaveFolder().written() || !writeScratchFile(scratch.c_str(), bytes.data(), bytes.size())) return -1;
+  scratchWritten = scratch;
 
   if (p.backend == 1) {
     MidiLibrary& library = midiLibrary();
     library.configure(10, -1);
-    if (library.load(&p.libraryHandle, scratchName) != 0) return -1;
+    if (library.load(&p.libraryHandle, scratch.c_str()) != 0) return -1;
     library.prepare(p.libraryHandle);
     library.locate(p.libraryHandle, 0, 0);
     library.start(p.libraryHandle, 1);
   } else {
     int32_t device = 0;
-    if (sequencer().open(scratchName, &device) != 0) return -1;
+    if (sequencer().open(scratch.c_str(), &device) != 0) return -1;
     p.sequencerDevice = device;
     if (sequencer().play(device, p.generation) != 0) {
       sequencer().close(device);
@@ -84,11 +89,9 @@ void stopMidi() {
     MidiLibrary& library = midiLibrary();
     library.halt();
     library.release(p.libraryHandle);
-    // The library answers busy while it winds the halt down; a library that never
-    // stops answering so must not hang the GUI thread.
-    const auto deadline = std::chrono::steady_clock::now() + libraryStopBound;
-    while (library.status() == libraryBusy && std::chrono::steady_clock::now() < deadline) {
-    }
+    // The library is busy while it winds the halt down; a library that never
+    // ends it must not hang the GUI thread.
+    library.awaitHalt(libraryStopBoundMs);
   }
   p.name[0] = '\0';
   p.midiPlaying = 0;
@@ -124,9 +127,9 @@ void selectMidiBackend(int value) {
 int currentBackend() { return midiPlayer().backend; }
 
 void removeMidiScratchFile() {
-  if (!scratchWritten) return;
-  std::remove(scratchName);
-  scratchWritten = false;
+  if (scratchWritten.empty()) return;
+  std::remove(scratchWritten.c_str());
+  scratchWritten.clear();
 }
 
 }  // namespace harlo

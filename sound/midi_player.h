@@ -3,16 +3,16 @@
 // file "temp", through back-end 0 (the sequencer: plays once, its end restarts the
 // piece) or back-end 1 (the library: loops by itself). "stop" means silence.
 //
-// Owns the MidiPlayer record and the file "temp"; calls the member stream, the
-// scene state's midi slot and the platform's sequencer and MIDI library
-// (platform/audio/audio.h). Every call comes from the GUI thread. The end of a
+// Owns the MidiPlayer record and the file "temp", which lies where the saves go
+// (platform/core/save_location.h); calls the member stream, the scene state's
+// midi slot and the platform's sequencer and MIDI library (platform/audio/audio.h). Every call comes from the GUI thread. The end of a
 // sequencer piece arrives from the audio thread as a generation number, which
 // the host hands to midiEnded on its GUI thread (deliverMidiEnds drains the
 // platform's default queue); an end of a piece that was stopped or replaced since
 // is ignored, so no chain of restarts can outlive the piece.
 //
 // Limits: a member that inflates past 64 MiB is not played; a stop waits at most
-// 250 ms for the library to report that it has halted.
+// 250 ms (asleep, on the library's signal) for the library to have halted.
 #include <cstdint>
 
 namespace harlo {
@@ -44,7 +44,7 @@ void midiEnded(uint32_t generation);
 void deliverMidiEnds();
 void selectMidiBackend(int value);
 int currentBackend();
-// Deletes "temp" when this run wrote it (the driver's shutdown).
+// Deletes the "temp" this run wrote, and no other (the driver's shutdown).
 void removeMidiScratchFile();
 
 }  // namespace harlo

@@ -27,7 +27,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/window_procedure.h"
 #include "tests/support/picture_checks.h"
 
@@ -66,14 +66,14 @@ struct RunningGame {
     setMainWindow(&window);
   }
   ~RunningGame() {
-    runDriver(driverShuttingDown);
+    runDriver(DriverRequest::shutDown);
     resetDriverState();
     setMainWindow(nullptr);
   }
   void start() {
-    runDriver(driverStarting);
+    runDriver(DriverRequest::start);
     while (transitionBusy()) windowTimer(1);
-    runDriver(0);
+    runDriver(DriverRequest::tick);
   }
 };
 
@@ -129,10 +129,10 @@ struct FaceGame {
 void BM_EngineStart(benchmark::State& state) {
   FaceGame faces(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    runDriver(driverStarting);
+    runDriver(DriverRequest::start);
     state.PauseTiming();
-    if (driverState() != driverRunning) state.SkipWithError("the engine did not start");
-    runDriver(driverShuttingDown);
+    if (driverState() != DriverState::running) state.SkipWithError("the engine did not start");
+    runDriver(DriverRequest::shutDown);
     resetDriverState();
     state.ResumeTiming();
   }
@@ -174,7 +174,7 @@ void BM_InflateOneFace(benchmark::State& state) {
   std::vector<uint8_t> bytes(54 + 130 * 150 * 3 + 1024);
   const int count = static_cast<int>(bytes.size());
   for (auto _ : state) {
-    if (openMemberAt(stream, 0) == 0) readBytes(stream, bytes.data(), count, count);
+    if (openMemberAt(stream, 0) == MemberOpen::memberOpened) readBytes(stream, bytes.data(), count, count);
     closeMember(stream);
     benchmark::DoNotOptimize(bytes.data());
   }

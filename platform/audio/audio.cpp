@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "platform/audio/audio_internal.h"
-#include "platform/audio/music_synth.h"
 
 namespace harlo {
 namespace {
@@ -14,10 +13,11 @@ struct Installed {
   WaveDevice* wave;
   MidiLibrary* library;
   Sequencer* sequencer;
+  AudioBackEndClose close;  // nullptr for the recording back-end
 };
 
 Installed& installed() {
-  static Installed current{&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer()};
+  static Installed current{&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer(), nullptr};
   return current;
 }
 
@@ -39,13 +39,16 @@ WaveDevice& waveDevice() { return *installed().wave; }
 MidiLibrary& midiLibrary() { return *installed().library; }
 Sequencer& sequencer() { return *installed().sequencer; }
 
-void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer) {
-  installed() = {wave, library, sequencer};
+void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer, AudioBackEndClose close) {
+  installed() = {wave, library, sequencer, close};
 }
 
 void useRecordingAudio() {
-  closeSystemAudio();
-  stopMusicDevices();
+  // The back-end's close may reinstall devices of its own on the way.
+  if (AudioBackEndClose close = installed().close) {
+    installed().close = nullptr;
+    close();
+  }
   installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
 }
 

@@ -58,6 +58,10 @@ class MidiLibrary {
   virtual void release(uint32_t handle) = 0;
   // libraryBusy while a halt is still being carried out, libraryIdle otherwise.
   virtual int32_t status() = 0;
+  // Waits until the last halt has been carried out, or `boundMs` have passed;
+  // libraryIdle or libraryBusy as status would answer then. It sleeps on the
+  // library's own signal, never polls.
+  virtual int32_t awaitHalt(uint32_t boundMs) = 0;
 };
 
 class Sequencer {

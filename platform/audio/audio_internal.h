@@ -4,13 +4,13 @@
 
 namespace harlo {
 
-void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer);
+// Installs three devices. `close`, when given, is how the back-end they belong to
+// shuts down: useRecordingAudio calls it before the recording devices go back in.
+using AudioBackEndClose = void (*)();
+void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer, AudioBackEndClose close = nullptr);
 
 WaveDevice& recordingWaveDevice();
 MidiLibrary& recordingMidiLibrary();
 Sequencer& recordingSequencer();
-
-// Closes the system back-end when it is open (the recording one goes back in).
-void closeSystemAudio();
 
 }  // namespace harlo

@@ -1,5 +1,8 @@
 #include "platform/audio/audio_recording.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "platform/audio/audio_internal.h"
@@ -37,7 +40,7 @@ class RecordingLibrary final : public MidiLibrary {
     piece_.clear();
     handle_ = 0;
     repeats_ = 1;
-    busyLeft_ = 0;
+    halting_ = false;
   }
 
   int32_t configure(int32_t volume, int32_t repeats) override {
@@ -74,7 +77,7 @@ class RecordingLibrary final : public MidiLibrary {
       r.musicDevice = -1;
       r.music.clear();
     }
-    busyLeft_ = r.busyAnswers;
+    halting_ = r.haltNeverEnds;
   }
   void release(uint32_t handle) override {
     log("library.release " + number(handle));
@@ -83,10 +86,12 @@ class RecordingLibrary final : public MidiLibrary {
       handle_ = 0;
     }
   }
-  int32_t status() override {
-    if (busyLeft_ == 0) return libraryIdle;
-    if (busyLeft_ > 0) --busyLeft_;
-    return libraryBusy;
+  int32_t status() override { return halting_ ? libraryBusy : libraryIdle; }
+  int32_t awaitHalt(uint32_t boundMs) override {
+    // Nothing else ends a halt here: a hung one sleeps out the bound.
+    std::unique_lock<std::mutex> lock(haltMutex_);
+    haltEnded_.wait_for(lock, std::chrono::milliseconds(boundMs), [this] { return !halting_; });
+    return status();
   }
 
  private:
@@ -94,7 +99,9 @@ class RecordingLibrary final : public MidiLibrary {
   uint32_t handle_ = 0;
   uint32_t lastHandle_ = 0;
   int32_t repeats_ = 1;
-  int busyLeft_ = 0;
+  bool halting_ = false;
+  std::mutex haltMutex_;
+  std::condition_variable haltEnded_;
 };
 
 class RecordingSequencer final : public Sequencer {
@@ -170,6 +177,7 @@ AudioRecord& audioRecord() {
 
 void clearAudioRecord() {
   audioRecord() = AudioRecord{};
+  audioRecord().volumes = audioVolumes();
   library().forget();
   recordingSequencerInstance().forget();
 }

@@ -10,13 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/audio/audio_internal.h"
-#include "platform/audio/midi_check.h"
 #include "platform/audio/music_synth.h"
+#include "platform/audio/volume.h"
 
 namespace harlo {
 namespace {
@@ -26,55 +27,114 @@ constexpr int deviceChunk = 1024;  // frames per callback, about 23 ms
 // On the silent driver nobody hears the latency, and every callback is a wake-up
 // of the audio thread: about 370 ms per callback, under 3 a second.
 constexpr int silentChunk = 16384;
+// The device closes once nothing has sounded for this long: an audio thread that
+// mixes silence still wakes for every period.
+constexpr int idleFrames = 2 * deviceRate;
 
-// Written by the opening thread, read by the others only once it is done
-// (finishOpening).
-bool systemOpen = false;
-bool realDevice = false;
-// The thread that makes the synthesizer, opens the device and then keeps it
-// (startSystemAudio); the caller's thread alone starts and joins it.
-std::thread opening;
-
-class MixerWave final : public WaveDevice {
- public:
-  void play(const uint8_t* image, size_t size, bool loop) override {
-    stopAll();
-    if (image == nullptr || size == 0 || size > INT_MAX) return;
-    SDL_RWops* source = SDL_RWFromConstMem(image, static_cast<int>(size));
-    if (source == nullptr) return;
-    // The samples are copied out of the image; a damaged image gives nothing
-    // or a partial sound.
-    chunk_ = Mix_LoadWAV_RW(source, 1);
-    if (chunk_ == nullptr) return;
-    Mix_PlayChannel(0, chunk_, loop ? -1 : 0);
-  }
-  int frames() const { return chunk_ ? static_cast<int>(chunk_->alen / 4) : 0; }
-  void stopAll() override {
-    // Halting takes the audio lock: the chunk is no longer read once it returns.
-    Mix_HaltChannel(-1);
-    if (chunk_ != nullptr) Mix_FreeChunk(chunk_);
-    chunk_ = nullptr;
-  }
-
- private:
-  Mix_Chunk* chunk_ = nullptr;
+// A wave asked for while the device is closed; it starts when the device opens.
+struct PendingWave {
+  const uint8_t* image = nullptr;
+  size_t size = 0;
+  bool loop = false;
 };
 
-MixerWave& mixerWave() {
-  static MixerWave instance;
-  return instance;
+// Everything the system back-end shares between three threads: the caller's
+// (the GUI thread, which plays and stops), the keeper (which makes the
+// synthesizer, opens the device and then opens and closes it as sounds come and
+// go) and SDL's audio thread (which renders).
+//
+// The locking rule. `deviceMutex` guards the device: every SDL and Mix_ call on
+// it from the caller's or the keeper's thread, and the fields marked "device".
+// `wakeMutex` guards the fields marked "wake" and is a leaf: it is held only to
+// read or set them, never while calling SDL or taking `deviceMutex`, so the
+// audio thread, which takes it and nothing else (SDL holds its own audio lock
+// around the callback), can never wait on a thread that waits for it (closing
+// the device waits for the audio thread). `silentFrames` belongs to the audio
+// thread alone. The record is shared with the keeper thread, which holds it to
+// the end of its life: nothing that uses the record outlives it.
+struct SystemAudio {
+  std::mutex deviceMutex;
+  bool deviceOpen = false;       // device
+  PendingWave pending;           // device
+  Mix_Chunk* chunk = nullptr;    // device: the wave on channel 0
+
+  std::mutex wakeMutex;
+  std::condition_variable wake;  // any "wake" field changed
+  bool synthReady = false;       // wake: the music devices may be used
+  bool openingDone = false;      // wake: the keeper has opened the device, or given up
+  bool systemOpen = false;       // wake: the device opened (set before openingDone)
+  bool realDevice = false;       // wake: it is not SDL's silent driver
+  bool openWanted = false;       // wake: a sound starts while the device is closed
+  bool idleSeen = false;         // wake: the audio thread heard two seconds of silence
+  bool quitWanted = false;       // wake: the keeper is to end
+
+  int silentFrames = 0;          // the audio thread's: silence since the last sound
+
+  // The keeper; started and joined (or, stuck, detached) by the caller's thread.
+  std::thread keeper;
+};
+
+// The record of the back-end now installed; null while it is not. A keeper left
+// behind by closeSystemAudio keeps its own reference, so `abandoned` tells that
+// it is still alive (SDL cannot be opened again beside it).
+struct SystemAudioSlot {
+  std::shared_ptr<SystemAudio> current;
+  std::weak_ptr<SystemAudio> abandoned;
+};
+SystemAudioSlot slot;
+
+void setWake(SystemAudio& audio, bool SystemAudio::*field) {
+  {
+    std::lock_guard<std::mutex> lock(audio.wakeMutex);
+    audio.*field = true;
+  }
+  audio.wake.notify_all();
 }
 
-void noteSilence(int frames);
-
-void SDLCALL renderHook(void*, Uint8* stream, int length) {
-  renderMusic(reinterpret_cast<int16_t*>(stream), length / 4);
-  noteSilence(length / 4);
-}
+// The record the devices call into. They are installed only while it exists.
+SystemAudio& audio() { return *slot.current; }
 
 bool silentDriver() {
   const char* name = SDL_GetCurrentAudioDriver();
   return name != nullptr && std::string(name) == "dummy";
+}
+
+// ---- The device (deviceMutex held) ----
+
+void stopChunk(SystemAudio& a) {
+  // Halting takes the audio lock: the chunk is no longer read once it returns.
+  Mix_HaltChannel(-1);
+  if (a.chunk != nullptr) Mix_FreeChunk(a.chunk);
+  a.chunk = nullptr;
+}
+
+void playChunk(SystemAudio& a, const uint8_t* image, size_t size, bool loop) {
+  stopChunk(a);
+  if (image == nullptr || size == 0 || size > INT_MAX) return;
+  SDL_RWops* source = SDL_RWFromConstMem(image, static_cast<int>(size));
+  if (source == nullptr) return;
+  // The samples are copied out of the image; a damaged image gives nothing or a
+  // partial sound.
+  a.chunk = Mix_LoadWAV_RW(source, 1);
+  if (a.chunk == nullptr) return;
+  Mix_PlayChannel(0, a.chunk, loop ? -1 : 0);
+}
+
+// On the audio thread, after each period: silence is counted, and two seconds of
+// it ask the keeper to close the device.
+void noteSilence(SystemAudio& a, int frames) {
+  if (Mix_Playing(0) != 0 || !musicSilent()) {
+    a.silentFrames = 0;
+    return;
+  }
+  if (a.silentFrames >= idleFrames) return;
+  a.silentFrames += frames;
+  if (a.silentFrames >= idleFrames) setWake(a, &SystemAudio::idleSeen);
+}
+
+void SDLCALL renderHook(void* data, Uint8* stream, int length) {
+  renderMusic(reinterpret_cast<int16_t*>(stream), length / 4);
+  noteSilence(*static_cast<SystemAudio*>(data), length / 4);
 }
 
 bool openDevice() {
@@ -91,6 +151,35 @@ bool openMixer() {
   return true;
 }
 
+// The device has just opened; its audio thread has not run yet.
+void adoptDevice(SystemAudio& a) {
+  a.silentFrames = 0;
+  Mix_AllocateChannels(1);
+  // New channels start at full volume.
+  Mix_Volume(-1, effectsMixerVolume());
+  a.deviceOpen = true;
+  if (a.pending.image != nullptr) playChunk(a, a.pending.image, a.pending.size, a.pending.loop);
+  a.pending = {};
+  Mix_HookMusic(renderHook, &a);
+}
+
+void closeDevice(SystemAudio& a) {
+  if (!a.deviceOpen) return;
+  stopChunk(a);
+  Mix_HookMusic(nullptr, nullptr);
+  // Waits for the audio thread to end.
+  Mix_CloseAudio();
+  a.deviceOpen = false;
+}
+
+// A sound starts: the device must be open for it.
+void soundWanted(SystemAudio& a) {
+  std::lock_guard<std::mutex> lock(a.deviceMutex);
+  if (!a.deviceOpen) setWake(a, &SystemAudio::openWanted);
+}
+
+// ---- The keeper thread ----
+
 // FluidSynth loads a SoundFont's samples in an OpenMP loop, which starts a pool
 // of one spinning thread per core for a load of a few milliseconds. One thread
 // on the loading thread keeps the pool from being made. The library is only
@@ -100,211 +189,113 @@ void loadSoundFontsOnThisThreadOnly() {
   if (void* set = dlsym(RTLD_DEFAULT, "omp_set_num_threads")) reinterpret_cast<SetThreads>(set)(1);
 }
 
-// The opening thread stays, as the keeper of the device: an audio thread that
-// mixes silence still wakes for every period, so the device is closed once
-// nothing has sounded for a while, and opened again (keeping the driver) when a
-// sound starts. Asked through these, under keeperMutex; it sleeps in between.
-constexpr int idleFrames = 2 * deviceRate;
-std::mutex keeperMutex;
-std::condition_variable keeperWake;
-bool openWanted = false;
-bool idleSeen = false;
-bool quitWanted = false;
-bool openingDone = false;
-
-void askKeeper(bool& what) {
-  {
-    std::lock_guard<std::mutex> lock(keeperMutex);
-    what = true;
-  }
-  keeperWake.notify_all();
-}
-
-// On the audio thread only: frames of silence since the last sound.
-int silentFrames = 0;
-
-void noteSilence(int frames) {
-  if (Mix_Playing(0) != 0 || !musicSilent()) {
-    silentFrames = 0;
-    return;
-  }
-  if (silentFrames >= idleFrames) return;
-  silentFrames += frames;
-  if (silentFrames >= idleFrames) askKeeper(idleSeen);
-}
-
-// The wave device of the system back-end, and the keeper of the device's state:
-// while it is not open, the wave asked for waits here and starts when it opens.
-class SystemWave final : public WaveDevice {
- public:
-  void play(const uint8_t* image, size_t size, bool loop) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (deviceOpen_) {
-      mixerWave().play(image, size, loop);
-    } else {
-      pending_ = {image, size, loop};
-      askKeeper(openWanted);
-    }
-  }
-  void stopAll() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_ = {};
-    if (deviceOpen_) mixerWave().stopAll();
-  }
-  // A piece started: the device must play.
-  void musicStarted() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!deviceOpen_) askKeeper(openWanted);
-  }
-  // On the opening thread, once the device has opened the first time.
-  void deviceOpened() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    adopt();
-  }
-  // On the keeper thread.
-  void reopen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!deviceOpen_ && openDevice()) adopt();
-  }
-  // On the keeper thread: closes the device unless a sound started meanwhile.
-  void closeIfSilent() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!deviceOpen_ || pending_.image != nullptr || Mix_Playing(0) != 0 || !musicSilent()) return;
-    close();
-  }
-  void deviceClosed() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    close();
-    pending_ = {};
-  }
-  bool deviceOpen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return deviceOpen_;
-  }
-  int frames() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return deviceOpen_ ? mixerWave().frames() : 0;
-  }
-  bool sounding() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return deviceOpen_ && Mix_Playing(0) != 0;
-  }
-
- private:
-  struct Pending {
-    const uint8_t* image = nullptr;
-    size_t size = 0;
-    bool loop = false;
-  };
-  // Under mutex_, with the device just opened.
-  void adopt() {
-    // The audio thread has not run yet.
-    silentFrames = 0;
-    Mix_AllocateChannels(1);
-    deviceOpen_ = true;
-    if (pending_.image != nullptr) mixerWave().play(pending_.image, pending_.size, pending_.loop);
-    pending_ = {};
-    Mix_HookMusic(renderHook, nullptr);
-  }
-  // Under mutex_.
-  void close() {
-    if (!deviceOpen_) return;
-    mixerWave().stopAll();
-    Mix_HookMusic(nullptr, nullptr);
-    // Waits for the audio thread to end.
-    Mix_CloseAudio();
-    deviceOpen_ = false;
-  }
-  std::mutex mutex_;
-  bool deviceOpen_ = false;
-  Pending pending_;
-};
-
-SystemWave& systemWave() {
-  static SystemWave instance;
-  return instance;
-}
-
 // The synthesizer is made before the device is looked for, which can take a
 // tenth of a second: the music devices wait only for the synthesizer. Its
 // SoundFont is loaded once the device has opened (not at all for the silent
-// driver), before the synthesizer is first rendered, so no note is missed.
-std::mutex synthMutex;
-std::condition_variable synthMade;
-bool synthReady = false;
-
-void waitForSynth() {
-  std::unique_lock<std::mutex> lock(synthMutex);
-  synthMade.wait(lock, [] { return synthReady; });
-}
-
-// Runs on the opening thread: the synthesizer, then the device it renders into.
-void openSystemAudio(const std::string& soundFont) {
+// driver), before the synthesizer is first rendered, so no note is missed. Then
+// the thread stays as the keeper of the device, asleep between requests.
+void keepSystemAudio(SystemAudio& a, const std::string& soundFont) {
   openMusicSynth(std::string(), deviceRate);
-  {
-    std::lock_guard<std::mutex> lock(synthMutex);
-    synthReady = true;
-  }
-  synthMade.notify_all();
+  setWake(a, &SystemAudio::synthReady);
 
   bool real = openMixer();
+  bool open = real;
   if (!real) {
     // SDL never falls back to its silent driver on its own.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool silent = openMixer();
+    open = openMixer();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!silent) {
-      closeMusicSynth();
-      std::lock_guard<std::mutex> lock(keeperMutex);
-      openingDone = true;
-      keeperWake.notify_all();
-      return;
-    }
+    if (!open) closeMusicSynth();
   }
-  realDevice = real && !silentDriver();
-  if (silentDriver()) {
-    // Nothing is heard: pieces run and end on no voices and no effects.
-    stopMusicEffects();
-  } else {
-    loadSoundFontsOnThisThreadOnly();
-    loadMusicSoundFont(soundFont);
-  }
-  systemWave().deviceOpened();
-  systemOpen = true;
-  std::unique_lock<std::mutex> lock(keeperMutex);
-  openingDone = true;
-  keeperWake.notify_all();
-  for (;;) {
-    keeperWake.wait(lock, [] { return quitWanted || openWanted || idleSeen; });
-    if (quitWanted) return;
-    const bool open = openWanted;
-    openWanted = idleSeen = false;
-    lock.unlock();
-    if (open) {
-      systemWave().reopen();
+  if (open) {
+    if (silentDriver()) {
+      // Nothing is heard: pieces run and end on no voices and no effects.
+      stopMusicEffects();
     } else {
-      systemWave().closeIfSilent();
+      loadSoundFontsOnThisThreadOnly();
+      loadMusicSoundFont(soundFont);
+    }
+    std::lock_guard<std::mutex> lock(a.deviceMutex);
+    adoptDevice(a);
+  }
+  std::unique_lock<std::mutex> lock(a.wakeMutex);
+  a.systemOpen = open;
+  a.realDevice = open && real && !silentDriver();
+  a.openingDone = true;
+  a.wake.notify_all();
+  if (!open) return;
+  for (;;) {
+    a.wake.wait(lock, [&] { return a.quitWanted || a.openWanted || a.idleSeen; });
+    if (a.quitWanted) return;
+    const bool reopen = a.openWanted;
+    a.openWanted = a.idleSeen = false;
+    lock.unlock();
+    {
+      std::lock_guard<std::mutex> device(a.deviceMutex);
+      if (reopen) {
+        if (!a.deviceOpen && openDevice()) adoptDevice(a);
+      } else if (a.deviceOpen && a.pending.image == nullptr && Mix_Playing(0) == 0 && musicSilent()) {
+        // Closed unless a sound started meanwhile.
+        closeDevice(a);
+      }
     }
     lock.lock();
   }
 }
 
-// Waits for the opening; when not even the silent driver opened, the recording
-// devices go back in.
+// Waits for the keeper to open the device; when not even the silent driver
+// opened, the recording devices go back in.
 void finishOpening() {
-  if (!opening.joinable()) return;
+  if (!slot.current) return;
+  SystemAudio& a = audio();
+  bool open = false;
   {
-    std::unique_lock<std::mutex> lock(keeperMutex);
-    keeperWake.wait(lock, [] { return openingDone; });
+    std::unique_lock<std::mutex> lock(a.wakeMutex);
+    a.wake.wait(lock, [&] { return a.openingDone; });
+    open = a.systemOpen;
   }
-  if (!systemOpen) {
-    opening.join();
+  if (!open) {
+    if (a.keeper.joinable()) a.keeper.join();
+    slot.current.reset();
     installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
   }
 }
 
-// The music devices of the system back-end: each call waits for the
-// synthesizer, and a piece that starts asks for the device.
+// The record while it is installed and its device opened; null otherwise.
+SystemAudio* openedAudio() {
+  finishOpening();
+  return slot.current.get();
+}
+
+void waitForSynth(SystemAudio& a) {
+  std::unique_lock<std::mutex> lock(a.wakeMutex);
+  a.wake.wait(lock, [&] { return a.synthReady; });
+}
+
+// ---- The devices the engine plays through ----
+
+class SystemWave final : public WaveDevice {
+ public:
+  void play(const uint8_t* image, size_t size, bool loop) override {
+    SystemAudio& a = audio();
+    std::lock_guard<std::mutex> lock(a.deviceMutex);
+    if (a.deviceOpen) {
+      playChunk(a, image, size, loop);
+    } else {
+      a.pending = {image, size, loop};
+      setWake(a, &SystemAudio::openWanted);
+    }
+  }
+  void stopAll() override {
+    SystemAudio& a = audio();
+    std::lock_guard<std::mutex> lock(a.deviceMutex);
+    a.pending = {};
+    if (a.deviceOpen) stopChunk(a);
+  }
+};
+
+// The music devices: each call waits for the synthesizer, and a piece that
+// starts asks for the device.
 class SystemLibrary final : public MidiLibrary {
  public:
   int32_t configure(int32_t volume, int32_t repeats) override { return next().configure(volume, repeats); }
@@ -313,15 +304,16 @@ class SystemLibrary final : public MidiLibrary {
   void locate(uint32_t handle, int32_t measure, int32_t tick) override { next().locate(handle, measure, tick); }
   void start(uint32_t handle, int32_t run) override {
     next().start(handle, run);
-    if (run == 1) systemWave().musicStarted();
+    if (run == 1) soundWanted(audio());
   }
   void halt() override { next().halt(); }
   void release(uint32_t handle) override { next().release(handle); }
   int32_t status() override { return next().status(); }
+  int32_t awaitHalt(uint32_t boundMs) override { return next().awaitHalt(boundMs); }
 
  private:
   static MidiLibrary& next() {
-    waitForSynth();
+    waitForSynth(audio());
     return synthMidiLibrary();
   }
 };
@@ -331,26 +323,77 @@ class SystemSequencer final : public Sequencer {
   int32_t open(const char* fileName, int32_t* device) override { return next().open(fileName, device); }
   int32_t play(int32_t device, uint32_t generation) override {
     const int32_t result = next().play(device, generation);
-    if (result == 0) systemWave().musicStarted();
+    if (result == 0) soundWanted(audio());
     return result;
   }
   void close(int32_t device) override { next().close(device); }
 
  private:
   static Sequencer& next() {
-    waitForSynth();
+    waitForSynth(audio());
     return synthSequencer();
   }
 };
 
+SystemWave systemWave;
 SystemLibrary systemLibrary;
 SystemSequencer systemSequencer;
+
+void closeSystemAudio() {
+  if (!slot.current) return;
+  SystemAudio& a = audio();
+  {
+    // Looking for a device can block inside the system's sound or message-bus
+    // services (seen: a bus read that never returned). Closing must not hang
+    // the player's exit on it: after a while the keeper is left to end with the
+    // process, holding its own reference to the record; it stops at once if
+    // the opening ever completes.
+    std::unique_lock<std::mutex> lock(a.wakeMutex);
+    if (!a.wake.wait_for(lock, std::chrono::seconds(5), [&] { return a.openingDone; })) {
+      a.quitWanted = true;
+      a.keeper.detach();
+      slot.abandoned = slot.current;
+      lock.unlock();
+      slot.current.reset();
+      std::fputs("harlo: the sound device did not answer; closing without it\n", stderr);
+      return;
+    }
+  }
+  finishOpening();
+  if (!slot.current) return;
+  setWake(a, &SystemAudio::quitWanted);
+  a.keeper.join();
+  {
+    std::lock_guard<std::mutex> lock(a.deviceMutex);
+    closeDevice(a);
+    a.pending = {};
+  }
+  stopMusicDevices();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  setEffectsVolumeHook(nullptr);
+  slot.current.reset();
+}
+
+// The player's effects volume changed (volume.h): at once on the wave that plays.
+void applyEffectsVolume() {
+  if (!slot.current) return;
+  SystemAudio& a = audio();
+  std::lock_guard<std::mutex> lock(a.deviceMutex);
+  if (a.deviceOpen) Mix_Volume(-1, effectsMixerVolume());
+}
+
+void closeSystemBackEnd() {
+  closeSystemAudio();
+  stopMusicDevices();
+}
 
 }  // namespace
 
 void startSystemAudio() {
-  if (opening.joinable() || systemOpen) return;
+  if (slot.current) return;
   useRecordingAudio();
+  // A keeper stuck in the system's services still holds SDL.
+  if (!slot.abandoned.expired()) return;
   // The setting is read here, on the caller's thread.
   const std::string soundFont = chosenSoundFont();
   // The audio thread must stop before the synthesizer's static state goes at
@@ -358,11 +401,12 @@ void startSystemAudio() {
   musicSynthHasSoundFont();
   static const bool closesAtExit = (std::atexit([] { useRecordingAudio(); }), true);
   (void)closesAtExit;
-  synthReady = false;
-  openingDone = openWanted = idleSeen = quitWanted = false;
-  installAudio(&systemWave(), &systemLibrary, &systemSequencer);
-  opening = std::thread([soundFont] {
-    openSystemAudio(soundFont);
+  slot.current = std::make_shared<SystemAudio>();
+  installAudio(&systemWave, &systemLibrary, &systemSequencer, closeSystemBackEnd);
+  setEffectsVolumeHook(applyEffectsVolume);
+  std::shared_ptr<SystemAudio> held = slot.current;
+  slot.current->keeper = std::thread([held, soundFont] {
+    keepSystemAudio(*held, soundFont);
     // SDL keeps its error message in storage of each thread, which it frees
     // by itself only for threads it made.
     SDL_TLSCleanup();
@@ -371,60 +415,43 @@ void startSystemAudio() {
 
 bool useSystemAudio() {
   startSystemAudio();
-  finishOpening();
-  return realDevice;
-}
-
-void closeSystemAudio() {
-  if (opening.joinable()) {
-    // Looking for a device can block inside the system's sound or message-bus
-    // services (seen: a bus read that never returned). Closing must not hang
-    // the player's exit on it: after a while the thread is left to end with
-    // the process; it stops at once if the opening ever completes.
-    std::unique_lock<std::mutex> lock(keeperMutex);
-    if (!keeperWake.wait_for(lock, std::chrono::seconds(5), [] { return openingDone; })) {
-      quitWanted = true;
-      opening.detach();
-      std::fputs("harlo: the sound device did not answer; closing without it\n", stderr);
-      return;
-    }
-  }
-  finishOpening();
-  if (!systemOpen) return;
-  askKeeper(quitWanted);
-  opening.join();
-  systemOpen = false;
-  realDevice = false;
-  systemWave().deviceClosed();
-  stopMusicDevices();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SystemAudio* a = openedAudio();
+  if (a == nullptr) return false;
+  std::lock_guard<std::mutex> lock(a->wakeMutex);
+  return a->realDevice;
 }
 
 bool systemDeviceOpen() {
-  finishOpening();
-  return systemOpen && systemWave().deviceOpen();
+  SystemAudio* a = openedAudio();
+  if (a == nullptr) return false;
+  std::lock_guard<std::mutex> lock(a->deviceMutex);
+  return a->deviceOpen;
 }
 
 std::string systemAudioDriver() {
-  finishOpening();
-  if (!systemOpen) return "";
+  if (openedAudio() == nullptr) return "";
   const char* name = SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
 
 int systemWaveFrames() {
-  finishOpening();
-  return systemOpen ? systemWave().frames() : 0;
+  SystemAudio* a = openedAudio();
+  if (a == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(a->deviceMutex);
+  return a->deviceOpen && a->chunk ? static_cast<int>(a->chunk->alen / 4) : 0;
 }
+
 bool systemWaveSounding() {
-  finishOpening();
-  return systemOpen && systemWave().sounding();
+  SystemAudio* a = openedAudio();
+  if (a == nullptr) return false;
+  std::lock_guard<std::mutex> lock(a->deviceMutex);
+  return a->deviceOpen && Mix_Playing(0) != 0;
 }
 
 bool useOfflineMusic(const std::string& soundFont) {
   useRecordingAudio();
   if (!openMusicSynth(soundFont, deviceRate)) return false;
-  installAudio(&recordingWaveDevice(), &synthMidiLibrary(), &synthSequencer());
+  installAudio(&recordingWaveDevice(), &synthMidiLibrary(), &synthSequencer(), stopMusicDevices);
   return true;
 }
 

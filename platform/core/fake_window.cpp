@@ -6,13 +6,13 @@ namespace harlo {
 
 void FakeWindow::setTimer(int timer, uint32_t intervalMs) {
   logCall(calls, "setTimer " + std::to_string(timer) + " " + std::to_string(intervalMs));
-  if (timer < 1 || timer > 3) return;
+  if (timer < firstWindowTimer || timer > lastWindowTimer) return;
   timers[timer] = Timer{true, intervalMs, now + intervalMs};
 }
 
 void FakeWindow::killTimer(int timer) {
   logCall(calls, "killTimer " + std::to_string(timer));
-  if (timer < 1 || timer > 3) return;
+  if (timer < firstWindowTimer || timer > lastWindowTimer) return;
   timers[timer].running = false;
 }
 
@@ -36,7 +36,7 @@ int FakeWindow::firstDueTimer(uint32_t limit) const {
   int best = 0;
   uint32_t bestOffset = 0;
   const uint32_t horizon = limit - now;
-  for (int t = 1; t <= 3; ++t) {
+  for (int t = firstWindowTimer; t <= lastWindowTimer; ++t) {
     if (!timers[t].running) continue;
     // Offsets from now; a timer already overdue counts as due now.
     const uint32_t offset = static_cast<int32_t>(timers[t].due - now) < 0 ? 0 : timers[t].due - now;

@@ -42,7 +42,7 @@ class FakeWindow : public WindowServices {
   // timer again (as the prompt timer does) has the last word.
   void rearm(int timer);
 
-  Timer timers[4];  // index 1 to 3; 0 unused
+  Timer timers[lastWindowTimer + 1];  // index 1 to 3; 0 unused
   uint32_t now = 0;
   std::string title;  // Shift-JIS bytes of the last setTitle
   int repaints = 0;

@@ -1,5 +1,6 @@
 #include "platform/core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace harlo {
 namespace {
@@ -44,36 +47,67 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-}  // namespace
+constexpr char newFileMark[] = ".new-";
+constexpr size_t newFileSuffix = 6;  // the XXXXXX that mkstemp fills with letters and digits
 
-bool replaceFile(const std::string& path, const void* data, size_t size) {
-  // The temporary name is in the same folder so that rename never crosses a file
-  // system; mkstemp creates it exclusively, so nothing planted can be followed.
-  std::string temporary = path + ".new-XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
+// Creates `base`.new-XXXXXX exclusively, so nothing planted can be followed;
+// -1 with errno set when it cannot.
+int createNewFile(const std::string& base, std::string& made) {
+  std::string pattern = base + newFileMark + std::string(newFileSuffix, 'X');
+  std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  temporary.assign(name.data());
+  if (fd >= 0) made.assign(name.data());
+  return fd;
+}
+
+bool leftoverOf(const std::string& entry, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const size_t stem = name.size() + sizeof newFileMark - 1;
+    if (entry.size() != stem + newFileSuffix || entry.compare(0, name.size(), name) != 0 ||
+        entry.compare(name.size(), sizeof newFileMark - 1, newFileMark) != 0)
+      continue;
+    if (std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(stem), entry.end(), [](unsigned char c) {
+          return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string writeFailureReason(const WriteResult& result) {
+  if (!result.failed()) return {};
+  return result.error != 0 ? std::strerror(result.error) : "unknown error";
+}
+
+WriteResult replaceFile(const std::string& path, const void* data, size_t size) {
+  // The new file is in the same folder so that rename never crosses a file system.
+  std::string temporary;
+  const int fd = createNewFile(path, temporary);
+  if (fd < 0) return {WriteOutcome::createFailed, errno};
   // mkstemp makes the file 0600; a saved game is as readable as other files here.
   ::fchmod(fd, 0644 & ~processUmask());
-  bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
+  WriteResult result;
+  if (!writeAll(fd, static_cast<const uint8_t*>(data), size) || ::fsync(fd) != 0)
+    result = {WriteOutcome::writeFailed, errno};
+  if (::close(fd) != 0 && result.written()) result = {WriteOutcome::writeFailed, errno};
+  if (result.written() && ::rename(temporary.c_str(), path.c_str()) != 0) result = {WriteOutcome::renameFailed, errno};
+  if (!result.written()) {
     ::unlink(temporary.c_str());
-    return false;
+    return result;
   }
   const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);
   }
-  return true;
+  return {};
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
-  bytes.clear();
+bool openReadOnly(const std::string& path, ReadOnlyFile& file) {
+  closeReadOnly(file);
   // Without O_NONBLOCK a named pipe planted at the name would block the open
   // until some writer came; with it the open returns and the check below
   // refuses anything that is not a regular file. Regular files read the same.
@@ -84,19 +118,98 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit
     ::close(fd);
     return false;
   }
+  file.descriptor = fd;
+  file.length = info.st_size;
+  return true;
+}
+
+void closeReadOnly(ReadOnlyFile& file) {
+  if (file.descriptor >= 0) ::close(file.descriptor);
+  file = ReadOnlyFile{};
+}
+
+size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t size) {
+  if (file.descriptor < 0 || offset < 0) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(file.descriptor, static_cast<uint8_t*>(buffer) + done, size - done,
+                              static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset) {
+  if (file.descriptor < 0 || offset >= file.length) return offset;
+  const off_t data = ::lseek(file.descriptor, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::max<int64_t>(offset, std::min<int64_t>(data, file.length));
+  // No data from here to the end: the rest is one hole. Any other failure (a
+  // file system without holes) says nothing.
+  return errno == ENXIO ? file.length : offset;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
+  bytes.clear();
+  ReadOnlyFile file;
+  if (!openReadOnly(path, file)) return false;
   uint8_t chunk[65536];
+  int64_t offset = 0;
   while (bytes.size() < limit) {
     const size_t want = std::min(sizeof chunk, limit - bytes.size());
-    const ssize_t n = ::read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    const size_t n = readAt(file, offset, chunk, want);
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
+    offset += static_cast<int64_t>(n);
   }
-  ::close(fd);
+  closeReadOnly(file);
   return true;
+}
+
+bool regularFileTime(const std::string& path, int64_t& seconds) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  seconds = static_cast<int64_t>(info.st_mtime);
+  return true;
+}
+
+bool entryExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool folderWritable(const std::string& folder) {
+  std::string probe;
+  const int fd = createNewFile(folder + "/" + writeProbeName, probe);
+  if (fd < 0) return false;
+  ::close(fd);
+  return ::unlink(probe.c_str()) == 0;
+}
+
+int removeReplacementLeftovers(const std::string& folder, const std::vector<std::string>& names) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!leftoverOf(entry->d_name, names)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(listing);
+  return removed;
+}
+
+WriteResult makeFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return {WriteOutcome::folderFailed, error.value()};
+  // create_directories accepts an existing folder, but so must what stands there be one.
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return {WriteOutcome::folderFailed, errno};
+  if (!S_ISDIR(info.st_mode)) return {WriteOutcome::folderFailed, ENOTDIR};
+  return {};
 }
 
 }  // namespace harlo

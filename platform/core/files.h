@@ -6,6 +6,9 @@
 // written through. replaceFile writes a new file beside the old one, flushes it to
 // the disk and renames it over the old name: the old file stays whole until the
 // new one is complete, and rename replaces a link itself, not what it points to.
+// The new file is named after the old one: NAME.new-XXXXXX, six letters or
+// digits. A process killed between creating it and renaming it leaves one such
+// file behind; removeReplacementLeftovers clears them, and nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,14 +16,76 @@
 
 namespace harlo {
 
-// Writes `size` bytes to `path` by replacing the file. Returns true when the new
-// file is in place; on failure the old file (if any) is left as it was and the
-// temporary file is removed.
-bool replaceFile(const std::string& path, const void* data, size_t size);
+// How a write of a whole file ended, with the system's errno of the step that
+// failed, so that a lost save can be told to the user with its reason.
+enum class WriteOutcome : uint8_t {
+  written,       // the new file is in place
+  notAttempted,  // nothing was asked to be written (a slot number outside 1 to 5)
+  folderFailed,  // the folder for the file could not be made
+  createFailed,  // no new file could be made in the folder (read-only, no permission)
+  writeFailed,   // the bytes did not all reach the disk (full disk, file-size limit, I/O error)
+  renameFailed,  // the new file could not take the name (a folder stands there)
+};
+
+struct WriteResult {
+  WriteOutcome outcome = WriteOutcome::written;
+  int error = 0;  // errno of the failed step; 0 when written
+
+  bool written() const { return outcome == WriteOutcome::written; }
+  // A write was tried and did not land: what a user must be told of.
+  bool failed() const { return outcome != WriteOutcome::written && outcome != WriteOutcome::notAttempted; }
+  explicit operator bool() const { return written(); }
+};
+
+// The system's words for why the write failed ("No space left on device"); ""
+// when it did not fail.
+std::string writeFailureReason(const WriteResult& result);
+
+// Writes `size` bytes to `path` by replacing the file. On failure the old file
+// (if any) is left as it was and the temporary file is removed.
+WriteResult replaceFile(const std::string& path, const void* data, size_t size);
+
+// A regular file held open for reads at any position (the archives, for the whole
+// run). Opening never blocks: a named pipe or a device planted at the name is
+// refused at once, as is a folder.
+struct ReadOnlyFile {
+  int descriptor = -1;
+  int64_t length = 0;  // the size when it was opened
+};
+
+// Opens `path` for reading when it is a regular file; false otherwise (`file`
+// is then closed).
+bool openReadOnly(const std::string& path, ReadOnlyFile& file);
+void closeReadOnly(ReadOnlyFile& file);
+// Reads up to `size` bytes from `offset`; returns how many arrived (fewer at the
+// end of the file or on a read error).
+size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t size);
+// The first position at or after `offset` where the file may hold data: the
+// bytes in between are a hole and read as zeros. `offset` itself when the file
+// system cannot tell; the file's length when nothing but a hole follows.
+int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset);
 
 // Reads at most `limit` bytes of `path` into `bytes`. Returns false when the file
 // cannot be opened or is not a regular file (a folder, a device), leaving `bytes`
 // empty.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX);
+
+// The modification time of `path` in seconds since the epoch, when it is a
+// regular file (a link is followed; nothing is opened, so a pipe never blocks).
+bool regularFileTime(const std::string& path, int64_t& seconds);
+// True when an entry of any kind (a dangling link too) stands at `path`.
+bool entryExists(const std::string& path);
+
+// True when a file can really be made in `folder`: one is created and removed
+// again. Mode bits say nothing for root, and a read-only mount answers only to a
+// real write. The probe is named as replaceFile names its new files.
+constexpr const char* writeProbeName = ".harlo-probe";
+bool folderWritable(const std::string& folder);
+// Removes, from `folder`, the regular files that replaceFile of one of `names`
+// left behind (NAME.new-XXXXXX); returns how many. Nothing else is touched: not
+// other names, not links or folders that look like leftovers.
+int removeReplacementLeftovers(const std::string& folder, const std::vector<std::string>& names);
+// Makes `folder` and its missing parents.
+WriteResult makeFolder(const std::string& folder);
 
 }  // namespace harlo

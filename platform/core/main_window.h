@@ -20,6 +20,15 @@ class WindowCanvas {
   virtual void drawPixels(const uint8_t* pixels, int stride, int width, int height, int x, int y) = 0;
 };
 
+// The main window's three timers, by the numbers the window knows them by.
+enum WindowTimer : int {
+  transitionTimer = 1,  // steps a running transition (gfx/transitions.h)
+  waitTimer = 2,        // ends a script wait (scene/scene_update.h)
+  promptTimer = 3,      // flips the blinking decision-key prompt (shell/)
+};
+constexpr int firstWindowTimer = transitionTimer;
+constexpr int lastWindowTimer = promptTimer;
+
 class WindowServices {
  public:
   virtual ~WindowServices() = default;

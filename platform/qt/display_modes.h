@@ -8,7 +8,7 @@
 // 16 bits reports its depth as it is, which the mode search refuses.
 #include <vector>
 
-#include "platform/core/window_host.h"
+#include "platform/core/display_mode.h"
 
 class QScreen;
 

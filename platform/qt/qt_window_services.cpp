@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t shortestInterval = 10;
 
-bool validTimer(int timer) { return timer >= 1 && timer <= 3; }
+bool validTimer(int timer) { return timer >= firstWindowTimer && timer <= lastWindowTimer; }
 
 }  // namespace
 

@@ -40,7 +40,7 @@ class QtWindowServices final : public WindowServices {
  private:
   QWidget* picture_;
   std::function<void(int)> onTimer_;
-  QTimer timers_[4];  // 1 to 3; 0 unused
+  QTimer timers_[lastWindowTimer + 1];  // 1 to 3; 0 unused
   int repaintDepth_ = 0;
 };
 

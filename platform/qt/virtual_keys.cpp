@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/core/virtual_keys.h"
+
 namespace harlo {
 namespace {
 
@@ -16,30 +18,30 @@ constexpr KeyCode keyCodes[] = {
     {Qt::Key_Tab, 9},
     {Qt::Key_Backtab, 9},
     {Qt::Key_Clear, 12},
-    {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},
+    {Qt::Key_Return, vkReturn},
+    {Qt::Key_Enter, vkReturn},
     {Qt::Key_Shift, 16},
     {Qt::Key_Control, 17},
-    {Qt::Key_Alt, 18},
-    {Qt::Key_AltGr, 18},
+    {Qt::Key_Alt, vkMenu},
+    {Qt::Key_AltGr, vkMenu},
     {Qt::Key_Pause, 19},
     {Qt::Key_CapsLock, 20},
     {Qt::Key_Hiragana_Katakana, 21},
     {Qt::Key_Hiragana, 21},
     {Qt::Key_Katakana, 21},
     {Qt::Key_Kanji, 25},
-    {Qt::Key_Escape, 27},
+    {Qt::Key_Escape, vkEscape},
     {Qt::Key_Henkan, 28},
     {Qt::Key_Muhenkan, 29},
-    {Qt::Key_Space, 32},
+    {Qt::Key_Space, vkSpace},
     {Qt::Key_PageUp, 33},
     {Qt::Key_PageDown, 34},
     {Qt::Key_End, 35},
     {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},
-    {Qt::Key_Right, 39},
-    {Qt::Key_Down, 40},
+    {Qt::Key_Left, vkLeft},
+    {Qt::Key_Up, vkUp},
+    {Qt::Key_Right, vkRight},
+    {Qt::Key_Down, vkDown},
     {Qt::Key_Select, 41},
     {Qt::Key_Printer, 42},
     {Qt::Key_Execute, 43},
@@ -119,7 +121,7 @@ constexpr KeyCode keyCodes[] = {
 // Lock off) are the keys of the main block.
 constexpr KeyCode keypadCodes[] = {
     {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},  {Qt::Key_Comma, 108}, {Qt::Key_Minus, 109},
-    {Qt::Key_Period, 110},   {Qt::Key_Slash, 111}, {Qt::Key_Enter, 13},  {Qt::Key_Return, 13},
+    {Qt::Key_Period, 110},   {Qt::Key_Slash, 111}, {Qt::Key_Enter, vkReturn},  {Qt::Key_Return, vkReturn},
     {Qt::Key_Equal, 146},
 };
 
@@ -138,14 +140,14 @@ int lookUp(const KeyCode* begin, const KeyCode* end, int qtKey) {
 
 int virtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, uint32_t nativeScanCode) {
   if (modifiers & Qt::KeypadModifier) {
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return vkNumpad0 + (qtKey - Qt::Key_0);
     if (int code = lookUp(std::begin(keypadCodes), std::end(keypadCodes), qtKey)) return code;
   } else if (nativeScanCode >= firstDigitRowScanCode && nativeScanCode <= lastDigitRowScanCode) {
-    return nativeScanCode == lastDigitRowScanCode ? 48 : 49 + static_cast<int>(nativeScanCode - firstDigitRowScanCode);
+    return nativeScanCode == lastDigitRowScanCode ? vk0 : vk0 + 1 + static_cast<int>(nativeScanCode - firstDigitRowScanCode);
   }
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // Qt's letters are the codes
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vkF1 + (qtKey - Qt::Key_F1);
   return lookUp(std::begin(keyCodes), std::end(keyCodes), qtKey);
 }
 

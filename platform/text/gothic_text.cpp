@@ -47,7 +47,7 @@ struct GothicFont {
   bool embolden = false;
   std::string file;
   std::string family;
-  ShiftJisDecoder decoder;
+  Cp932Decoder decoder;
   std::unordered_map<uint32_t, Glyph> glyphs;  // by Shift-JIS code
 };
 
@@ -160,7 +160,7 @@ Glyph renderGlyph(GothicFont* font, uint32_t codePoint, int advance) {
 const Glyph& glyphFor(GothicFont* font, const ShiftJisChar& c) {
   auto found = font->glyphs.find(c.code);
   if (found != font->glyphs.end()) return found->second;
-  int32_t codePoint = font->decoder.decode(c);
+  int32_t codePoint = decodeShiftJisChar(font->decoder, c);
   if (codePoint < 0) codePoint = static_cast<int32_t>(c.fullWidth() ? kFullReplacement : kHalfReplacement);
   // Control characters draw nothing.
   Glyph glyph = codePoint < 0x20 ? Glyph{} : renderGlyph(font, static_cast<uint32_t>(codePoint), advanceOf(font, c));

@@ -1,8 +1,14 @@
 #pragma once
-// Cutting Shift-JIS (CP932) text into characters, and decoding them with iconv.
-#include <iconv.h>
-
+// Cutting Shift-JIS (CP932) text into the characters the renderer draws, and
+// decoding them (with the one iconv wrapper, platform/core/text_decoding.h).
+//
+// The lead bytes here are CP932's, 0x81 to 0x9F and 0xE0 to 0xFC, as the font
+// draws them. The script stepper (script/stepper.h) keeps the script's own,
+// narrower rule (0xE0 to 0xEF) for where it cuts a message row; the two differ
+// on purpose.
 #include <cstdint>
+
+#include "platform/core/text_decoding.h"
 
 namespace harlo {
 
@@ -28,18 +34,12 @@ inline ShiftJisChar nextShiftJisChar(const uint8_t* text) {
   return {lead, 1};
 }
 
-// Decodes characters with one iconv conversion from CP932.
-class ShiftJisDecoder {
- public:
-  ShiftJisDecoder();
-  ~ShiftJisDecoder();
-  ShiftJisDecoder(const ShiftJisDecoder&) = delete;
-  ShiftJisDecoder& operator=(const ShiftJisDecoder&) = delete;
-  // The Unicode code point of the character, or -1 when it does not decode.
-  int32_t decode(const ShiftJisChar& c);
-
- private:
-  iconv_t converter_;
-};
+// The Unicode code point of the character, or -1 when it does not decode.
+inline int32_t decodeShiftJisChar(Cp932Decoder& decoder, const ShiftJisChar& c) {
+  if (c.length == 0) return -1;
+  const uint8_t bytes[2] = {static_cast<uint8_t>(c.length == 2 ? c.code >> 8 : c.code),
+                            static_cast<uint8_t>(c.code & 0xFF)};
+  return decoder.decode(bytes, static_cast<size_t>(c.length));
+}
 
 }  // namespace harlo

@@ -1,5 +1,6 @@
 #include "shell/qt/game_window.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
@@ -7,6 +8,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QLayout>
@@ -22,6 +24,9 @@
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
+#include "save/save_slots.h"
+#include "shell/qt/pad_source.h"
+#include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
 #ifndef HARLO_DEFAULT_HOME_PAGE
@@ -32,6 +37,7 @@ namespace harlo {
 namespace {
 
 constexpr int largestScale = 3;
+constexpr int noteMilliseconds = 2000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
 // above the picture (a bar in full screen) reads as a large coordinate: it is
@@ -50,27 +56,33 @@ constexpr MenuEntry mainEntries[] = {
     {commandClose, "ゲームの終了"},
 };
 
-// The sequencer's end of piece comes on the audio thread. It is queued to the
-// window's thread; the lock keeps the window from going away while it is.
-std::mutex pieceEndMutex;
-GameWindow* pieceEndWindow = nullptr;
+// Where the sequencer's ends of piece go. They come on the audio thread and are
+// queued to the window's thread. The rule: `window` is read and written only
+// under `mutex`, and an end is queued with the mutex held, so the window cannot
+// go away (it clears `window` first) while an end is being queued to it; the
+// queued call itself runs on the window's thread, where the window lives.
+struct PieceEndRoute {
+  std::mutex mutex;
+  GameWindow* window = nullptr;
+};
+PieceEndRoute pieceEnds;
 
 void queuePieceEnd(uint32_t generation) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (GameWindow* window = pieceEndWindow) {
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (GameWindow* window = pieceEnds.window) {
     QMetaObject::invokeMethod(
         window, [window, generation] { window->pieceEnded(generation); }, Qt::QueuedConnection);
   }
 }
 
 void takePieceEnds(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  pieceEndWindow = window;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  pieceEnds.window = window;
 }
 
 void givePieceEndsBack(GameWindow* window) {
-  std::lock_guard<std::mutex> lock(pieceEndMutex);
-  if (pieceEndWindow == window) pieceEndWindow = nullptr;
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (pieceEnds.window == window) pieceEnds.window = nullptr;
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
@@ -135,23 +147,24 @@ void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect target = pictureArea();
   canvas_.beginPaint(painter, target);
-  if (!window_->destroyed()) windowPaint(&canvas_);
+  if (!window_->destroyed()) readerPaint(&canvas_);
   canvas_.endPaint(painter, rect(), target);
+  window_->paintNote(painter, target);
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
 }
 
-void PictureView::keepPicture() { windowPaint(&canvas_); }
+void PictureView::keepPicture() { readerPaint(&canvas_); }
 
 void PictureView::keyPressEvent(QKeyEvent* event) {
   if (window_->destroyed()) return;
   const int key = event->key();
   const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
-    if (virtualKey) windowSysKeyDown(virtualKey);
-  } else if (virtualKey) {
-    windowKeyDown(virtualKey);
+    if (virtualKey) readerSysKeyDown(virtualKey);
+  } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    readerKeyDown(virtualKey);
   }
   window_->messageTaken();
 }
@@ -160,8 +173,11 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats as presses only, as on the system the game was made for.
   if (window_->destroyed() || event->isAutoRepeat()) return;
   const int key = event->key();
+  const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
-    if (int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode())) windowSysKeyUp(virtualKey);
+    if (virtualKey) readerSysKeyUp(virtualKey);
+  } else if (virtualKey) {
+    readerKeyUp(virtualKey);
   }
   window_->messageTaken();
 }
@@ -169,7 +185,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
-  windowMouseMove(point.x(), point.y());
+  readerMouseMove(point.x(), point.y());
   window_->messageTaken();
 }
 
@@ -177,11 +193,31 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
   if (event->button() == Qt::LeftButton) {
-    windowLeftButtonDown(point.x(), point.y());
+    readerLeftButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::RightButton) {
-    windowRightButtonDown(point.x(), point.y());
+    readerRightButtonDown(point.x(), point.y());
+  } else if (event->button() == Qt::MiddleButton) {
+    readerMiddleButtonDown(point.x(), point.y());
   }
   window_->messageTaken();
+}
+
+void PictureView::wheelEvent(QWheelEvent* event) {
+  if (window_->destroyed()) return;
+  // A mouse wheel's notch is 120 eighths of a degree; a touchpad sends less at
+  // a time, which adds up to notches.
+  wheelEighths_ += event->angleDelta().y();
+  const int notches = wheelEighths_ / 120;
+  wheelEighths_ -= notches * 120;
+  if (notches != 0) readerWheel(notches);
+  event->accept();
+  window_->messageTaken();
+}
+
+void PictureView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // Ctrl let go in another window never comes here.
+  if (!window_->destroyed()) readerFocusLost();
 }
 
 // ---------------------------------------------------------------------------
@@ -224,6 +260,13 @@ void QtWindowHost::setMidiBackendChecks(int backend) {
   if (QAction* library = window_->commandAction(commandLibrary)) library->setChecked(backend != 0);
 }
 
+void QtWindowHost::showSaveFailure(const char* utf8Text) { window_->showSaveFailure(QString::fromUtf8(utf8Text)); }
+
+void QtWindowHost::showSaveNote(int, const char* utf8Text) {
+  window_->refreshSlotMenus();
+  window_->showNote(QString::fromUtf8(utf8Text));
+}
+
 bool QtWindowHost::displayMode(int index, DisplayMode& mode) {
   const std::vector<DisplayMode> modes = displayModesOf(window_->screen());
   if (index < 0 || index >= static_cast<int>(modes.size())) return false;
@@ -249,7 +292,7 @@ GameWindow::GameWindow()
       services_(view_,
                 [this](int timer) {
                   if (destroyed_) return;
-                  windowTimer(timer);
+                  readerTimer(timer);
                   messageTaken();
                 }),
       host_(this) {
@@ -264,6 +307,18 @@ GameWindow::GameWindow()
   blinkTimer_.setSingleShot(true);
   blinkTimer_.setTimerType(Qt::PreciseTimer);
   connect(&blinkTimer_, &QTimer::timeout, this, &GameWindow::idle);
+  advanceTimer_.setSingleShot(true);
+  advanceTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&advanceTimer_, &QTimer::timeout, this, [this] {
+    if (destroyed_) return;
+    readerAdvance();
+    messageTaken();
+  });
+  noteTimer_.setSingleShot(true);
+  connect(&noteTimer_, &QTimer::timeout, this, [this] {
+    note_.clear();
+    view_->update();
+  });
   scale_ = storedViewScale();
   if (QAction* action = scaleAction(scale_)) action->setChecked(true);
   applyWindowedSize();
@@ -275,6 +330,7 @@ GameWindow::~GameWindow() {
   givePieceEndsBack(this);
   idleTimer_.stop();
   blinkTimer_.stop();
+  advanceTimer_.stop();
   if (mainWindow() == &services_) setMainWindow(nullptr);
   if (windowHost() == &host_) setWindowHost(nullptr);
 }
@@ -289,9 +345,13 @@ void GameWindow::buildMenus() {
   QMenu* mainMenu = menuBar()->addMenu(QStringLiteral("メインメニュー(&M)"));
   for (const MenuEntry& entry : mainEntries) addCommand(mainMenu, entry.command, QString::fromUtf8(entry.label));
   QMenu* saveMenu = menuBar()->addMenu(QStringLiteral("セーブ(&S)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
   QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
-  for (int slot = 1; slot <= 5; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  // The dates may change behind the player's back (another copy of it, a file
+  // manager): each opening reads them afresh.
+  connect(saveMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
+  connect(loadMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
 
   // The popup holds the same three menus, as cascading entries.
   popup_.addAction(mainMenu->menuAction());
@@ -312,6 +372,8 @@ void GameWindow::buildMenus() {
       messageTaken();
     });
   }
+
+  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
@@ -352,7 +414,9 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
-  windowCreated();
+  readerWindowCreated(true);
+  padSource_ = new PadSource(this);
+  refreshSlotMenus();
   move(0, 0);
   show();
   view_->setFocus();
@@ -364,7 +428,7 @@ void GameWindow::postCommand(int command) {
       this,
       [this, command] {
         if (destroyed_) return;
-        windowCommand(command);
+        readerCommand(command);
         messageTaken();
       },
       Qt::QueuedConnection);
@@ -403,30 +467,86 @@ void GameWindow::runModal(const std::function<void()>& box) {
   if (!destroyed_ && !idleTimer_.isActive()) idleTimer_.start();
 }
 
-void GameWindow::idle() {
-  if (destroyed_ || !started_) return;
-  const int before = millisecondsUntilBlinkDue();
-  ++idleWakeups_;
-  if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
-    runIdleTick();
-    ++idleTicks_;
+void GameWindow::refreshSlotMenus() {
+  for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) {
+    int64_t seconds = 0;
+    const bool saved = slotSavedAt(slot, seconds);
+    // The text after a tab is the entry's right-hand column.
+    const QString when = saved ? QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("MM/dd HH:mm"))
+                               : QStringLiteral("−");
+    if (QAction* save = commandAction(commandSaveBase + slot))
+      save->setText(QStringLiteral("セーブ&%1\t%2").arg(slot).arg(when));
+    if (QAction* load = commandAction(commandLoadBase + slot)) {
+      load->setText(QStringLiteral("ロード&%1\t%2").arg(slot).arg(when));
+      load->setEnabled(saved);
+    }
   }
-  armBlinkTimer(before);
 }
 
-void GameWindow::armBlinkTimer(int before) {
-  if (destroyed_ || harlo::windowState().modalDepth > 0) {
+void GameWindow::showSaveFailure(const QString& text) {
+  // Also on standard error, where it stays when nobody sits at the window.
+  std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
+  if (closing_) {
+    failuresAtClose_ << text;
+    return;
+  }
+  runModal([&] {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), text, QMessageBox::Ok, this);
+    box.exec();
+  });
+}
+
+void GameWindow::showNote(const QString& text) {
+  note_ = text;
+  noteTimer_.start(noteMilliseconds);
+  view_->update();
+}
+
+void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
+  if (note_.isEmpty()) return;
+  // Over the top-left corner of the picture (the prompt blinks at the top
+  // right), scaled with it.
+  const qreal scale = picture.height() / qreal(pictureHeight);
+  QFont font = painter.font();
+  font.setPixelSize(qMax(1, qRound(16 * scale)));
+  font.setBold(true);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const int margin = qRound(8 * scale);
+  const QRect text = metrics.boundingRect(note_);
+  const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
+                  metrics.height() + margin);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 170));
+  painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
+  painter.setPen(Qt::white);
+  painter.drawText(box, Qt::AlignCenter, note_);
+}
+
+void GameWindow::idle() {
+  if (destroyed_ || !started_) return;
+  ++idleWakeups_;
+  if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
+    readerIdleTick();
+    ++idleTicks_;
+  }
+  armBlinkTimer();
+  armAdvanceTimer();
+}
+
+void GameWindow::armAdvanceTimer() {
+  const int after = destroyed_ ? -1 : readerMillisecondsUntilAdvance();
+  if (after < 0) advanceTimer_.stop();
+  else advanceTimer_.start(after);
+}
+
+void GameWindow::armBlinkTimer() {
+  const int wait = millisecondsUntilBlinkDue();
+  if (destroyed_ || harlo::windowState().modalDepth > 0 || wait < 0) {
     blinkTimer_.stop();
     return;
   }
-  const int after = millisecondsUntilBlinkDue();
-  // A blink that was due before the tick and still is cannot be drawn now (a
-  // transition runs): the next message brings the tick that takes it.
-  if (after < 0 || (after == 0 && before == 0)) {
-    blinkTimer_.stop();
-    return;
-  }
-  blinkTimer_.start(after);
+  blinkTimer_.start(wait);
 }
 
 void GameWindow::enterFullScreenWindow() {
@@ -464,12 +584,24 @@ void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
     // Paints after this show the last picture, kept in the canvas's own image.
     view_->keepPicture();
-    windowDestroyed();
+    // The shutdown writes "sag"; a box about it waits until the engine is gone
+    // and the window takes no more events.
+    closing_ = true;
+    readerWindowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
-    for (int timer = 1; timer <= 3; ++timer) services_.killTimer(timer);
+    for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();
+    noteTimer_.stop();
+    advanceTimer_.stop();
+    delete padSource_;
+    padSource_ = nullptr;
+    for (const QString& failure : failuresAtClose_) {
+      QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), failure, QMessageBox::Ok, this);
+      box.exec();
+    }
+    failuresAtClose_.clear();
     QCoreApplication::quit();
   }
   event->accept();

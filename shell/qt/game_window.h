@@ -16,6 +16,19 @@
 // Sizes: windowed, the picture is shown at 1x, 2x or 3x with sharp pixels (the
 // "表示" menu; remembered as viewScale in the user's settings); full screen
 // fills the screen with the aspect kept, without the menu bar.
+//
+// Reading: the view's events go through the reading layer
+// (shell/reader/reading_layer.h), which keeps its keys, the wheel, the middle
+// button and a released Ctrl, and paints the history or the hidden box over
+// the picture; its 読む menu and the 音量 entries of 表示 are in
+// shell/qt/reader_menus.h, the game controllers in shell/qt/pad_source.h. The
+// loop wakes for the layer's next Space (skip, auto) as for a blink.
+//
+// Saves: each slot entry of the セーブ and ロード menus shows in its right-hand
+// column when its file was written ("12/31 09:45") or "−" for an empty slot, and
+// empty ロード entries are disabled; the menus follow every save. A failed save is
+// told in a box; one that worked in a note over the picture for two seconds.
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -24,15 +37,18 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
+#include "shell/qt/reader_menus.h"
 
 class QActionGroup;
+class QPainter;
 
 namespace harlo {
 
 class GameWindow;
+class PadSource;
 
 // The widget that shows the picture and takes the keys and the pointer.
 class PictureView final : public QWidget {
@@ -52,11 +68,14 @@ class PictureView final : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QPoint picturePoint(const QPointF& position) const;
   GameWindow* window_;
   PictureCanvas canvas_;
+  int wheelEighths_ = 0;  // of a degree, towards the next whole notch
 };
 
 // The window host over the Qt window (message boxes, web page, popup, checks,
@@ -70,6 +89,8 @@ class QtWindowHost final : public WindowHost {
   void openWebPage() override;
   void showPopupMenu(int x, int y, int backend) override;
   void setMidiBackendChecks(int backend) override;
+  void showSaveFailure(const char* utf8Text) override;
+  void showSaveNote(int slot, const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -98,6 +119,8 @@ class GameWindow final : public QMainWindow {
   // The actions of the view sizes, by scale 1 to 3.
   QAction* scaleAction(int scale) const;
   int scale() const { return scale_; }
+  const ReaderMenus& readerMenus() const { return readerMenus_; }
+  PadSource* padSource() const { return padSource_; }
   void setScale(int scale);
   bool inFullScreen() const { return fullScreen_; }
   bool destroyed() const { return destroyed_; }
@@ -116,6 +139,15 @@ class GameWindow final : public QMainWindow {
   void runModal(const std::function<void()>& box);
   void enterFullScreenWindow();
   void leaveFullScreenWindow();
+  // The box of a failed save; while the window closes, it waits until the engine
+  // has shut down.
+  void showSaveFailure(const QString& text);
+  // The note over the picture, for two seconds; painted by the view.
+  void showNote(const QString& text);
+  const QString& note() const { return note_; }
+  void paintNote(QPainter& painter, const QRect& picture) const;
+  // The slot entries' date column and the ロード entries' state, from the files.
+  void refreshSlotMenus();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -125,7 +157,8 @@ class GameWindow final : public QMainWindow {
   void buildMenus();
   void applyWindowedSize();
   void idle();
-  void armBlinkTimer(int before);
+  void armBlinkTimer();
+  void armAdvanceTimer();
 
   PictureView* view_;
   QtWindowServices services_;
@@ -136,6 +169,13 @@ class GameWindow final : public QMainWindow {
   std::map<int, QAction*> commands_;
   QTimer idleTimer_;   // 0 ms: runs once the queue is empty
   QTimer blinkTimer_;  // the next blink deadline
+  QTimer noteTimer_;   // ends the note
+  QTimer advanceTimer_;  // the reading layer's next Space
+  ReaderMenus readerMenus_;
+  PadSource* padSource_ = nullptr;
+  QString note_;
+  bool closing_ = false;           // the engine is shutting down: boxes wait
+  QStringList failuresAtClose_;
   int scale_ = 1;
   bool fullScreen_ = false;
   bool started_ = false;

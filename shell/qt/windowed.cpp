@@ -1,4 +1,4 @@
-#include "shell/windowed.h"
+#include "shell/qt/windowed.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/audio/audio.h"
+#include "platform/pad/game_controllers.h"
 #include "platform/qt/quit_signals.h"
 #include "shell/qt/game_window.h"
 
@@ -47,11 +48,16 @@ bool chooseGameFolder(CommandLine& line) {
 
 }  // namespace
 
-int runWindowed(int argc, char** argv, CommandLine line) {
+int runQtWindow(int argc, char** argv, CommandLine line) {
   // A folder named on the command line that is no game is refused before any
   // window opens; so is a missing game when no window could ask for one.
   std::string error;
-  const bool resolved = resolveCommandLine(line, error);
+  bool resolved = resolveCommandLine(line, error);
+  // Started from the desktop's menu for the first time: the installed demo.
+  if (!resolved && line.gameDir.empty()) {
+    line.gameDir = gameForFirstStart(line, installedDemoFolder);
+    resolved = !line.gameDir.empty() && resolveCommandLine(line, error);
+  }
   if (!resolved) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   if (!resolved && (!line.gameDir.empty() || !displayAvailable())) return 2;
   if (!displayAvailable()) {
@@ -82,6 +88,9 @@ int runWindowed(int argc, char** argv, CommandLine line) {
   closeOnQuitSignals(&application, [&closing] {
     if (closing) closing->close();
   });
+  // SDL's controllers first, on this thread, before the sound's opening
+  // thread starts another part of SDL.
+  startGameControllers();
   // The window plays its sound (silently, on SDL's dummy driver, where no
   // device opens). The device opens while the window is made and drawn.
   startSystemAudio();
@@ -94,6 +103,7 @@ int runWindowed(int argc, char** argv, CommandLine line) {
     closing = nullptr;
   }
   useRecordingAudio();
+  stopGameControllers();
   return status;
 }
 

@@ -153,7 +153,7 @@ TEST_F(DemoRun, StoryStateFollowsThePlay) {
   // (a missing wink picture would leave her blink clock stopped).
   const auto wink = state("sora-wink");
   ASSERT_FALSE(wink.is_discarded());
-  EXPECT_EQ(wink["names"]["5"], "wsora_wink");
+  EXPECT_EQ(wink["name"]["winkr"], "wsora_wink");
   EXPECT_NE(wink["blink"]["right"]["phase"], 0);
   EXPECT_NE(wink["blink"]["left"]["phase"], 0);
 
@@ -171,7 +171,7 @@ TEST_F(DemoRun, StoryStateFollowsThePlay) {
   EXPECT_EQ(tower["midi"]["playing"], 0);
   EXPECT_EQ(tower["wave"]["name"], "door");
   EXPECT_EQ(tower["wave"]["loop"], 0);
-  EXPECT_EQ(tower["slots"][12], 1) << "the night scenes use the half-dark text box";
+  EXPECT_EQ(tower["slot"]["trans"], 1) << "the night scenes use the half-dark text box";
 
   // Nobody picked in time: the choices were withdrawn and the script went on.
   const auto timedOut = state("timed-out");
@@ -187,11 +187,11 @@ TEST_F(DemoRun, StoryStateFollowsThePlay) {
   EXPECT_EQ(ending["wave"]["name"], "bell");
   EXPECT_EQ(ending["midi"]["name"], "title");
   EXPECT_EQ(ending["midi"]["playing"], 1);
-  EXPECT_EQ(ending["slots"][10], 1) << "the ending is shown under the black mask";
+  EXPECT_EQ(ending["slot"]["mask"], 1) << "the ending is shown under the black mask";
 
   // Back at the title from the menu: the default text box and no mask.
   const auto final = state("final");
-  EXPECT_EQ(final["slots"][10], 0);
+  EXPECT_EQ(final["slot"]["mask"], 0);
   EXPECT_EQ(final["textBox"], nlohmann::json({173, 325, 440, 132}));
   EXPECT_EQ(final["messages"][0], "　　　　　　『時計塔の約束』");
 
@@ -209,8 +209,8 @@ TEST_F(DemoRun, PrologueRunsByItselfAndASaveComesBack) {
   const auto after = state("after-prologue");
   ASSERT_FALSE(after.is_discarded());
   EXPECT_EQ(after["messages"][1], "「……今日も、鳴らないね」");
-  EXPECT_EQ(after["slots"][15], 0) << "the decision key is disarmed after the prologue";
-  EXPECT_EQ(after["slots"][16], 0) << "the prompt is off after the prologue";
+  EXPECT_EQ(after["slot"]["autojamp"], 0) << "the decision key is disarmed after the prologue";
+  EXPECT_EQ(after["slot"]["message"], 0) << "the prompt is off after the prologue";
   const auto waiting = state("still-waiting");
   EXPECT_EQ(waiting["messages"], after["messages"]);
   EXPECT_EQ(waiting["timers"][1], nullptr) << "no wait timer runs on the first page after the prologue";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/commands.h"
+#include "script/scene_state.h"
 #include "tests/e2e/runner_fixture.h"
 
 namespace harlo::test {
@@ -29,7 +30,7 @@ TEST_F(RunnerCommandsTest, EveryCommandOfTheLanguageIsCounted) {
   EXPECT_EQ(all["flags"][200], 7);
   EXPECT_EQ(all["flags"][3], 2);
   EXPECT_EQ(all["wave"], nlohmann::json::parse(R"({"playing": 1, "name": "ding.wav", "loop": 1})"));
-  EXPECT_EQ(all["names"]["4"], "wgirl.bmp");
+  EXPECT_EQ(all["name"]["winkl"], "wgirl.bmp");
   EXPECT_EQ(all["title"], "All  - Harlo ADV");
 }
 
@@ -100,11 +101,15 @@ TEST_F(RunnerCommandsTest, TheStateHoldsEveryFieldAndDecodesShiftJis) {
   standardGame("#title " + shiftJis("物語") + "\x85\x40\n!\n" + shiftJis("はい") + ",a\n!\n");
   ASSERT_EQ(play("state s\n"), 0) << error;
   const nlohmann::json s = state("s");
-  for (const char* field : {"title", "slots", "names", "flags", "messages", "choices", "highlight", "textBox",
+  for (const char* field : {"title", "slots", "slot", "names", "name", "flags", "messages", "choices", "highlight", "textBox",
                             "transition", "presenter", "blink", "latch", "driverState", "clock", "scriptOffset",
                             "timers", "wave", "midi", "commands", "commandsRun"})
     EXPECT_TRUE(s.contains(field)) << field;
   EXPECT_EQ(s["slots"].size(), 20u);
+  // The named slots are the array's values under their names.
+  ASSERT_EQ(s["slot"].size(), 20u);
+  for (int i = 0; i < slotCount; ++i) EXPECT_EQ(s["slot"][slotWords[i]], s["slots"][i]) << slotWords[i];
+  EXPECT_EQ(s["name"]["title"], s["names"]["11"]);
   EXPECT_EQ(s["flags"].size(), 256u);
   EXPECT_EQ(s["title"], "物語\uFFFD@  - Harlo ADV");
   EXPECT_EQ(s["choices"], nlohmann::json::parse(R"([{"text": "はい", "target": "a"}])"));
@@ -155,6 +160,16 @@ TEST_F(RunnerCommandsTest, BadLinesStopTheRunWithTheirLineNumber) {
       {"snapshot ../x", "bad name"},
       {"state", "state takes 1 argument"},
       {"state a b", "state takes 1 argument"},
+      {"wheel", "wheel takes 1 argument"},
+      {"wheel sideways", "wheel goes up or down"},
+      {"middle 1", "middle takes 2 arguments"},
+      {"middle 1 -2", "bad coordinates"},
+      {"hold shift", "hold takes ctrl"},
+      {"release", "release takes 1 argument"},
+      {"pad", "pad takes a button"},
+      {"pad z", "unknown pad button"},
+      {"pad a sideways", "a pad button goes down or up"},
+      {"pad a down now", "pad takes a button"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(play(std::string("# a comment\n\nwait 1\n") + c.line + "\nsnapshot never\n"), 2) << c.line;

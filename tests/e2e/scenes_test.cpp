@@ -189,7 +189,7 @@ TEST_F(StoryTest, TransOnLaysTheBoxOnTheHalfDarkFrame) {
       << error;
   const nlohmann::json end = state("end");
   EXPECT_EQ(end["messages"], nlohmann::json::parse(R"(["The end"])"));
-  EXPECT_EQ(end["slots"][12], 1);
+  EXPECT_EQ(end["slot"]["trans"], 1);
   const SurfacePtr picture = snapshot("end");
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(filledWith(picture.get(), 173, 347, 440, 110, darkFrameColour));
@@ -224,14 +224,14 @@ TEST_F(StoryTest, ReturnToTheTitleShowsTheFirstSceneAtTheNextInput) {
   EXPECT_TRUE(sameRegion(before.get(), unchanged.get(), 0, 0, 640, 480));
 
   const nlohmann::json restarted = state("restarted");
-  EXPECT_EQ(restarted["slots"][14], 1);  // refresh
+  EXPECT_EQ(restarted["slot"]["refresh"], 1);
   EXPECT_EQ(restarted["messages"].size(), 0u);
   EXPECT_EQ(state("fading")["transition"]["busy"], 1);
   EXPECT_EQ(state("fading")["messages"], nlohmann::json::parse(R"(["Hello"])"));
   // The restart marks refresh, and the script's own "fade all" has left the fade
   // slot at 1: the refresh fade clears only refresh, so a second fade follows.
   EXPECT_EQ(state("second-fade")["transition"]["busy"], 1);
-  EXPECT_EQ(state("second-fade")["slots"][8], 0);
+  EXPECT_EQ(state("second-fade")["slot"]["fade"], 0);
   EXPECT_EQ(state("title")["transition"]["busy"], 0);
   EXPECT_EQ(state("title")["title"], "Story  - Harlo ADV");
   const SurfacePtr first = snapshot("first");
@@ -264,7 +264,7 @@ TEST_F(StoryTest, ASaveAndALoadThroughTheMenusGoBackToTheSavedScene) {
   const nlohmann::json loaded = state("loaded");
   EXPECT_EQ(loaded["scriptOffset"], saved["scriptOffset"]);
   EXPECT_EQ(loaded["messages"], saved["messages"]);
-  EXPECT_EQ(loaded["slots"][14], 1);  // shown by the next update
+  EXPECT_EQ(loaded["slot"]["refresh"], 1);  // shown by the next update
   const nlohmann::json reloaded = state("reloaded");
   EXPECT_EQ(reloaded["messages"], saved["messages"]);
   EXPECT_EQ(reloaded["transition"]["busy"], 0);

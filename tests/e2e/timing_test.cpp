@@ -126,8 +126,8 @@ TEST_F(TimingTest, AnArmedJumpAdvancesEverySecondUntilEnterTakesIt) {
       << error;
   const nlohmann::json armed = state("armed");
   EXPECT_EQ(armed["messages"], nlohmann::json::parse(R"(["Page one"])"));
-  EXPECT_EQ(armed["slots"][15], 1);
-  EXPECT_EQ(armed["slots"][16], 1);
+  EXPECT_EQ(armed["slot"]["autojamp"], 1);
+  EXPECT_EQ(armed["slot"]["message"], 1);
   EXPECT_EQ(armed["timers"][1], 1000);
 
   const SurfacePtr hidden = snapshot("hidden");
@@ -143,7 +143,7 @@ TEST_F(TimingTest, AnArmedJumpAdvancesEverySecondUntilEnterTakesIt) {
   EXPECT_EQ(state("advanced")["messages"], nlohmann::json::parse(R"(["Page two"])"));
   const nlohmann::json jumped = state("jumped");
   EXPECT_EQ(jumped["messages"], nlohmann::json::parse(R"(["Skipped here"])"));
-  EXPECT_EQ(jumped["slots"][15], 0);
+  EXPECT_EQ(jumped["slot"]["autojamp"], 0);
   EXPECT_EQ(jumped["timers"][1], nullptr);
   // promptphase is still 1, but the prompt is no longer wanted.
   EXPECT_TRUE(filledWith(snapshot("jumped").get(), 350, 0, 290, 24, frameColour));
@@ -165,7 +165,7 @@ TEST_F(TimingTest, EnterDuringAFadeTakesTheJumpButIsNotLatched) {
       << error;
   const nlohmann::json during = state("during");
   EXPECT_EQ(during["transition"]["busy"], 1);
-  EXPECT_EQ(during["slots"][15], 0);  // the jump was taken
+  EXPECT_EQ(during["slot"]["autojamp"], 0);  // the jump was taken
   EXPECT_EQ(during["messages"], nlohmann::json::parse(R"(["Fading"])"));
   EXPECT_EQ(during["latch"]["code"], 0);
   // The end of the fade redraws without stepping; the script waits at the label.

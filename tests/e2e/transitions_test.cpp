@@ -148,7 +148,7 @@ TEST_F(FadeTest, MasksPaintTheSceneBlackOrWhiteAndTheBoxStaysOnTop) {
   EXPECT_TRUE(filledWith(blackPicture.get(), 173, 347, 440, 110, frameColour));  // the box, from the frame
   EXPECT_TRUE(rowHasText(blackPicture.get(), 0));
   const nlohmann::json blackState = state("black");
-  EXPECT_EQ(blackState["slots"][10], 1);
+  EXPECT_EQ(blackState["slot"]["mask"], 1);
   EXPECT_EQ(blackState["presenter"]["paintmode"], 1);
   const SurfacePtr whitePicture = snapshot("white");
   ASSERT_NE(whitePicture, nullptr);
@@ -156,7 +156,7 @@ TEST_F(FadeTest, MasksPaintTheSceneBlackOrWhiteAndTheBoxStaysOnTop) {
   EXPECT_TRUE(filledWith(whitePicture.get(), 613, 325, 27, 155, white));
   EXPECT_TRUE(filledWith(whitePicture.get(), 173, 347, 440, 110, frameColour));
   // "mask on" stops the step; its resumed step reads "mask off" and stops again.
-  EXPECT_EQ(state("on")["slots"][10], 0);
+  EXPECT_EQ(state("on")["slot"]["mask"], 0);
   const SurfacePtr offPicture = snapshot("off");
   ASSERT_NE(offPicture, nullptr);
   EXPECT_TRUE(filledWith(offPicture.get(), 0, 0, 640, 300, back1Colour));

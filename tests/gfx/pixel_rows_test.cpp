@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gfx/pixel_rows.h"
@@ -79,7 +80,16 @@ TEST_P(RowKernelsTest, KeyedCopyLeavesOutExactlyTheKeyPixels) {
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, RowKernelsTest,
                          ::testing::Values(RowKernels::portable, RowKernels::sse2, RowKernels::avx2,
-                                           RowKernels::avx512));
+                                           RowKernels::avx512),
+                         [](const ::testing::TestParamInfo<RowKernels>& info) -> std::string {
+                           switch (info.param) {
+                             case RowKernels::portable: return "portable";
+                             case RowKernels::sse2: return "sse2";
+                             case RowKernels::avx2: return "avx2";
+                             case RowKernels::avx512: return "avx512";
+                           }
+                           return "unknown";
+                         });
 
 }  // namespace
 }  // namespace harlo

@@ -13,10 +13,7 @@ namespace {
 
 using test::OwnedSurface;
 
-uint32_t little32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint16_t little16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-TEST(SurfaceLayout, StrideHeaderAndByteOrder) {
+TEST(SurfaceLayout, StrideAndByteOrder) {
   struct Case {
     int width, stride;
   };
@@ -26,13 +23,6 @@ TEST(SurfaceLayout, StrideHeaderAndByteOrder) {
     EXPECT_EQ(s->stride, c.stride) << c.width;
     EXPECT_EQ(s->width, c.width);
     EXPECT_EQ(s->height, 7);
-    const uint8_t* h = s->header;
-    EXPECT_EQ(little32(h + 0), 40u);
-    EXPECT_EQ(little32(h + 4), static_cast<uint32_t>(c.stride));  // biWidth is the stride
-    EXPECT_EQ(little32(h + 8), 7u);
-    EXPECT_EQ(little16(h + 12), 1);
-    EXPECT_EQ(little16(h + 14), 24);
-    for (int offset = 16; offset < 40; ++offset) EXPECT_EQ(h[offset], 0) << offset;
   }
 
   OwnedSurface s(5, 3);

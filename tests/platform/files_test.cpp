@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/core/files.h"
 #include "tests/support/game_fixture.h"
@@ -39,16 +42,55 @@ TEST(ReplaceFile, ReplacesAPlantedLinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(test::readFileBytes("sag"), block);
 }
 
-TEST(ReplaceFile, FailureLeavesTheOldFileWhole) {
+TEST(ReplaceFile, FailureLeavesTheOldFileWholeAndSaysWhy) {
   TempGameDir dir;
   test::writeFile("sal2", std::string("old"));
-  // A folder cannot be replaced by a file: rename fails, the old name survives.
   std::filesystem::create_directory("sub");
   const Bytes data(10, 1);
-  EXPECT_FALSE(replaceFile("sub", data.data(), data.size()));
+  // A folder cannot be replaced by a file: rename fails, the old name survives.
+  const WriteResult folder = replaceFile("sub", data.data(), data.size());
+  EXPECT_EQ(folder.outcome, WriteOutcome::renameFailed);
+  EXPECT_EQ(writeFailureReason(folder), "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory("sub"));
-  EXPECT_FALSE(replaceFile("missing-folder/sal1", data.data(), data.size()));
+  const WriteResult missing = replaceFile("missing-folder/sal1", data.data(), data.size());
+  EXPECT_EQ(missing.outcome, WriteOutcome::createFailed);
+  EXPECT_EQ(missing.error, ENOENT);
   EXPECT_EQ(test::readFileBytes("sal2"), test::toBytes("old"));
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) { (void)e; ++entries; }
+  EXPECT_EQ(entries, 2) << "a failed write leaves no new file behind";
+  EXPECT_EQ(writeFailureReason(WriteResult{}), "");
+}
+
+TEST(ReplacementLeftovers, OnlyNewFilesOfTheGivenNamesGo) {
+  TempGameDir dir;
+  const std::vector<std::string> gone = {"sal1.new-AbC123", "sag.new-000000", "temp.new-zZ9aQ1"};
+  const std::vector<std::string> kept = {"sal1",           "sal1.new-abc",    "sal1.new-abcdefg", "sal1.new-abc_12",
+                                         "sal6.new-abcdef", "xsag.new-abcdef", "sag.old-abcdef",   "notes.txt"};
+  for (const std::string& name : gone) test::writeFile(name, "x");
+  for (const std::string& name : kept) test::writeFile(name, "x");
+  // Links and folders that look like leftovers are not ours.
+  std::filesystem::create_directory("sal2.new-abcdef");
+  ASSERT_EQ(::symlink("notes.txt", "sal3.new-abcdef"), 0);
+  EXPECT_EQ(removeReplacementLeftovers(".", {"sal1", "sal2", "sal3", "sag", "temp"}), 3);
+  for (const std::string& name : gone) EXPECT_FALSE(test::fileExists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(test::fileExists(name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory("sal2.new-abcdef"));
+  EXPECT_TRUE(std::filesystem::is_symlink("sal3.new-abcdef"));
+  EXPECT_EQ(removeReplacementLeftovers("no-such-folder", {"sal1"}), 0);
+}
+
+TEST(Folders, AreMadeWithTheirParentsAndProbedByARealWrite) {
+  TempGameDir dir;
+  EXPECT_TRUE(makeFolder("a/b/c").written());
+  EXPECT_TRUE(makeFolder("a/b/c").written()) << "an existing folder is fine";
+  EXPECT_TRUE(folderWritable("a/b/c"));
+  EXPECT_TRUE(std::filesystem::is_empty("a/b/c")) << "the probe is gone again";
+  test::writeFile("file", "x");
+  const WriteResult onFile = makeFolder("file/sub");
+  EXPECT_EQ(onFile.outcome, WriteOutcome::folderFailed);
+  EXPECT_EQ(makeFolder("file").error, ENOTDIR);
+  EXPECT_FALSE(folderWritable("missing"));
 }
 
 TEST(ReadFile, ReadsUpToTheLimitAndRefusesWhatIsNoRegularFile) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -14,7 +15,12 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,15 +31,16 @@
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
 #include "platform/core/settings.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/qt/game_window.h"
 #include "shell/window_procedure.h"
 #include "tests/qt/window_games.h"
+#include "tests/qt/window_fixture.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -50,67 +57,37 @@ class PageCatcher final : public QObject {
   void open(const QUrl& url) { opened.push_back(url); }
 };
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  return QTest::qWaitFor(condition, timeoutMs);
-}
+// Answers every message box that opens, keeping its text.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  QStringList texts;
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+ private:
+  QTimer timer_;
+};
+
+// The right-hand column of a slot entry: "12/31 09:45" in local time, or "−".
+QString dateColumn(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return utf8("−");
+  char text[32];
+  std::strftime(text, sizeof text, "%m/%d %H:%M", std::localtime(&info.st_mtime));
+  return QString::fromLatin1(text);
+}
 
 QRgb screenPixel(int x, int y) {
   const Surface* screen = presenterResources().screen;
   return qRgb(getPixel(screen, x, y, 'r'), getPixel(screen, x, y, 'g'), getPixel(screen, x, y, 'b'));
-}
-
-std::string shownMessage() { return getMessageCount() > 0 ? getMessageLine(0) : std::string(); }
-
-class GameWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    qunsetenv("HARLO_VIEWSCALE");
-    qunsetenv("HARLO_HOMEPAGE");
-    resetRecords();
-    game_ = std::make_unique<test::TempGameDir>();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    resetRecords();
-    game_.reset();
-  }
-
-  static void resetRecords() { test::resetEngineRecords(); }
-
-  // Opens the window on the game written into the folder and waits until its
-  // first scene stands, with no transition running.
-  void open() {
-    window_ = std::make_unique<GameWindow>();
-    window_->start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    settle();
-  }
-
-  void settle() {
-    ASSERT_TRUE(waitUntil([] { return engineRunning() && !transitionBusy(); }));
-    QTest::qWait(50);
-    ASSERT_FALSE(transitionBusy());
-  }
-
-  PictureView* view() const { return window_->view(); }
-  QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
-  QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
-
-  QTemporaryDir config_;
-  std::unique_ptr<test::TempGameDir> game_;
-  std::unique_ptr<GameWindow> window_;
-};
-
-test::PictureGameOptions stillGame() {
-  test::PictureGameOptions options;
-  options.characters = false;
-  options.fades = false;
-  return options;
 }
 
 struct MenuShape {
@@ -132,7 +109,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       {"ロード(&L)", {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}}},
   };
   const QList<QAction*> bar = window_->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  ASSERT_EQ(bar.size(), 5);
   for (size_t m = 0; m < shapes.size(); ++m) {
     QMenu* menu = bar[static_cast<int>(m)]->menu();
     ASSERT_NE(menu, nullptr);
@@ -141,13 +118,27 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
     ASSERT_EQ(entries.size(), static_cast<qsizetype>(shapes[m].entries.size())) << shapes[m].title;
     for (size_t e = 0; e < shapes[m].entries.size(); ++e) {
       const auto& [command, label] = shapes[m].entries[e];
-      EXPECT_EQ(entries[static_cast<int>(e)]->text(), utf8(label));
+      // Slot entries carry their date column after a tab ("−" while empty).
+      const bool slot = command > commandSaveBase && command < commandFullScreen;
+      EXPECT_EQ(entries[static_cast<int>(e)]->text(), utf8(label) + (slot ? utf8("\t−") : QString()));
       EXPECT_EQ(window_->commandAction(command), entries[static_cast<int>(e)]) << command;
     }
   }
-  // The view menu comes after the three menus of the game.
-  EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
-  EXPECT_EQ(bar[3]->menu()->actions().size(), 3);
+  // The player's own menus come after the three menus of the game: 読む, and
+  // 表示 with the view sizes and the volumes.
+  EXPECT_EQ(bar[3]->menu()->title(), utf8("読む(&R)"));
+  QStringList reading;
+  for (QAction* action : bar[3]->menu()->actions()) reading << action->text();
+  EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
+                                  utf8("テキストボックスを隠す(&H)\tH")}));
+  EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
+  ASSERT_EQ(bar[4]->menu()->actions().size(), 5);
+  EXPECT_EQ(bar[4]->menu()->actions()[4]->menu(), window_->readerMenus().volume);
+  QStringList volume;
+  for (QAction* action : window_->readerMenus().volume->actions()) volume << action->text();
+  EXPECT_EQ(volume, (QStringList{utf8("音楽(&M)"), utf8("効果音(&E)"), QString(), utf8("消音(&U)\tM")}));
+  EXPECT_EQ(window_->readerMenus().music.size(), 11u);
+  EXPECT_EQ(window_->readerMenus().music.back()->text(), utf8("100 %"));
   // No menu holds the MIDI back-end entries.
   EXPECT_EQ(window_->commandAction(1792), nullptr);
   EXPECT_EQ(window_->commandAction(2048), nullptr);
@@ -411,6 +402,69 @@ TEST_F(GameWindowTest, WaitingLoopSleepsBetweenTheTimersAndBlinks) {
   EXPECT_GE(ticked, 3);
   EXPECT_LE(wokeUp, 30) << "the loop polls";
   EXPECT_LE(ticked, wokeUp);
+}
+
+
+TEST_F(GameWindowTest, SlotEntriesShowWhenTheirSlotWasSavedAndEmptyLoadsAreDisabled) {
+  test::writePictureGame(stillGame());
+  test::writeFile("sal2", test::Bytes(6552, 0));
+  const timespec newYearsEve[2] = {{1767174300, 0}, {1767174300, 0}};  // 2025-12-31 09:45 UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, "sal2", newYearsEve, 0), 0);
+  std::filesystem::create_directory("sal3");  // no file: an empty slot
+  open();
+  for (int slot = 1; slot <= 5; ++slot) {
+    const QString when = slot == 2 ? dateColumn("sal2") : utf8("−");
+    EXPECT_EQ(window_->commandAction(1024 + slot)->text(), utf8("セーブ&") + QString::number(slot) + "\t" + when);
+    EXPECT_EQ(window_->commandAction(1280 + slot)->text(), utf8("ロード&") + QString::number(slot) + "\t" + when);
+    EXPECT_TRUE(window_->commandAction(1024 + slot)->isEnabled());
+    EXPECT_EQ(window_->commandAction(1280 + slot)->isEnabled(), slot == 2) << slot;
+  }
+  // The popup shows the very same entries.
+  EXPECT_EQ(window_->popupMenu()->actions()[2]->menu()->actions()[1], window_->commandAction(1282));
+
+  window_->commandAction(1024 + 4)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return window_->commandAction(1280 + 4)->isEnabled(); })) << "the menus follow the save";
+  EXPECT_EQ(window_->commandAction(1280 + 4)->text(), utf8("ロード&4\t") + dateColumn("sal4"));
+  EXPECT_NE(dateColumn("sal4"), utf8("−"));
+}
+
+TEST_F(GameWindowTest, ASaveThatWorkedIsNotedOverThePictureForAboutTwoSeconds) {
+  test::writePictureGame(stillGame());
+  open();
+  const QRgb under = screenPixel(20, 20);
+  ASSERT_EQ(view()->grab().toImage().pixel(20, 20), under);
+  QElapsedTimer clock;
+  clock.start();
+  window_->commandAction(1024 + 1)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return !window_->note().isEmpty(); }));
+  EXPECT_EQ(window_->note(), utf8("セーブ1に保存しました"));
+  QTest::qWait(50);
+  EXPECT_NE(view()->grab().toImage().pixel(20, 20), under) << "the note covers the picture's corner";
+  EXPECT_EQ(screenPixel(20, 20), under) << "but never enters screen";
+  ASSERT_TRUE(waitUntil([&] { return window_->note().isEmpty(); }, 4000));
+  EXPECT_GE(clock.elapsed(), 1900);
+  EXPECT_LE(clock.elapsed(), 3500);
+  QTest::qWait(50);
+  EXPECT_EQ(view()->grab().toImage().pixel(20, 20), under);
+}
+
+TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoIsTheFlagsAtTheClose) {
+  test::writePictureGame(stillGame());
+  std::filesystem::create_directory("sal2");
+  std::filesystem::create_directory("sag");
+  open();
+  BoxAnswerer boxes;
+  window_->commandAction(1024 + 2)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 1; }));
+  EXPECT_TRUE(boxes.texts[0].startsWith(utf8("セーブ2に保存できませんでした。"))) << boxes.texts[0].toStdString();
+  EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Is a directory"))) << boxes.texts[0].toStdString();
+  EXPECT_TRUE(window_->note().isEmpty());
+  EXPECT_FALSE(window_->commandAction(1280 + 2)->isEnabled());
+
+  window_->commandAction(768)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return window_->destroyed() && boxes.texts.size() == 2; }));
+  EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("（sag）"))) << boxes.texts[1].toStdString();
+  EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("Is a directory")));
 }
 
 }  // namespace

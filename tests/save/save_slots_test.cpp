@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -243,7 +244,7 @@ TEST_P(SaveSlots, RowsNotInUseAreLoadedTerminated) {
 
 TEST_P(SaveSlots, OnlySlotsOneToFiveExist) {
   start("@x.\n");
-  for (int n : {0, 6, -1}) saveSlot(n);
+  for (int n : {0, 6, -1}) EXPECT_EQ(saveSlot(n).outcome, WriteOutcome::notAttempted);
   EXPECT_FALSE(fileExists("sal0"));
   EXPECT_FALSE(fileExists("sal6"));
   EXPECT_FALSE(fileExists("sal-1"));
@@ -281,7 +282,9 @@ TEST_P(SaveSlots, AWriteThatFailsMidwayLeavesTheOldSaveWhole) {
   {
     // The disk fills after 1000 bytes of the new record.
     FileSizeLimit full(1000);
-    saveSlot(2);
+    const WriteResult result = saveSlot(2);
+    EXPECT_EQ(result.outcome, WriteOutcome::writeFailed);
+    EXPECT_EQ(result.error, EFBIG);
   }
   EXPECT_EQ(readFileBytes("sal2"), old);
   EXPECT_TRUE(leftoverTemporaries().empty());
@@ -290,7 +293,7 @@ TEST_P(SaveSlots, AWriteThatFailsMidwayLeavesTheOldSaveWhole) {
     saveSlot(5);
   }
   EXPECT_FALSE(fileExists("sal5")) << "no partial file where there was none";
-  saveSlot(2);
+  EXPECT_TRUE(saveSlot(2).written());
   EXPECT_NE(readFileBytes("sal2"), old) << "with room again the save goes through";
 }
 

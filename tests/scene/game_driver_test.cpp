@@ -6,7 +6,7 @@
 #include "scene/face_cells.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -20,18 +20,18 @@ class GameDriverTest : public test::EngineTest {};
 TEST_F(GameDriverTest, WithoutAScriptTheStartFailsAndTheNextTickShutsDown) {
   test::writeTestArchive("ga", {bmpMember("f", 640, 480, Rgb{1, 2, 3})});
   startEngine();
-  EXPECT_EQ(driverState(), driverShuttingDown);
+  EXPECT_EQ(driverState(), DriverState::shuttingDown);
   EXPECT_EQ(engineRunning(), 0);
   EXPECT_EQ(window.repaints, 0);
-  runDriver(0);
-  EXPECT_EQ(driverState(), driverEnded);
+  runDriver(DriverRequest::tick);
+  EXPECT_EQ(driverState(), DriverState::ended);
   EXPECT_EQ(presenterResources().screen, nullptr);
   EXPECT_EQ(presenterResources().pictureStream, nullptr);
   EXPECT_EQ(test::readFileBytes("sag").size(), 128u);
   // The window's own shutdown later releases nothing a second time.
-  runDriver(driverShuttingDown);
-  runDriver(0);
-  EXPECT_EQ(driverState(), driverEnded);
+  runDriver(DriverRequest::shutDown);
+  runDriver(DriverRequest::tick);
+  EXPECT_EQ(driverState(), DriverState::ended);
 }
 
 // Every entry of "fa" has a cell, made when first asked for, holding what a
@@ -43,7 +43,7 @@ TEST_F(GameDriverTest, FaceCellsHoldWhatTheStripWouldAndAreMadeWhenFirstAskedFor
   test::writeTestArchive("fa", {bmpMember("a", 130, 150, Rgb{250, 0, 0}), bmpMember("b", 200, 150, Rgb{0, 250, 0}),
                                 {"junk", test::toBytes("no picture at all")}});
   startEngine();
-  ASSERT_EQ(driverState(), driverRunning);
+  ASSERT_EQ(driverState(), DriverState::running);
   EXPECT_EQ(faceCells().count, 5);
   EXPECT_TRUE(faceCells().cells.empty());  // start-up reads no face
   EXPECT_TRUE(test::filledWith(faceCell(0), 0, 0, 130, 150, Rgb{250, 0, 0}));
@@ -71,15 +71,24 @@ TEST_F(GameDriverTest, AGameWithThreeHundredFacesShowsItsLastOne) {
   EXPECT_EQ(faceCells().cells.size(), 1u);
 }
 
+TEST_F(GameDriverTest, WithoutTheFaceArchiveThereAreNoFacesAndTheGameStillRuns) {
+  test::writeScript("#face a\n@one.\n");
+  startEngine();
+  EXPECT_EQ(driverState(), DriverState::running);
+  EXPECT_EQ(faceCells().count, 0);
+  EXPECT_EQ(presenterResources().faceStream, nullptr);
+  EXPECT_EQ(getMessageCount(), 1);
+}
+
 TEST_F(GameDriverTest, ATickRunsAnUpdateOnlyForAnEventOrADueBlink) {
   test::writeScript("@one.\n@two.\n");
   startEngine();
-  ASSERT_EQ(driverState(), driverRunning);
+  ASSERT_EQ(driverState(), DriverState::running);
   EXPECT_EQ(window.repaints, 1);
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   EXPECT_EQ(window.repaints, 1);  // nothing pending: nothing painted
   postKey(32);
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   EXPECT_EQ(window.repaints, 2);
   EXPECT_STREQ(getMessageLine(0), "two");
 }
@@ -89,18 +98,19 @@ TEST_F(GameDriverTest, AnEventTakenWhileATransitionRunsIsLost) {
   startEngine();
   ASSERT_TRUE(transitionBusy());
   postKey(32);
-  runDriver(0);
+  runDriver(DriverRequest::tick);
   EXPECT_EQ(eventLatch().code, 0);
   finishTransitionAndTick();
   EXPECT_STREQ(getMessageLine(0), "one");  // the Space never stepped
 }
 
-TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesTheMusicScratchFile) {
-  test::writeScript("@one.\n");
-  test::writeFile("temp", "piece");
+TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesOnlyTheMusicScratchFileItWrote) {
+  test::writeTestArchive("wa", {{"song", test::toBytes("MThd piece")}});
+  test::writeScript("#midi song\n@one.\n");
   startEngine();
-  runDriver(driverShuttingDown);
-  EXPECT_EQ(driverState(), driverEnded);
+  ASSERT_EQ(test::readFileBytes("temp"), test::toBytes("MThd piece"));
+  runDriver(DriverRequest::shutDown);
+  EXPECT_EQ(driverState(), DriverState::ended);
   const PresenterResources& r = presenterResources();
   for (const Surface* s : {r.screen, r.stage, r.framelayer, r.backlayer, r.charlayer, r.winklayer, r.boxplain,
                            r.boxdark})
@@ -108,6 +118,14 @@ TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesTheMusicScratchFile) 
   EXPECT_TRUE(faceCells().cells.empty());
   EXPECT_FALSE(test::fileExists("temp"));
   EXPECT_TRUE(test::fileExists("sag"));
+
+  // A "temp" this run did not write is someone else's file.
+  test::resetEngineRecords();
+  test::writeFile("temp", "not the player's");
+  test::writeScript("@one.\n");
+  startEngine();
+  runDriver(DriverRequest::shutDown);
+  EXPECT_EQ(test::readFileBytes("temp"), test::toBytes("not the player's"));
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include "gfx/transitions.h"
 #include "platform/core/main_window.h"
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 #include "scene/game_driver.h"
 #include "shell/headless_runner.h"
 #include "shell/window_procedure.h"
 
 namespace harlo::test {
 
-void resetEngineRecords() { harlo::resetEngineRecords(); }
+void resetEngineRecords() { harlo::resetAllRecords(); }
 
 void EngineTest::SetUp() {
   resetEngineRecords();
@@ -17,18 +17,18 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
-  if (driverState() != driverIdle) runDriver(driverShuttingDown);
+  if (driverState() != DriverState::idle) runDriver(DriverRequest::shutDown);
   resetEngineRecords();
   setMainWindow(nullptr);
   setWindowHost(nullptr);
 }
 
-void EngineTest::startEngine() { runDriver(driverStarting); }
+void EngineTest::startEngine() { runDriver(DriverRequest::start); }
 
 void EngineTest::finishTransitionAndTick() {
   for (int guard = 0; guard < 100 && transitionBusy(); ++guard) windowTimer(1);
   ASSERT_FALSE(transitionBusy());
-  runDriver(0);
+  runDriver(DriverRequest::tick);
 }
 
 }  // namespace harlo::test

@@ -20,7 +20,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // runDriver(1) on the game written so far.
+  // runDriver(DriverRequest::start) on the game written so far.
   void startEngine();
   // Runs timer 1 until the transition ends, as the window does (the end latches
   // 97), then one tick.

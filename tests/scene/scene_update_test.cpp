@@ -7,7 +7,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/text_box.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "shell/window_procedure.h"
 #include "tests/scene/scene_fixture.h"
 
@@ -25,7 +25,7 @@ class SceneUpdateTest : public test::EngineTest {
     test::writeScript(script);
     test::writeTestArchive("ga", {bmpMember("f", 640, 480, frameColour), bmpMember("b", 640, 300, Rgb{0, 160, 0})});
     startEngine();
-    ASSERT_EQ(driverState(), driverRunning);
+    ASSERT_EQ(driverState(), DriverState::running);
   }
   bool timerRuns(int timer) const { return window.timers[timer].running; }
   void fadeWithAKeyPending(const char* fade);

@@ -5,7 +5,7 @@
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
-#include "shell/event_latch.h"
+#include "input/event_latch.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {

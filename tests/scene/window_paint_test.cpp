@@ -29,7 +29,7 @@ TEST_F(WindowPaintTest, ThePromptIsPaintedOverScreenButNeverLeftInIt) {
   test::writeScript("#frame f\n#autojamp x\n#message on\n@one.\n");
   test::writeTestArchive("ga", {test::bmpMember("f", 640, 480, Rgb{40, 40, 120})});
   windowCreated();
-  ASSERT_EQ(driverState(), driverRunning);
+  ASSERT_EQ(driverState(), DriverState::running);
   Surface* screen = presenterResources().screen;
   const test::SurfacePtr before = test::copyOf(screen);
 

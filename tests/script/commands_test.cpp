@@ -9,6 +9,7 @@
 #include "script/script_source.h"
 #include "script/stepper.h"
 #include "tests/script/engine_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace harlo::test {
 namespace {
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, NameCommands,
                                            NameCase{"winkr", slotWinkr}, NameCase{"face", slotFace},
                                            NameCase{"midi", slotMidi}, NameCase{"title", slotTitle},
                                            NameCase{"charl", slotCharl}, NameCase{"charr", slotCharr},
-                                           NameCase{"back", slotBack}));
+                                           NameCase{"back", slotBack}),
+                         (nameByText<NameCase, &NameCase::word>));
 
 TEST_F(Commands, CharactersAlsoNameTheirWinkPicture) {
   run("charl girl");

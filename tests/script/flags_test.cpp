@@ -5,6 +5,7 @@
 
 #include "script/flags.h"
 #include "tests/script/engine_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace harlo::test {
 namespace {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{9, "0x5=3", -1, 9},
                       ExpressionCase{9, "5=3a", -1, 9},
                       ExpressionCase{9, "5=0x3", -1, 9},
-                      ExpressionCase{9, "", -1, 9}));
+                      ExpressionCase{9, "", -1, 9}),
+    (nameByText<ExpressionCase, &ExpressionCase::text>));
 
 TEST(Flags, BlanksBetweenDigitsAreIgnored) {
   flagArray().flags[12] = 0;
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, FlagTests,
                                            TestCase{3, "5=+3", 0}, TestCase{3, "5+0", -1},
                                            TestCase{3, "5-0", -1}, TestCase{3, "5<=3", -1},
                                            TestCase{-128, "5>-2147483648", 0},
-                                           TestCase{127, "5<99999999999", 0}));
+                                           TestCase{127, "5<99999999999", 0}),
+                         (nameByText<TestCase, &TestCase::text>));
 
 TEST(Flags, OverlongPartsKeepTheirFirst99Bytes) {
   // 99 zeros and a 7 is cut to zeros: index 0. The dropped byte does not count.

@@ -8,6 +8,7 @@
 #include "script/scene_state.h"
 #include "script/script_source.h"
 #include "tests/script/engine_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace harlo::test {
 namespace {
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{" arg\n", "", "arg", ""},
                       CommandLineCase{"fa\xffrest\n", "fa", "", "rest\n"},
                       CommandLineCase{"frame a\xff" "b\n", "frame", "a", "b\n"},
-                      CommandLineCase{"frame   \xff" "b\n", "frame", "", "b\n"}));
+                      CommandLineCase{"frame   \xff" "b\n", "frame", "", "b\n"}),
+    (nameByText<CommandLineCase, &CommandLineCase::line>));
 
 TEST_F(ScriptFiles, OverlongWordsAndArgumentsAreCutAndTheLineConsumed) {
   start("#" + longWord + " " + longArgument + "\nnext");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/window_host.h"
+#include "shell/window_host.h"
 
 namespace harlo {
 namespace {
@@ -27,6 +27,8 @@ class ModeHost final : public WindowHost {
   void openWebPage() override {}
   void showPopupMenu(int, int, int) override {}
   void setMidiBackendChecks(int) override {}
+  void showSaveFailure(const char*) override {}
+  void showSaveNote(int, const char*) override {}
   bool displayMode(int index, DisplayMode& mode) override {
     highestIndexAsked = std::max(highestIndexAsked, index);
     if (answerEveryIndex) {
@@ -52,7 +54,7 @@ class FullScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { setWindowHost(&host); }
   void TearDown() override {
-    if (fullScreenState().style != windowedStyle) leaveFullScreen();
+    leaveFullScreen();
     setWindowHost(nullptr);
   }
   ModeHost host;
@@ -64,8 +66,6 @@ TEST_F(FullScreenTest, OnlyEightBitsGivesTheWarningAndPutsTheWindowBack) {
   host.modes = {{640, 480, 8}, {800, 600, 32}, {640, 400, 16}};
   EXPECT_EQ(enterFullScreen(), 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"enter window", "restore", "leave window", warning}));
-  EXPECT_EQ(fullScreenState().style, windowedStyle);
-  EXPECT_EQ(fullScreenState().menu, 1);
   EXPECT_EQ(fullScreenState().marks[0] + fullScreenState().marks[1] + fullScreenState().marks[2], 0);
 }
 
@@ -75,15 +75,10 @@ TEST_F(FullScreenTest, MarkedDepthsAreTriedFromThirtyTwoDown) {
   EXPECT_EQ(enterFullScreen(), 1);
   // 24 is not listed at 640 x 480, so it is never asked for.
   EXPECT_EQ(host.calls, (std::vector<std::string>{"enter window", "change 640x480x32", "change 640x480x16"}));
-  EXPECT_EQ(fullScreenState().style, (windowedStyle & fullScreenStyleMask) | thinBorderStyle);
-  EXPECT_EQ(fullScreenState().menu, 0);
-  EXPECT_EQ(fullScreenState().savedstyle, windowedStyle);
 
   host.calls.clear();
   leaveFullScreen();
   EXPECT_EQ(host.calls, (std::vector<std::string>{"restore", "leave window"}));
-  EXPECT_EQ(fullScreenState().style, windowedStyle);
-  EXPECT_EQ(fullScreenState().menu, 1);
 }
 
 TEST_F(FullScreenTest, EveryDepthRefusedGivesTheWarning) {

@@ -180,7 +180,7 @@ TEST_F(MidiPlayerTest, ReplayWithoutAnOpenSequencerFails) {
 
 TEST_F(MidiPlayerTest, StopWaitsForTheLibraryOnlySoLong) {
   play("bgm");
-  audioRecord().busyAnswers = -1;  // a library that never finishes halting
+  audioRecord().haltNeverEnds = true;
   const auto start = std::chrono::steady_clock::now();
   play("stop");
   const auto waited = std::chrono::steady_clock::now() - start;

@@ -1,0 +1,24 @@
+#pragma once
+// What the program asks of the file system about folders and paths before the
+// engine starts: whether a path is a regular file or a folder, the absolute form
+// of a path, and the change into the game's folder (the engine opens its files
+// by bare names relative to it).
+#include <string>
+
+namespace harlo {
+
+// True when `path` names a regular file (after following links).
+bool isRegularFile(const std::string& path);
+// True when `path` names a folder (after following links).
+bool isFolder(const std::string& path);
+// `path` made absolute against the working directory and normalised; `path` as
+// it is when that fails.
+std::string absolutePath(const std::string& path);
+// `path` with every link resolved (realpath); "" when it does not exist.
+std::string canonicalPath(const std::string& path);
+// Creates `path` and its missing parents; true when it is a folder afterwards.
+bool makeFolders(const std::string& path);
+// Makes `path` the working directory; false when it cannot be entered.
+bool enterFolder(const std::string& path);
+
+}  // namespace harlo

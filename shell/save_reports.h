@@ -1,0 +1,33 @@
+#pragma once
+// What the user is told of saves, written once for the Qt window and the headless
+// runner (both through WindowHost): a save of a slot, or a write of the flags kept
+// across games ("sag"), that fails is never silent; a save that worked gets a
+// short note.
+//
+// "sag" is also written at the first idle moment after a persistent flag (128 to
+// 255) changes, with the same bytes as at the close, so that a crash after the
+// story's end keeps what it earned. A failure of those writes is told once while
+// the game runs (not at every change of a flag), and again when the final write
+// at the close fails as well, since that is when the flags are lost.
+#include <string>
+
+#include "platform/core/files.h"
+
+namespace harlo {
+
+// The save command of slot n: saves and tells the host how it went.
+void saveSlotAndReport(int n);
+// After each idle tick: writes "sag" when a persistent flag changed, and tells a
+// failure of a write of it.
+void writeChangedFlags();
+// After the engine's shutdown: tells a failure of its final write of "sag".
+void reportFinalFlagsWrite();
+// Nothing told yet (the window's creation).
+void resetSaveReports();
+
+// The texts (UTF-8).
+std::string slotFailureText(int n, const WriteResult& result);
+std::string flagsFailureText(const WriteResult& result);
+std::string slotSavedText(int n);
+
+}  // namespace harlo
