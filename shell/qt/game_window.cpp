@@ -20,15 +20,14 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/core/program_module.h"
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/qt/dialogs.h"
+#include "shell/qt/home_page.h"
 #include "shell/window_procedure.h"
-
-#ifndef HARLO_DEFAULT_HOME_PAGE
-#define HARLO_DEFAULT_HOME_PAGE "file:///usr/share/doc/harlo/playing.md"
-#endif
 
 namespace harlo {
 namespace {
@@ -197,25 +196,27 @@ void QtWindowHost::closeWindow() { window_->close(); }
 
 void QtWindowHost::showCreditBox(const char* utf8Caption, const char* utf8Text) {
   window_->runModal([&] {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text),
-                    QMessageBox::Ok, window_);
-    box.exec();
+    showBox(QMessageBox::NoIcon, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text), window_);
   });
 }
 
 void QtWindowHost::showWarningBox(const char* utf8Caption, const char* utf8Text) {
   window_->runModal([&] {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text),
-                    QMessageBox::Ok);
-    box.setWindowIcon(window_->windowIcon());
-    box.exec();
+    showBox(QMessageBox::Warning, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text), nullptr,
+            window_->windowIcon());
   });
 }
 
 void QtWindowHost::openWebPage() {
-  if (headlessPlatform()) return;
-  const std::string page = userSetting("homePage", HARLO_DEFAULT_HOME_PAGE);
-  QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(page)));
+  const GuidePlaces places = guidePlaces(QString::fromStdString(programFolder()));
+  const QString setting = QString::fromStdString(userSetting("homePage"));
+  const QUrl page = homePageUrl(places, setting);
+  if (page.isEmpty()) {
+    window_->runModal([&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), missingPageText(places, setting), window_); });
+    return;
+  }
+  // Nobody would see a browser opened from a platform without a screen.
+  if (!headlessPlatform()) QDesktopServices::openUrl(page);
 }
 
 void QtWindowHost::showPopupMenu(int x, int y, int backend) {
@@ -450,8 +451,7 @@ void GameWindow::showSaveFailure(const QString& text) {
     return;
   }
   runModal([&] {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), text, QMessageBox::Ok, this);
-    box.exec();
+    showBox(QMessageBox::Warning, QStringLiteral("Harlo"), text, this);
   });
 }
 
@@ -545,8 +545,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     blinkTimer_.stop();
     noteTimer_.stop();
     for (const QString& failure : failuresAtClose_) {
-      QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), failure, QMessageBox::Ok, this);
-      box.exec();
+      showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
     }
     failuresAtClose_.clear();
     QCoreApplication::quit();

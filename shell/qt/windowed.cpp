@@ -5,13 +5,13 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/audio/audio.h"
 #include "platform/qt/quit_signals.h"
+#include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
 
 namespace harlo {
@@ -38,9 +38,9 @@ bool chooseGameFolder(CommandLine& line) {
     if (chosen.isEmpty()) return false;
     line.gameDir = chosen.toStdString();
     if (!gameFolderHasScript(line.gameDir))
-      QMessageBox::warning(nullptr, QStringLiteral("Harlo"),
-                           QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1")
-                               .arg(chosen));
+      showBox(QMessageBox::Warning, QStringLiteral("Harlo"),
+              QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1").arg(chosen),
+              nullptr);
   }
   return true;
 }
@@ -64,6 +64,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   QApplication application(applicationArgc, argv);
   QApplication::setApplicationName(QStringLiteral("harlo"));
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
+  installDialogTranslations(application, desktopSpeaksJapanese());
   // The icon at the sizes drawn for it, so that neither the title bar nor the
   // task switcher scales a large one down.
   QIcon icon;

@@ -69,16 +69,24 @@ class BoxAnswerer {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         texts << box->text();
+        flags.push_back(box->windowFlags());
         box->accept();
       }
     });
     timer_.start();
   }
   QStringList texts;
+  std::vector<Qt::WindowFlags> flags;
 
  private:
   QTimer timer_;
 };
+
+// A box has a title and a close button, never minimize or maximize.
+bool onlyCloses(Qt::WindowFlags flags) {
+  return (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowCloseButtonHint) &&
+         !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
 
 // The right-hand column of a slot entry: "12/31 09:45" in local time, or "−".
 QString dateColumn(const std::string& file) {
@@ -297,12 +305,14 @@ TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
   const std::string first = shiftJis(test::pictureGameFirstMessage);
   int flips = 0;
   QString caption, text;
+  Qt::WindowFlags flags;
   std::string messageInBox;
   QTimer::singleShot(50, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     caption = box->windowTitle();
     text = box->text();
+    flags = box->windowFlags();
     // A key latched while the box is open waits for the box to close.
     QTest::keyClick(view(), Qt::Key_Space);
     const int phase = windowState().promptphase;
@@ -322,6 +332,7 @@ TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
   ASSERT_TRUE(waitUntil([&] { return !caption.isEmpty() && !QApplication::activeModalWidget(); }));
   EXPECT_EQ(caption, utf8("credit"));
   EXPECT_TRUE(text.startsWith(utf8("Harlo ADV system\n\nversion 1.53\n\n"))) << text.toStdString();
+  EXPECT_TRUE(onlyCloses(flags)) << flags.toInt();
   EXPECT_EQ(flips, 1) << "timer 3 runs behind the box";
   EXPECT_EQ(messageInBox, first) << "no tick while the box is open";
   EXPECT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
@@ -417,16 +428,38 @@ TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   EXPECT_FALSE(test::fileExists("harlo.conf"));
 }
 
-TEST_F(GameWindowTest, HomePageOpensNothingOnAHeadlessPlatform) {
+TEST_F(GameWindowTest, HomePageOpensNothingOnAHeadlessPlatformAndABoxWhenThereIsNoPage) {
   test::writePictureGame(stillGame());
   PageCatcher catcher;
   for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, &catcher, "open");
   open();
+  BoxAnswerer boxes;
+  // A page that exists: nobody would see the browser, so nothing opens.
+  qputenv("HARLO_HOMEPAGE", "https://example.org/");
   window_->commandAction(512)->trigger();
-  QTest::qWait(50);
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes.texts.isEmpty());
+  // This test program lies neither in the build tree's top nor beside an
+  // installed guide, so without a setting there is no page: a box says so.
+  qunsetenv("HARLO_HOMEPAGE");
+  window_->commandAction(512)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 1; }));
+  EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("playing.md"))) << boxes.texts[0].toStdString();
+  EXPECT_TRUE(onlyCloses(boxes.flags[0]));
   for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
   EXPECT_TRUE(catcher.opened.empty());
   EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(GameWindowTest, TheFullScreenErrorAndAFailedSaveAreBoxesWithOnlyACloseButton) {
+  test::writePictureGame(stillGame());
+  std::filesystem::create_directory("sal2");
+  open();
+  BoxAnswerer boxes;
+  window_->host().showWarningBox("Error", "no mode");
+  window_->commandAction(1024 + 2)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.flags.size() == 2; }));
+  for (Qt::WindowFlags flags : boxes.flags) EXPECT_TRUE(onlyCloses(flags)) << flags.toInt();
 }
 
 TEST_F(GameWindowTest, WaitingLoopSleepsBetweenTheTimersAndBlinks) {
