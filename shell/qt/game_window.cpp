@@ -9,11 +9,14 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -32,7 +35,6 @@
 namespace harlo {
 namespace {
 
-constexpr int largestScale = 3;
 constexpr int noteMilliseconds = 2000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
@@ -95,11 +97,12 @@ bool headlessPlatform() {
 
 }  // namespace
 
-int storedViewScale() {
-  const std::string value = userSetting("viewScale", "1");
-  const int scale = std::atoi(value.c_str());
-  return scale >= 1 && scale <= largestScale ? scale : 1;
+int rememberedViewScale() {
+  const int scale = std::atoi(userSetting("viewScale").c_str());
+  return scale >= 1 && scale <= largestViewScale ? scale : 0;
 }
+
+int storedViewScale() { return std::max(rememberedViewScale(), 1); }
 
 void storeViewScale(int scale) {
   QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
@@ -323,7 +326,7 @@ void GameWindow::buildMenus() {
 
   viewMenu_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
   scaleGroup_ = new QActionGroup(this);
-  for (int scale = 1; scale <= largestScale; ++scale) {
+  for (int scale = 1; scale <= largestViewScale; ++scale) {
     QAction* action = viewMenu_->addAction(
         QStringLiteral("%1 倍  %2 x %3(&%1)").arg(scale).arg(pictureWidth * scale).arg(pictureHeight * scale));
     action->setCheckable(true);
@@ -356,7 +359,7 @@ QAction* GameWindow::scaleAction(int scale) const {
 }
 
 void GameWindow::setScale(int scale) {
-  if (scale < 1 || scale > largestScale) return;
+  if (scale < 1 || scale > largestViewScale) return;
   scale_ = scale;
   if (QAction* action = scaleAction(scale)) action->setChecked(true);
   if (!fullScreen_) applyWindowedSize();
@@ -377,10 +380,44 @@ void GameWindow::start() {
   setPieceEndHook(queuePieceEnd);
   windowCreated();
   refreshSlotMenus();
-  move(0, 0);
+  // At the corner of the screen it opens on (the whole desktop's corner for the
+  // primary screen), at a size that screen has room for.
+  QScreen* opening = screen();
+  setScale(startingScale(rememberedViewScale(), opening->size(), opening->availableGeometry(), chrome()));
+  move(opening->geometry().topLeft());
   show();
+  connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::followScreen);
+  followScreen(windowHandle()->screen());
   view_->setFocus();
   messageTaken();
+}
+
+WindowChrome GameWindow::chrome() const {
+  WindowChrome chrome;
+  chrome.menuBar = menuBar()->sizeHint().height();
+  chrome.titleBar = isVisible() && windowHandle() ? windowHandle()->frameMargins().top() : assumedTitleBar;
+  return chrome;
+}
+
+void GameWindow::followScreen(QScreen* screen) {
+  disconnect(screenArea_);
+  if (screen) screenArea_ = connect(screen, &QScreen::availableGeometryChanged, this, &GameWindow::updateViewSizes);
+  updateViewSizes();
+}
+
+void GameWindow::updateViewSizes() {
+  // In full screen there is no frame to measure; the sizes are settled when it
+  // is left.
+  if (!started_ || fullScreen_ || updatingSizes_) return;
+  updatingSizes_ = true;
+  const QRect available = screen()->availableGeometry();
+  const WindowChrome measured = chrome();
+  for (int scale = 1; scale <= largestViewScale; ++scale)
+    scaleAction(scale)->setEnabled(viewScaleFits(scale, available, measured));
+  // A size the screen has no room for gives way; the remembered choice stays for
+  // a larger screen.
+  if (!viewScaleFits(scale_, available, measured)) setScale(largestFittingScale(available, measured));
+  updatingSizes_ = false;
 }
 
 void GameWindow::postCommand(int command) {
@@ -523,13 +560,17 @@ void GameWindow::leaveFullScreenWindow() {
   showNormal();
   menuBar()->show();
   applyWindowedSize();
-  move(0, 0);
+  move(screen()->geometry().topLeft());
+  updateViewSizes();
   view_->update();
 }
 
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != QPoint(0, 0)) move(0, 0);
+  const QPoint corner = screen()->geometry().topLeft();
+  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != corner) move(corner);
+  // The window manager's frame is known once the window has been placed.
+  updateViewSizes();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

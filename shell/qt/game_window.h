@@ -14,8 +14,10 @@
 // toggles full screen. A held key repeats as the desktop repeats it.
 //
 // Sizes: windowed, the picture is shown at 1x, 2x or 3x with sharp pixels (the
-// "表示" menu; remembered as viewScale in the user's settings); full screen
-// fills the screen with the aspect kept, without the menu bar.
+// "表示" menu; remembered as viewScale in the user's settings); only the sizes
+// the window's screen has room for are offered (shell/qt/view_sizes.h), and the
+// menu follows the window to another screen. Full screen fills the screen with
+// the aspect kept, without the menu bar.
 //
 // Saves: each slot entry of the セーブ and ロード menus shows in its right-hand
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
@@ -30,11 +32,13 @@
 #include <map>
 #include <memory>
 
+#include "shell/qt/view_sizes.h"
 #include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 
 class QActionGroup;
+class QScreen;
 class QPainter;
 
 namespace harlo {
@@ -139,6 +143,12 @@ class GameWindow final : public QMainWindow {
  private:
   void buildMenus();
   void applyWindowedSize();
+  // The title and menu bars as they are now (assumed before the window shows).
+  WindowChrome chrome() const;
+  // The view sizes of the window's screen: greyed where they do not fit, and the
+  // size in use made one that fits.
+  void updateViewSizes();
+  void followScreen(QScreen* screen);
   void idle();
   void armBlinkTimer();
 
@@ -147,6 +157,8 @@ class GameWindow final : public QMainWindow {
   QtWindowHost host_;
   QMenu popup_;
   QMenu* viewMenu_ = nullptr;
+  QMetaObject::Connection screenArea_;  // the screen's available geometry changes
+  bool updatingSizes_ = false;
   QActionGroup* scaleGroup_ = nullptr;
   std::map<int, QAction*> commands_;
   QTimer idleTimer_;   // 0 ms: runs once the queue is empty
@@ -165,7 +177,9 @@ class GameWindow final : public QMainWindow {
   int idleTicks_ = 0;
 };
 
-// The view scale the user chose last (1 to 3; 1 when none is stored).
+// The view scale the user chose last (1 to 3), or 0 when none is stored.
+int rememberedViewScale();
+// The same, 1 when none is stored.
 int storedViewScale();
 void storeViewScale(int scale);
 

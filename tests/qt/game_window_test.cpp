@@ -1,6 +1,8 @@
 // The Qt main window on the offscreen platform: its menus and popup, keys and
 // pointer, the blinking prompt, the credit box, full screen, the view sizes and
-// the message loop's idle rule. The screen is 1280 x 720 (offscreen_screen.json).
+// the message loop's idle rule. Windows open on the primary screen, 3840 x 2160,
+// at 1x unless a test says otherwise; the other screens are 1280 x 720,
+// 1280 x 1024 and 2560 x 1440 (offscreen_screen.json).
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -9,6 +11,8 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -109,7 +113,8 @@ class GameWindowTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    qunsetenv("HARLO_VIEWSCALE");
+    // Remembered as 1x: a large screen with no remembered size would open larger.
+    qputenv("HARLO_VIEWSCALE", "1");
     qunsetenv("HARLO_HOMEPAGE");
     resetRecords();
     game_ = std::make_unique<test::TempGameDir>();
@@ -125,8 +130,9 @@ class GameWindowTest : public testing::Test {
 
   // Opens the window on the game written into the folder and waits until its
   // first scene stands, with no transition running.
-  void open() {
+  void open(const char* screenName = nullptr) {
     window_ = std::make_unique<GameWindow>();
+    if (screenName) window_->setScreen(screenNamed(screenName));
     window_->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     settle();
@@ -136,6 +142,21 @@ class GameWindowTest : public testing::Test {
     ASSERT_TRUE(waitUntil([] { return engineRunning() && !transitionBusy(); }));
     QTest::qWait(50);
     ASSERT_FALSE(transitionBusy());
+  }
+
+  static QScreen* screenNamed(const char* name) {
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen->name() == QLatin1String(name)) return screen;
+    ADD_FAILURE() << "no screen " << name;
+    return QGuiApplication::primaryScreen();
+  }
+
+  // Which of the 表示 sizes are offered.
+  std::vector<int> offeredScales() const {
+    std::vector<int> offered;
+    for (int scale = 1; scale <= 3; ++scale)
+      if (window_->scaleAction(scale)->isEnabled()) offered.push_back(scale);
+    return offered;
   }
 
   PictureView* view() const { return window_->view(); }
@@ -340,9 +361,10 @@ TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
 
 TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
   test::writePictureGame(stillGame());
-  open();
+  open("wide");
+  const QPoint corner = screenNamed("wide")->geometry().topLeft();
   const std::string first = shiftJis(test::pictureGameFirstMessage);
-  window_->move(200, 100);
+  window_->move(corner + QPoint(200, 100));
 
   QTest::keyPress(view(), Qt::Key_Alt, Qt::AltModifier);
   QTest::keyClick(view(), Qt::Key_Return, Qt::AltModifier);
@@ -384,12 +406,13 @@ TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
   ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen() && view()->size() == QSize(640, 480); }));
   EXPECT_EQ(windowState().fullscreen, 0);
   EXPECT_TRUE(window_->menuBar()->isVisible());
-  EXPECT_TRUE(waitUntil([&] { return window_->pos() == QPoint(0, 0); }, 500)) << window_->pos().x();
+  EXPECT_TRUE(waitUntil([&] { return window_->pos() == corner; }, 500)) << window_->pos().x();
   EXPECT_EQ(view()->pictureArea(), QRect(0, 0, 640, 480));
 }
 
 TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   test::writePictureGame(stillGame());
+  qunsetenv("HARLO_VIEWSCALE");
   // The user's other settings survive the window's writing of the size.
   QDir().mkpath(config_.path() + "/harlo");
   {
@@ -426,6 +449,54 @@ TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   EXPECT_EQ(window_->scale(), 3);
   EXPECT_EQ(view()->size(), QSize(1920, 1440));
   EXPECT_FALSE(test::fileExists("harlo.conf"));
+}
+
+TEST_F(GameWindowTest, OnlySizesTheScreenHasRoomForAreOfferedAndARememberedOneThatDoesNotFitGivesWay) {
+  test::writePictureGame(stillGame());
+  struct Case {
+    const char* screen;
+    const char* remembered;  // nullptr: none
+    std::vector<int> offered;
+    int opensAt;
+  };
+  const Case cases[] = {
+      {"large", nullptr, {1, 2, 3}, 3},   // 3840 x 2160 and nothing remembered: the largest
+      {"large", "1", {1, 2, 3}, 1},
+      {"qhd", nullptr, {1, 2}, 2},        // 2560 x 1440: 3x is 1440 high without its bars
+      {"square", "3", {1, 2}, 2},         // 1280 x 1024: 3x falls back to the largest that fits
+      {"square", nullptr, {1, 2}, 1},
+      {"wide", "2", {1}, 1},              // 1280 x 720 has room for 1x only
+  };
+  for (const Case& c : cases) {
+    if (c.remembered) qputenv("HARLO_VIEWSCALE", c.remembered);
+    else qunsetenv("HARLO_VIEWSCALE");
+    open(c.screen);
+    EXPECT_EQ(offeredScales(), c.offered) << c.screen;
+    EXPECT_EQ(window_->scale(), c.opensAt) << c.screen;
+    EXPECT_EQ(view()->size(), QSize(640, 480) * c.opensAt) << c.screen;
+    EXPECT_EQ(window_->pos(), screenNamed(c.screen)->geometry().topLeft()) << c.screen;
+    window_.reset();
+    resetRecords();
+  }
+  // A fallback is not remembered: a larger screen next time shows 3x again.
+  qunsetenv("HARLO_VIEWSCALE");
+  EXPECT_EQ(rememberedViewScale(), 0);
+}
+
+TEST_F(GameWindowTest, MovingToAnotherScreenUpdatesTheSizesOffered) {
+  test::writePictureGame(stillGame());
+  qunsetenv("HARLO_VIEWSCALE");
+  open("large");
+  window_->scaleAction(3)->trigger();
+  ASSERT_EQ(window_->scale(), 3);
+  window_->windowHandle()->setScreen(screenNamed("square"));
+  ASSERT_TRUE(waitUntil([&] { return offeredScales() == std::vector<int>{1, 2}; }, 1000));
+  EXPECT_EQ(window_->scale(), 2) << "3x does not fit 1280 x 1024";
+  EXPECT_FALSE(window_->scaleAction(3)->isEnabled());
+  EXPECT_EQ(storedViewScale(), 3) << "the choice stays remembered";
+  window_->windowHandle()->setScreen(screenNamed("large"));
+  ASSERT_TRUE(waitUntil([&] { return offeredScales() == std::vector<int>{1, 2, 3}; }, 1000));
+  EXPECT_EQ(window_->scale(), 2);
 }
 
 TEST_F(GameWindowTest, HomePageOpensNothingOnAHeadlessPlatformAndABoxWhenThereIsNoPage) {
