@@ -30,6 +30,7 @@
 #include "save/save_slots.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
+#include "shell/qt/sharp_text_paint.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -104,11 +105,19 @@ int rememberedViewScale() {
 
 int storedViewScale() { return std::max(rememberedViewScale(), 1); }
 
-void storeViewScale(int scale) {
+namespace {
+
+void storeSetting(const char* key, int value) {
   QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  settings.setValue("viewScale", scale);
+  settings.setValue(key, value);
   settings.sync();
 }
+
+}  // namespace
+
+void storeViewScale(int scale) { storeSetting("viewScale", scale); }
+
+bool storedSharpText() { return userSetting("sharpText", "1") != "0"; }
 
 // ---------------------------------------------------------------------------
 // PictureView
@@ -146,6 +155,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (!window_->destroyed()) windowPaint(&canvas_);
   QPainter painter(this);
   paintPicture(painter, canvas_.image(), rect(), pictureArea());
+  if (window_->sharpText() && !window_->destroyed()) paintSharpText(painter, pictureArea(), devicePixelRatioF());
   window_->paintNote(painter, pictureArea());
   painter.end();
   window_->framePainted();
@@ -338,6 +348,18 @@ void GameWindow::buildMenus() {
       messageTaken();
     });
   }
+
+  viewMenu_->addSeparator();
+  sharpText_ = storedSharpText();
+  sharpTextAction_ = viewMenu_->addAction(QStringLiteral("くっきり文字(&K)"));
+  sharpTextAction_->setCheckable(true);
+  sharpTextAction_->setChecked(sharpText_);
+  connect(sharpTextAction_, &QAction::toggled, this, [this](bool on) {
+    sharpText_ = on;
+    storeSetting("sharpText", on ? 1 : 0);
+    view_->update();
+    messageTaken();
+  });
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.

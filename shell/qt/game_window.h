@@ -17,7 +17,10 @@
 // "表示" menu; remembered as viewScale in the user's settings); only the sizes
 // the window's screen has room for are offered (shell/qt/view_sizes.h), and the
 // menu follows the window to another screen. Full screen fills the screen with
-// the aspect kept, without the menu bar.
+// the aspect kept, without the menu bar. Over a picture shown larger than 1x the
+// text box and the prompt are drawn again at the window's scale (くっきり文字 in
+// 表示, remembered as sharpText; shell/sharp_text.h), so Japanese text is not
+// blocky; the picture itself, and everything a snapshot sees, stays the engine's.
 //
 // Saves: each slot entry of the セーブ and ロード menus shows in its right-hand
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
@@ -110,6 +113,9 @@ class GameWindow final : public QMainWindow {
   int scale() const { return scale_; }
   void setScale(int scale);
   bool inFullScreen() const { return fullScreen_; }
+  // くっきり文字: the text drawn again at the window's scale over a scaled picture.
+  bool sharpText() const { return sharpText_; }
+  QAction* sharpTextAction() const { return sharpTextAction_; }
   bool destroyed() const { return destroyed_; }
 
   // The window procedure's events, each counted as a message taken from the
@@ -157,6 +163,8 @@ class GameWindow final : public QMainWindow {
   QtWindowHost host_;
   QMenu popup_;
   QMenu* viewMenu_ = nullptr;
+  QAction* sharpTextAction_ = nullptr;
+  bool sharpText_ = true;
   QMetaObject::Connection screenArea_;  // the screen's available geometry changes
   bool updatingSizes_ = false;
   QActionGroup* scaleGroup_ = nullptr;
@@ -177,6 +185,8 @@ class GameWindow final : public QMainWindow {
   int idleTicks_ = 0;
 };
 
+// くっきり文字 as the user left it (on when never chosen).
+bool storedSharpText();
 // The view scale the user chose last (1 to 3), or 0 when none is stored.
 int rememberedViewScale();
 // The same, 1 when none is stored.

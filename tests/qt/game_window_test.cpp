@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -106,6 +107,57 @@ QRgb screenPixel(int x, int y) {
   return qRgb(getPixel(screen, x, y, 'r'), getPixel(screen, x, y, 'g'), getPixel(screen, x, y, 'b'));
 }
 
+
+// The picture the view painted last (screen, with the prompt while it blinks)
+// as a window at `scale` shows it without sharp text: each pixel a scale x scale
+// square.
+QImage scaledPicture(const QImage& picture, int scale) {
+  QImage image(640 * scale, 480 * scale, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, picture.pixel(x / scale, y / scale));
+  return image;
+}
+
+// How a scaled view's grab differs from the scaled picture.
+struct SharpTextDifference {
+  int inRows = 0;      // device pixels of the rows' bands that differ
+  int elsewhere = 0;   // differing pixels outside the rectangles given
+  int blank = 0;       // differing pixels where the picture has no text near
+};
+
+// `shot` is a grab of the view at `scale` that painted `picture`; `text` lists
+// the picture's rectangles that may hold redrawn text. A picture pixel counts as
+// blank when its 5 x 5 neighbourhood is of one colour.
+SharpTextDifference differenceFromScaled(const QImage& shot, const QImage& picture, int scale,
+                                         const std::vector<QRect>& text) {
+  SharpTextDifference difference;
+  const QImage expected = scaledPicture(picture, scale);
+  auto blank = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int nx = std::clamp(x + dx, 0, 639), ny = std::clamp(y + dy, 0, 479);
+        if (picture.pixel(nx, ny) != picture.pixel(x, y)) return false;
+      }
+    return true;
+  };
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x) {
+      if (shot.pixel(x, y) == expected.pixel(x, y)) continue;
+      const QPoint picture(x / scale, y / scale);
+      const bool inText = std::any_of(text.begin(), text.end(), [&](const QRect& r) { return r.contains(picture); });
+      ++(inText ? difference.inRows : difference.elsewhere);
+      if (blank(picture.x(), picture.y())) ++difference.blank;
+    }
+  return difference;
+}
+
+// The bands of the text box's rows now shown.
+std::vector<QRect> rowBands(int rows) {
+  std::vector<QRect> bands;
+  for (int i = 0; i < rows; ++i) bands.emplace_back(getTextBox(0), getTextBox(1) + 22 * i, getTextBox(2), 22);
+  return bands;
+}
+
 std::string shownMessage() { return getMessageCount() > 0 ? getMessageLine(0) : std::string(); }
 
 class GameWindowTest : public testing::Test {
@@ -160,6 +212,8 @@ class GameWindowTest : public testing::Test {
   }
 
   PictureView* view() const { return window_->view(); }
+  // The picture the view painted last, as the engine drew it.
+  QImage painted() const { return view()->canvas().image(); }
   QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
   QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
 
@@ -211,7 +265,11 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   }
   // The view menu comes after the three menus of the game.
   EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
-  EXPECT_EQ(bar[3]->menu()->actions().size(), 3);
+  QStringList viewEntries;
+  for (QAction* action : bar[3]->menu()->actions())
+    if (!action->isSeparator()) viewEntries << action->text();
+  EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
+                                      utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
   // No menu holds the MIDI back-end entries.
   EXPECT_EQ(window_->commandAction(1792), nullptr);
   EXPECT_EQ(window_->commandAction(2048), nullptr);
@@ -449,6 +507,76 @@ TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   EXPECT_EQ(window_->scale(), 3);
   EXPECT_EQ(view()->size(), QSize(1920, 1440));
   EXPECT_FALSE(test::fileExists("harlo.conf"));
+}
+
+TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeavesEveryOtherPixelAsThePicture) {
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
+  test::writeScript(shiftJis("#frame frame\n@どちらにしますか。\n.\n!\n一つ目を選ぶ,a\n二つ目を選ぶ,b\n!\n"
+                             "#label a\n@a\n.\n#label b\n@b\n.\n"));
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  ASSERT_TRUE(window_->sharpText()) << "on by default";
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return getChoiceCount() == 2; }));
+  QTest::keyClick(view(), Qt::Key_Down);
+  ASSERT_TRUE(waitUntil([] { return presenterState().highlight == 0; }));
+  QTest::qWait(50);
+  for (int scale : {2, 3}) {
+    window_->setScale(scale);
+    const QImage shot = view()->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(640, 480) * scale);
+    const SharpTextDifference sharp = differenceFromScaled(shot, painted(), scale, rowBands(2));
+    EXPECT_GT(sharp.inRows, 200 * scale) << "scale " << scale << ": the rows are drawn again";
+    EXPECT_EQ(sharp.elsewhere, 0) << "scale " << scale;
+    EXPECT_EQ(sharp.blank, 0) << "scale " << scale << ": pixels without text are the picture's";
+    // The highlighted row is inverted with its text: mostly the frame's colour
+    // inverted, as in the picture.
+    const QPoint band(getTextBox(0) * scale + 2, getTextBox(1) * scale + 2);
+    EXPECT_EQ(shot.pixel(band), qRgb(255 - 40, 255 - 90, 255 - 160));
+  }
+  // Off: the picture exactly as the engine drew it, scaled.
+  window_->sharpTextAction()->trigger();
+  EXPECT_FALSE(window_->sharpText());
+  const QImage off = view()->grab().toImage();
+  EXPECT_EQ(off, scaledPicture(painted(), 3));
+  EXPECT_FALSE(storedSharpText()) << "the choice is remembered";
+}
+
+TEST_F(GameWindowTest, SharpTextLeavesThePictureAloneDuringATransitionAndAMask) {
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)},
+                                {"back1", test::makeBmp(640, 300, test::Rgb{90, 30, 30})}});
+  test::writeScript(shiftJis("#frame frame\n@明るい場面。\n.\n#back back1\n#mixkind alpha\n#fade all\n"
+                             "@切り替わった。\n.\n#mask black\n@暗闇の中。\n.\n"));
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  const QImage sharp = view()->grab().toImage();
+  ASSERT_GT(differenceFromScaled(sharp, painted(), 2, rowBands(1)).inRows, 0);
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return transitionBusy(); }));
+  const QImage fading = view()->grab().toImage();
+  EXPECT_EQ(fading, scaledPicture(painted(), 2)) << "a transition shows the engine's picture";
+  settle();
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return getSlot(slotMask) == 1 && !transitionBusy() && shownMessage() == shiftJis("暗闇の中。"); }));
+  QTest::qWait(50);
+  const QImage masked = view()->grab().toImage();
+  EXPECT_EQ(masked, scaledPicture(painted(), 2)) << "so does a mask";
+}
+
+TEST_F(GameWindowTest, SharpTextDrawsThePromptAgainWhileItBlinks) {
+  test::writePromptGame();
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  ASSERT_TRUE(waitUntil([] { return promptPainted() == 1; }, 2000));
+  const QImage shot = view()->grab().toImage();
+  ASSERT_EQ(promptPainted(), 1);
+  std::vector<QRect> text = rowBands(getMessageCount());
+  const SharpTextDifference boxOnly = differenceFromScaled(shot, painted(), 2, text);
+  text.emplace_back(promptX, promptY, promptWidth, promptHeight);
+  const SharpTextDifference withPrompt = differenceFromScaled(shot, painted(), 2, text);
+  EXPECT_GT(boxOnly.elsewhere, 100) << "the prompt's text is drawn again";
+  EXPECT_EQ(withPrompt.elsewhere, 0);
+  EXPECT_EQ(withPrompt.blank, 0);
 }
 
 TEST_F(GameWindowTest, OnlySizesTheScreenHasRoomForAreOfferedAndARememberedOneThatDoesNotFitGivesWay) {
