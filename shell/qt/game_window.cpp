@@ -361,6 +361,13 @@ void GameWindow::buildMenus() {
     messageTaken();
   });
 
+  // Sound that is off is told here (and once on standard error); the device is
+  // looked for while the window opens, so the entry is settled at each opening.
+  soundOffAction_ = viewMenu_->addAction(QString());
+  soundOffAction_->setEnabled(false);
+  soundOffAction_->setVisible(false);
+  connect(viewMenu_, &QMenu::aboutToShow, this, &GameWindow::refreshSoundNote);
+
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
   for (auto& [command, action] : commands_) {
@@ -500,6 +507,12 @@ void GameWindow::refreshSlotMenus() {
       load->setEnabled(saved);
     }
   }
+}
+
+void GameWindow::refreshSoundNote() {
+  const QString reason = QString::fromStdString(soundOffReason());
+  soundOffAction_->setText(QStringLiteral("音は出ません: %1").arg(reason));
+  soundOffAction_->setVisible(!reason.isEmpty());
 }
 
 void GameWindow::showSaveFailure(const QString& text) {

@@ -116,6 +116,9 @@ class GameWindow final : public QMainWindow {
   // くっきり文字: the text drawn again at the window's scale over a scaled picture.
   bool sharpText() const { return sharpText_; }
   QAction* sharpTextAction() const { return sharpTextAction_; }
+  // The 表示 entry that tells why sound is off; hidden while sound plays.
+  QAction* soundOffAction() const { return soundOffAction_; }
+  void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
 
   // The window procedure's events, each counted as a message taken from the
@@ -164,6 +167,7 @@ class GameWindow final : public QMainWindow {
   QMenu popup_;
   QMenu* viewMenu_ = nullptr;
   QAction* sharpTextAction_ = nullptr;
+  QAction* soundOffAction_ = nullptr;
   bool sharpText_ = true;
   QMetaObject::Connection screenArea_;  // the screen's available geometry changes
   bool updatingSizes_ = false;

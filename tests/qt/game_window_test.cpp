@@ -267,7 +267,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
   QStringList viewEntries;
   for (QAction* action : bar[3]->menu()->actions())
-    if (!action->isSeparator()) viewEntries << action->text();
+    if (!action->isSeparator() && action->isVisible()) viewEntries << action->text();
   EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
                                       utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
   // No menu holds the MIDI back-end entries.
@@ -577,6 +577,23 @@ TEST_F(GameWindowTest, SharpTextDrawsThePromptAgainWhileItBlinks) {
   EXPECT_GT(boxOnly.elsewhere, 100) << "the prompt's text is drawn again";
   EXPECT_EQ(withPrompt.elsewhere, 0);
   EXPECT_EQ(withPrompt.blank, 0);
+}
+
+TEST_F(GameWindowTest, SoundThatIsOffIsToldInTheViewMenu) {
+  test::writePictureGame(stillGame());
+  qputenv("SDL_AUDIODRIVER", "no-such-driver");
+  startSystemAudio();
+  open();
+  ASSERT_TRUE(waitUntil([&] {
+    window_->refreshSoundNote();
+    return window_->soundOffAction()->isVisible();
+  }));
+  EXPECT_EQ(window_->soundOffAction()->text(), utf8("音は出ません: ") + QString::fromStdString(soundOffReason()));
+  EXPECT_TRUE(window_->soundOffAction()->text().contains(QStringLiteral("no-such-driver")));
+  EXPECT_FALSE(window_->soundOffAction()->isEnabled());
+  window_.reset();
+  useRecordingAudio();
+  qunsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(GameWindowTest, OnlySizesTheScreenHasRoomForAreOfferedAndARememberedOneThatDoesNotFitGivesWay) {
