@@ -279,7 +279,9 @@ GameWindow::GameWindow()
                   windowTimer(timer);
                   messageTaken();
                 }),
-      host_(this) {
+      host_(this),
+      // Owned by the window, so that Wayland places it relative to the window.
+      popup_(this) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Harlo ADV System"));

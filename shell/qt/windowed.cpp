@@ -59,6 +59,11 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
                          "use --headless to play without one\n");
     return 1;
   }
+  // In a Wayland session the window is a Wayland client, with X (XWayland) as
+  // the fallback; Qt on its own would pick X under some desktops. A platform the
+  // user names wins.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   static int applicationArgc;
   applicationArgc = argc;
   QApplication application(applicationArgc, argv);
