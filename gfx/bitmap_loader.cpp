@@ -4,19 +4,16 @@
 #include <cstring>
 
 #include "archive/member_stream.h"
+#include "gfx/bitmap_header.h"
 #include "gfx/pixel_address.h"
 #include "gfx/surface.h"
 
 namespace harlo {
 namespace {
 
-constexpr int kFileHeaderSize = 14;
-constexpr int kInfoHeaderSize = 40;
+constexpr int kFileHeaderSize = bitmapFileHeaderSize;
+constexpr int kInfoHeaderSize = bitmapInfoHeaderSize;
 constexpr int kScratchSize = 4096;
-
-int32_t little32(const uint8_t* p) {
-  return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Reads and drops n bytes; stops early once the member is exhausted, since every
 // byte past its end would read 0xFF anyway.
@@ -46,11 +43,12 @@ int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
   uint8_t infoHeader[kInfoHeaderSize];
   readBytes(stream, fileHeader, kFileHeaderSize, kFileHeaderSize);
   readBytes(stream, infoHeader, kInfoHeaderSize, kInfoHeaderSize);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
+  const BitmapHeader header = readBitmapHeader(fileHeader, infoHeader);
+  if (!header.marked()) return 0;
   // bfOffBits, biBitCount and biCompression are not looked at: the rows are
   // taken as 24-bit and to start right after the headers.
-  const int64_t width = little32(infoHeader + 4);
-  const int64_t height = little32(infoHeader + 8);
+  const int64_t width = header.width;
+  const int64_t height = header.height;
   if (width <= 0 || height <= 0) return 1;
   const int64_t rowBytes = width * 3;
   const int64_t padding = rowBytes % 4 == 0 ? 0 : 4 - rowBytes % 4;

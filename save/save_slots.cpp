@@ -7,6 +7,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/save_location.h"
+#include "platform/core/trace.h"
 #include "script/flags.h"
 #include "script/numbers.h"
 #include "script/scene_state.h"
@@ -173,14 +174,17 @@ WriteResult saveSlot(int n) {
   if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
   Record record;
   makeSlotRecord(record);
-  return writeSavedFile(slotFileName(n).c_str(), record, slotFileSize);
+  const WriteResult result = writeSavedFile(slotFileName(n).c_str(), record, slotFileSize);
+  if (tracing()) [[unlikely]] trace(result ? "saved to slot %d" : "slot %d could not be written: nothing saved", n);
+  return result;
 }
 
 void loadSlot(int n) {
   if (!validSlotNumber(n)) return;
   std::vector<uint8_t> bytes;
-  if (!readFile(savedFileToRead(slotFileName(n).c_str()), bytes, slotFileSize)) return;
-  applySlotRecord(bytes.data(), bytes.size());
+  const bool loaded = readFile(savedFileToRead(slotFileName(n).c_str()), bytes, slotFileSize) &&
+                      applySlotRecord(bytes.data(), bytes.size());
+  if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
 }
 
 bool slotSavedAt(int n, int64_t& seconds) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "archive/member_stream.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
+#include "platform/core/trace.h"
 #include "scene/blink.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
@@ -32,6 +34,32 @@ void halveBytes(const uint8_t* from, uint8_t* to, size_t n) {
     std::memcpy(to + i, &word, 8);
   }
   for (; i < n; ++i) to[i] = static_cast<uint8_t>(from[i] >> 1);
+}
+
+void tracePictureMiss(int slot, const char* name, bool opened) {
+  const char* word = slot == slotFrame   ? "frame"
+                     : slot == slotBack  ? "back"
+                     : slot == slotCharl ? "charl"
+                     : slot == slotCharr ? "charr"
+                     : slot == slotWinkl ? "winkl"
+                                         : "winkr";
+  if (opened)
+    trace("picture %s (%s) in ga is not a BMP: nothing drawn", name, word);
+  else
+    trace("picture %s (%s) is not in ga", name, word);
+}
+
+// A face is drawn again whenever the scene redraws it; its miss is told once
+// until another face is asked for.
+void traceFace(const char* name, bool found) {
+  static char lastMissed[nameSize + 1] = "";
+  if (found || !name || !*name) {
+    lastMissed[0] = '\0';
+    return;
+  }
+  if (std::strcmp(lastMissed, name) == 0) return;
+  std::snprintf(lastMissed, sizeof lastMissed, "%s", name);
+  trace("face %s is not in fa", name);
 }
 
 bool nameIs(int slot, const char* word) {
@@ -67,6 +95,7 @@ void drawFace(Surface* target) {
   const PresenterResources& r = presenterResources();
   const char* name = slotName(slotFace);
   const int i = r.faceStream && name ? findMember(r.faceStream, name) : -1;
+  if (tracing()) [[unlikely]] traceFace(name, i >= 0);
   if (i >= 0 && r.facestrip) {
     blit(target, r.facestrip, faceX, faceY, i * faceWidth, 0, faceWidth, faceHeight);
   } else {
@@ -94,8 +123,10 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   if (!stream) return 0;
   const char* name = slotName(slot);
   const bool opened = name && openMember(stream, name) == 0;
-  if (opened) loadBitmap(layer, x, y, stream);
+  const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
   closeMember(stream);
+  // An empty name (nothing named yet, as after a restart) is no miss.
+  if (drawn == 0 && tracing() && name && *name) [[unlikely]] tracePictureMiss(slot, name, opened);
   return opened ? 1 : 0;
 }
 

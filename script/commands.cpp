@@ -9,11 +9,11 @@
 #include "script/numbers.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
 
-constexpr int commandPartSize = 100;
 constexpr int textBoxLimit = 999;
 
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
@@ -204,13 +204,18 @@ CommandsRun& commandsRun() { return tally; }
 
 void resetCommandsRun() { tally = CommandsRun{}; }
 
-int runCommand() {
-  char word[commandPartSize];
-  char argument[commandPartSize];
+void readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]) {
   readCommandLine(word, commandPartSize, argument, commandPartSize);
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
   const size_t length = std::strlen(argument);
   if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
+}
+
+int runCommand() {
+  char word[commandPartSize];
+  char argument[commandPartSize];
+  readCommandParts(word, argument);
+  if (tracing()) [[unlikely]] traceCommandLine(word, argument);
   // Unknown words (label among them) change nothing and are not counted.
   for (int i = 0; i < commandWordCount; ++i) {
     if (!is(word, commands[i].word)) continue;
@@ -220,21 +225,47 @@ int runCommand() {
   return 0;
 }
 
-void flagJump(const char* argument) {
-  char condition[commandPartSize];
-  char label[commandPartSize];
+int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {
   const char* comma = std::strchr(argument, ',');
   const size_t conditionLength = comma ? static_cast<size_t>(comma - argument) : std::strlen(argument);
   const size_t kept = conditionLength < commandPartSize - 1 ? conditionLength : commandPartSize - 1;
   std::memcpy(condition, argument, kept);
   condition[kept] = '\0';
   label[0] = '\0';
-  if (comma) {
-    const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
-    std::memcpy(label, comma + 1, labelLength);
-    label[labelLength] = '\0';
+  if (!comma) return 0;
+  const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
+  std::memcpy(label, comma + 1, labelLength);
+  label[labelLength] = '\0';
+  return 1;
+}
+
+void flagJump(const char* argument) {
+  char condition[commandPartSize];
+  char label[commandPartSize];
+  splitFlagJump(argument, condition, label);
+  if (evalFlagExpression(condition, 1) == 0)
+    jumpToLabel(label);
+  else if (tracing()) [[unlikely]]
+    traceAt(scriptPosition() - 1, "the condition %s does not hold: no jump", condition);
+}
+
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
+  struct Table {
+    const char* command;
+    const WordValue* entries;
+    int count;
+  };
+  static constexpr Table tables[] = {
+      {"trans", onOff, std::size(onOff)},           {"message", onOff, std::size(onOff)},
+      {"fade", fadeWords, std::size(fadeWords)},    {"mask", maskWords, std::size(maskWords)},
+      {"mixkind", mixkindWords, std::size(mixkindWords)},
+  };
+  for (const Table& table : tables) {
+    if (!is(word, table.command)) continue;
+    for (int i = 0; i < table.count; ++i) words[i] = table.entries[i].word;
+    return table.count;
   }
-  if (evalFlagExpression(condition, 1) == 0) jumpToLabel(label);
+  return 0;
 }
 
 }  // namespace harlo

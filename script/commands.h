@@ -28,10 +28,25 @@ struct CommandsRun {
 CommandsRun& commandsRun();
 void resetCommandsRun();
 
+// Room for a command word and for its argument: 99 bytes are kept of each.
+constexpr int commandPartSize = 100;
+
 // 1 when the stepper must stop so that the scene changes first (fade, mask),
 // 0 otherwise.
 int runCommand();
+// Reads the rest of a command line, its '#' just read, as runCommand does: the
+// word, and the argument less a CR left at its end by a CR CR LF line end.
+void readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]);
 // The work of flagjamp: "condition,label"; jumps when the condition holds.
 void flagJump(const char* argument);
+// Splits a flagjamp argument at its first comma into the condition and the label
+// (99 bytes kept of each; the label is empty without a comma). 1 when it has a comma.
+int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]);
+
+// The argument words that command `word` acts on (trans, message, fade, mask,
+// mixkind), in `words`; their number, or 0 for a command that takes a name, a
+// label, a number or an expression instead. For tools that check a script.
+constexpr int mostArgumentWords = 7;
+int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]);
 
 }  // namespace harlo

@@ -80,22 +80,31 @@ int changeFlag(int index, int op, int value) {
   }
 }
 
-int evalFlagExpression(const char* text, int mode) {
-  if (!text) return -1;
+FlagExpressionForm readFlagExpression(const char* text, FlagExpression& expression) {
   char indexText[expressionPartSize];
   const char* at = collectPart(text, true, indexText);
-  if (*at == '\0' || indexText[0] == '\0') return -1;
+  if (*at == '\0') return FlagExpressionForm::noOperator;
+  if (indexText[0] == '\0') return FlagExpressionForm::noIndex;
   const int op = static_cast<unsigned char>(*at);
   int32_t index;
-  if (!parseWholeNumber(indexText, false, index)) return -1;
+  if (!parseWholeNumber(indexText, false, index)) return FlagExpressionForm::badIndex;
   char valueText[expressionPartSize];
   collectPart(at + 1, false, valueText);
+  if (valueText[0] == '\0') return FlagExpressionForm::noValue;
   int32_t value;
   // A sign is allowed here, so "<" then "=" leaves "=..." as the value, which
   // is not a number: two operator characters never form one operator.
-  if (!parseWholeNumber(valueText, true, value)) return -1;
-  if (mode == 0) return changeFlag(index, op, value) == 1 ? 0 : -1;
-  return testFlag(index, op, value) == 1 ? 0 : -1;
+  if (!parseWholeNumber(valueText, true, value)) return FlagExpressionForm::badValue;
+  expression = FlagExpression{index, op, value};
+  return FlagExpressionForm::whole;
+}
+
+int evalFlagExpression(const char* text, int mode) {
+  if (!text) return -1;
+  FlagExpression e;
+  if (readFlagExpression(text, e) != FlagExpressionForm::whole) return -1;
+  if (mode == 0) return changeFlag(e.index, e.op, e.value) == 1 ? 0 : -1;
+  return testFlag(e.index, e.op, e.value) == 1 ? 0 : -1;
 }
 
 PersistentBlockWrites& persistentBlockWrites() { return blockWrites; }

@@ -29,6 +29,19 @@ struct FlagArray {
 // The one instance.
 FlagArray& flagArray();
 
+// An expression as read, before any flag is looked at.
+struct FlagExpression {
+  int32_t index;
+  int op;  // the operator character
+  int32_t value;
+};
+// Whether the text has the form "index operator value", and if not, which part
+// is missing or not a whole decimal number.
+enum class FlagExpressionForm { whole, noOperator, noIndex, badIndex, noValue, badValue };
+// Reads an expression as evalFlagExpression does (blanks dropped, the first
+// operator character splits it); `expression` is filled only when whole.
+FlagExpressionForm readFlagExpression(const char* text, FlagExpression& expression);
+
 // Mode 0 changes a flag, mode 1 tests one. 0 when the change was made or the
 // test holds, -1 otherwise (malformed text included).
 int evalFlagExpression(const char* text, int mode);

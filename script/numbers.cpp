@@ -7,6 +7,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Where the digits of a leading number begin: after white space and one sign.
+const char* leadingDigits(const char* text, bool& negative) {
+  while (isWhiteSpace(*text)) ++text;
+  negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  return text;
+}
+
 // Reads the digits at `text`, saturating at the int32 ends; `end` is left on the
 // first byte that is not a digit.
 int32_t readDigits(const char* text, bool negative, const char*& end) {
@@ -26,11 +34,15 @@ int32_t readDigits(const char* text, bool negative, const char*& end) {
 }  // namespace
 
 int32_t readLeadingNumber(const char* text) {
-  while (isWhiteSpace(*text)) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  bool negative;
+  text = leadingDigits(text, negative);
   const char* end;
   return readDigits(text, negative, end);
+}
+
+int hasLeadingNumber(const char* text) {
+  bool negative;
+  return isDigit(*leadingDigits(text, negative)) ? 1 : 0;
 }
 
 int parseWholeNumber(const char* text, bool allowSign, int32_t& value) {

@@ -12,6 +12,9 @@ namespace harlo {
 // optional + or -, then decimal digits up to the first byte that is not one;
 // without digits the number is 0 and anything after the digits is ignored.
 int32_t readLeadingNumber(const char* text);
+// 1 when readLeadingNumber finds digits in `text` (so its 0 is a written 0, not
+// the 0 of a text without a number), else 0.
+int hasLeadingNumber(const char* text);
 
 // 1 when the whole text is one decimal number (an optional sign when allowSign,
 // then one or more digits, nothing else), with the value in `value`; else 0 and

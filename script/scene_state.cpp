@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 
@@ -123,6 +124,7 @@ const char* getChoiceTarget(int i) {
 void chooseChoice(int i) {
   const char* target = getChoiceTarget(i);
   if (!target) return;
+  if (tracing()) [[unlikely]] trace("choice %d taken: %s", i + 1, scene.choiceTexts[i]);
   jumpToLabel(target);
   scene.choiceCount = 0;
 }
@@ -130,7 +132,10 @@ void chooseChoice(int i) {
 void clearChoices() { scene.choiceCount = 0; }
 
 void decisionKeyJump() {
-  if (scene.slots[slotAutojamp] == 1) jumpToLabel(scene.autojampTarget);
+  if (scene.slots[slotAutojamp] == 1) {
+    if (tracing()) [[unlikely]] trace("decision key: the autojamp is taken");
+    jumpToLabel(scene.autojampTarget);
+  }
   scene.slots[slotAutojamp] = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "script/script_source.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/core/files.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
@@ -24,6 +26,11 @@ struct ScriptEngine {
   bool atEnd = false;
   uint64_t reads = 0;  // every read, for the stepper's bound on one step's work
   uint64_t jumps = 0;
+  // LFs before each 1 KiB block of the script, made on the first scriptLineAt:
+  // a line is found by counting within one block, at a 256th of the script's
+  // size in memory whatever its lines.
+  std::vector<uint32_t> linesBeforeBlock;
+  bool lineIndexMade = false;
 };
 
 // A label row names its text in the pool instead of holding a 100-byte buffer,
@@ -59,6 +66,7 @@ constexpr int labelNameSize = 100;  // names compare on their first 99 bytes
 constexpr int commandPartSize = 100;
 // Positions are signed 32-bit offsets, so no more of a script than that is read.
 constexpr size_t largestScript = INT32_MAX;
+constexpr size_t lineBlockSize = 1024;
 
 bool endsCommandText(int b) { return (b & 0xFF) == '\n' || (b & 0xFF) == 255; }
 
@@ -181,6 +189,8 @@ int openScript(std::vector<uint8_t> bytes, int complemented) {
   if (complemented)
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
   engine.bytes = std::move(bytes);
+  engine.linesBeforeBlock.clear();
+  engine.lineIndexMade = false;
   engine.open = true;
   engine.complemented = complemented ? 1 : 0;
   engine.position = 0;
@@ -210,6 +220,8 @@ int openScriptBytes(const uint8_t* data, size_t size, int complemented) {
 void closeScript() {
   releaseLabels();
   engine.bytes = std::vector<uint8_t>();
+  engine.linesBeforeBlock = std::vector<uint32_t>();
+  engine.lineIndexMade = false;
   engine.open = false;
   engine.complemented = 0;
   engine.position = 0;
@@ -279,13 +291,17 @@ int addLabel(const char* name, int32_t offset) {
 }
 
 void jumpToLabel(const char* name) {
-  if (table.labelCount == 0 || !name) return;
+  if (!name) return;
   char cut[labelNameSize];
   cutName(name, cut);
-  const int32_t row = table.index[findPlace(cut, hashName(cut))].row;
-  if (row < 0) return;
+  const int32_t row = table.labelCount == 0 ? -1 : table.index[findPlace(cut, hashName(cut))].row;
+  if (row < 0) {
+    if (tracing()) [[unlikely]] traceJump(cut, 0, false);
+    return;
+  }
   setScriptPosition(table.labels[row].offset);
   ++engine.jumps;
+  if (tracing()) [[unlikely]] traceJump(cut, table.labels[row].offset, true);
 }
 
 int labelCount() { return table.labelCount; }
@@ -313,6 +329,34 @@ void setScriptPosition(int32_t offset) {
 }
 
 int scriptAtEnd() { return engine.open && !engine.atEnd ? 0 : 1; }
+
+const char* scriptFileName() {
+  if (!engine.open) return "";
+  return engine.complemented ? complementedFile : plainFile;
+}
+
+std::span<const uint8_t> scriptText() { return {engine.bytes.data(), engine.bytes.size()}; }
+
+int32_t scriptLineAt(int32_t offset) {
+  const std::vector<uint8_t>& bytes = engine.bytes;
+  if (!engine.lineIndexMade) {
+    uint32_t lines = 0;
+    for (size_t block = 0; block < bytes.size(); block += lineBlockSize) {
+      engine.linesBeforeBlock.push_back(lines);
+      const size_t end = std::min(bytes.size(), block + lineBlockSize);
+      lines += static_cast<uint32_t>(std::count(bytes.begin() + static_cast<ptrdiff_t>(block),
+                                                bytes.begin() + static_cast<ptrdiff_t>(end), uint8_t{'\n'}));
+    }
+    engine.linesBeforeBlock.push_back(lines);
+    engine.lineIndexMade = true;
+  }
+  const size_t end = std::min(bytes.size(), static_cast<size_t>(offset < 0 ? 0 : offset));
+  const size_t block = end / lineBlockSize;
+  const auto from = bytes.begin() + static_cast<ptrdiff_t>(block * lineBlockSize);
+  const uint32_t before = engine.linesBeforeBlock[block] +
+                          static_cast<uint32_t>(std::count(from, bytes.begin() + static_cast<ptrdiff_t>(end), uint8_t{'\n'}));
+  return static_cast<int32_t>(before) + 1;
+}
 
 uint64_t scriptReadCount() { return engine.reads; }
 uint64_t scriptJumpCount() { return engine.jumps; }

@@ -21,6 +21,7 @@
 // number of labels.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace harlo {
 
@@ -69,6 +70,16 @@ void setScriptPosition(int32_t offset);
 // The end-of-file indicator: set by a read that found no byte; 1 as well while
 // no script is open.
 int scriptAtEnd();
+
+// The name of the open script file, "ta" or "text"; "" when none is open.
+const char* scriptFileName();
+// The open script as reads see it, decoded, carriage returns still in place.
+std::span<const uint8_t> scriptText();
+// The line (1 for the first) that holds byte `offset` of the decoded script,
+// counting LFs before it; an offset at or past the end counts the whole text.
+// The first call after an open indexes the line ends (for the trace and the
+// check; the player itself never asks).
+int32_t scriptLineAt(int32_t offset);
 
 // Running totals of stream reads and of jumps made, never reset: the stepper
 // bounds the work of one step by their growth.

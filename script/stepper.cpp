@@ -6,6 +6,7 @@
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
+#include "script/script_trace.h"
 
 namespace harlo {
 namespace {
@@ -59,27 +60,40 @@ void stepScript() {
     // player back its loop: the step ends here, as at a stop, and the next one
     // goes on from this position.
     if (scriptReadCount() - readsAtStart >= readBound ||
-        scriptJumpCount() - jumpsAtStart >= jumpBound)
+        scriptJumpCount() - jumpsAtStart >= jumpBound) {
+      if (tracing()) [[unlikely]] traceScript("the step goes on too long (a jump in a circle?): it ends here");
       return;
+    }
     switch (readScriptByte()) {
-      case '!':
+      case '!': {
+        const int32_t at = tracing() ? scriptPosition() - 1 : 0;
         readChoiceBlock();
+        if (tracing()) [[unlikely]] traceChoiceStop(at);
         return;
+      }
       case '#':
         if (runCommand() == 1) return;
         break;
       case ';':
-        // A comment ends at its LF or at the end of the file; a 0xFF byte in
-        // it is skipped like any other.
-        for (int b = readScriptByte(); b != '\n' && b != -1;) b = readScriptByte();
+        skipComment();
         break;
-      case '@':
+      case '@': {
+        const int32_t at = tracing() ? scriptPosition() - 1 : 0;
         readMessageBlock();
+        if (tracing()) [[unlikely]] traceMessageStop(at);
         return;
+      }
       default:
         break;
     }
   }
+  if (tracing()) [[unlikely]] trace("the script has ended");
+}
+
+void skipComment() {
+  // A comment ends at its LF or at the end of the file; a 0xFF byte in it is
+  // skipped like any other.
+  for (int b = readScriptByte(); b != '\n' && b != -1;) b = readScriptByte();
 }
 
 void restartScript() {
@@ -105,10 +119,7 @@ void readMessageBlock() {
       column = 0;
       continue;
     }
-    if (!pending && isLeadByte(b))
-      pending = true;
-    else if (pending && isTrailByte(b))
-      pending = false;
+    pending = leadBytePendingAfter(pending, b);
     row[column++] = static_cast<char>(b);
     if (column < messageRowText) continue;
     row[messageRowText] = '\0';
@@ -132,13 +143,10 @@ void readChoiceBlock() {
   }
 }
 
-int readChoiceLine() {
-  SceneState& scene = sceneState();
-  if (scene.choiceCount >= maxRows) return 3;
-  char text[choiceTextSize];
-  char condition[choiceTextSize];
-  int textLength = 0;
-  int conditionLength = 0;
+int readChoiceHead(ChoiceHead& head) {
+  head.textLength = 0;
+  head.conditionLength = 0;
+  head.textCutAt = -1;
   bool inParentheses = false;
   for (;;) {
     const int b = low8(readScriptByte());
@@ -150,25 +158,41 @@ int readChoiceLine() {
     } else if (b == ')') {
       inParentheses = false;
     } else if (inParentheses) {
-      if (conditionLength < choiceTextSize - 1) condition[conditionLength++] = static_cast<char>(b);
+      if (head.conditionLength < choiceTextSize - 1) head.condition[head.conditionLength++] = static_cast<char>(b);
     } else {
-      if (textLength < choiceTextSize - 1) text[textLength++] = static_cast<char>(b);
-      if (text[0] == '!') return 2;
+      if (head.textLength < choiceTextSize - 1)
+        head.text[head.textLength++] = static_cast<char>(b);
+      else if (head.textCutAt < 0)
+        head.textCutAt = scriptPosition() - 1;
+      if (head.text[0] == '!') return 2;
     }
   }
-  text[textLength] = '\0';
-  condition[conditionLength] = '\0';
-  std::memcpy(scene.choiceTexts[scene.choiceCount], text, static_cast<size_t>(textLength) + 1);
-  if (conditionLength > 0 && evalFlagExpression(condition, 1) != 0) return dropLine() ? 1 : 3;
-  char* target = scene.choiceTargets[scene.choiceCount];
-  int targetLength = 0;
+  head.text[head.textLength] = '\0';
+  head.condition[head.conditionLength] = '\0';
+  return 1;
+}
+
+int readChoiceTarget(char* target) {
+  int length = 0;
   for (;;) {
     const int b = low8(readScriptByte());
     if (b == '\n') break;
-    if (b == endByte) return 3;
-    if (targetLength < choiceTargetSize - 1) target[targetLength++] = static_cast<char>(b);
+    if (b == endByte) return 0;
+    if (length < choiceTargetSize - 1) target[length++] = static_cast<char>(b);
   }
-  target[targetLength] = '\0';
+  target[length] = '\0';
+  return 1;
+}
+
+int readChoiceLine() {
+  SceneState& scene = sceneState();
+  if (scene.choiceCount >= maxRows) return 3;
+  ChoiceHead head;
+  const int ended = readChoiceHead(head);
+  if (ended != 1) return ended;
+  std::memcpy(scene.choiceTexts[scene.choiceCount], head.text, static_cast<size_t>(head.textLength) + 1);
+  if (head.conditionLength > 0 && evalFlagExpression(head.condition, 1) != 0) return dropLine() ? 1 : 3;
+  if (!readChoiceTarget(scene.choiceTargets[scene.choiceCount])) return 3;
   ++scene.choiceCount;
   return 1;
 }

@@ -18,6 +18,8 @@
 // or at the end of the file.
 #include <cstdint>
 
+#include "script/scene_state.h"
+
 namespace harlo {
 
 constexpr uint64_t stepReadLimit = uint64_t{16} << 20;
@@ -26,6 +28,10 @@ constexpr uint64_t stepJumpLimit = uint64_t{1} << 20;
 // Sets the bounds of one step (the two limits above at start); fuzzing lowers
 // them so that a looping script costs little.
 void setStepBounds(uint64_t reads, uint64_t jumps);
+
+// Shift-JIS byte tests on the low 8 bits of b.
+int isLeadByte(int b);
+int isTrailByte(int b);
 
 void stepScript();
 // Back to the top of the script with the restart values, one step, and every
@@ -38,8 +44,33 @@ void readChoiceBlock();
 // 3 the block is over (30 choices, or the end of the file).
 int readChoiceLine();
 
-// Shift-JIS byte tests on the low 8 bits of b.
-int isLeadByte(int b);
-int isTrailByte(int b);
+// A choice line up to its comma, as readChoiceLine reads it: the text outside
+// the parentheses and the condition inside, each cut to 39 bytes.
+struct ChoiceHead {
+  char text[choiceTextSize];
+  char condition[choiceTextSize];
+  int32_t textLength;       // bytes kept in text
+  int32_t conditionLength;  // bytes kept in condition
+  int32_t textCutAt;        // script position of the first text byte dropped, or -1
+};
+// Reads a choice line up to and including its comma. 1 when the comma was read,
+// and otherwise what readChoiceLine returns for the line: 0 it ended without a
+// comma, 2 it closes the block, 3 the end of the file.
+int readChoiceHead(ChoiceHead& head);
+// Reads the rest of a choice line after its comma into `target` (room for 100
+// bytes: 99 kept, then a NUL). 1 at its LF, 0 at the end of the file (the
+// target is then not terminated).
+int readChoiceTarget(char* target);
+// Reads and drops a comment, its ';' already read: up to and including its LF,
+// or to the end of the file.
+void skipComment();
+// The pending flag of a message row after byte b: a lead byte sets it, its trail
+// byte clears it. A row that fills while it is set keeps its last byte for the
+// next row, so a double-byte character is never split.
+inline bool leadBytePendingAfter(bool pending, int b) {
+  if (!pending) return isLeadByte(b) == 1;
+  return isTrailByte(b) == 1 ? false : pending;
+}
+
 
 }  // namespace harlo

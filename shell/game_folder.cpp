@@ -1,39 +1,83 @@
 #include "shell/game_folder.h"
 
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/folders.h"
 #include "platform/core/save_location.h"
 #include "platform/core/settings.h"
 
 namespace harlo {
+namespace {
+
+// A file in `dir` that looks like the script under another name ("text.txt",
+// "TEXT"), named in the message that the folder holds none.
+std::string misnamedScriptHint(const std::string& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    std::string base = name.substr(0, name.find('.'));
+    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((base == "ta" || base == "text") && isRegularFile(dir + "/" + name))
+      return "; " + name + " is there, but the player reads only a script named exactly ta or text";
+  }
+  return "";
+}
+
+}  // namespace
+
+const char* const installedDemoFolder = HARLO_INSTALLED_DEMO;
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
   line = CommandLine{};
   bool gameDirSeen = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
+    const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!option) {
+      if (gameDirSeen) {
+        error = "more than one game folder: " + line.gameDir + " and " + arg;
+        return false;
+      }
+      line.gameDir = arg;
+      gameDirSeen = true;
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--headless") {
       line.headless = true;
+    } else if (arg == "--check") {
+      line.check = true;
+    } else if (arg == "--json") {
+      line.json = true;
+    } else if (arg == "--trace") {
+      line.trace = true;
     } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
       }
       (arg == "--replay" ? line.replay : arg == "--out" ? line.out : line.saveDir) = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else {
       error = "unknown option " + arg;
       return false;
-    } else if (gameDirSeen) {
-      error = "more than one game folder: " + line.gameDir + " and " + arg;
-      return false;
-    } else {
-      line.gameDir = arg;
-      gameDirSeen = true;
     }
   }
   if (!line.headless && (!line.replay.empty() || !line.out.empty())) {
     error = "--replay and --out belong to --headless";
+    return false;
+  }
+  if (line.check && (line.headless || line.trace || !line.saveDir.empty())) {
+    error = "--check reads the game without playing it: it takes none of --headless, --trace and --save-dir";
+    return false;
+  }
+  if (line.json && !line.check) {
+    error = "--json belongs to --check";
     return false;
   }
   return true;
@@ -50,7 +94,7 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
     return false;
   }
   if (!gameFolderHasScript(dir)) {
-    error = "the game folder " + dir + " holds no script (\"ta\" or \"text\")";
+    error = "the game folder " + dir + " holds no script (\"ta\" or \"text\")" + misnamedScriptHint(dir);
     return false;
   }
   if (line.headless) {
@@ -71,32 +115,58 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
   return true;
 }
 
+std::string gameForFirstStart(const CommandLine& line, const std::string& demoFolder) {
+  if (!line.gameDir.empty() || gameFolderHasScript(".") || !gameFolderHasScript(demoFolder)) return "";
+  // A game that has run once has its persistent flags "sag", written when it
+  // ends, in the per-user folder (an installed demo cannot be written) or, when
+  // this user can write the demo's folder, there.
+  const std::string demo = canonicalPath(demoFolder);
+  const bool played = isRegularFile(userSaveFolder(demo) + "/sag") || isRegularFile(demo + "/sag");
+  return played ? "" : demo;
+}
+
+bool changeToGameFolder(const CommandLine& line, std::string& error) {
+  if (enterFolder(line.gameDir)) return true;
+  error = "cannot enter the game folder " + line.gameDir;
+  return false;
+}
+
 bool enterGameFolder(const CommandLine& line, std::string& error) {
-  if (!enterFolder(line.gameDir)) {
-    error = "cannot enter the game folder " + line.gameDir;
-    return false;
-  }
+  if (!changeToGameFolder(line, error)) return false;
   chooseSaveLocation(line.saveDir.empty() ? userSetting("saveFolder") : line.saveDir);
   return true;
 }
 
 std::string usageText() {
-  return "usage: harlo [--save-dir DIR] [GAME_DIR]\n"
-         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [GAME_DIR]\n"
+  return "usage: harlo [--save-dir DIR] [--trace] [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--trace] [GAME_DIR]\n"
+         "       harlo --check [--json] [GAME_DIR]\n"
+         "       harlo --help | --version\n"
          "\n"
          "Plays the game in GAME_DIR (default: the working directory), which holds\n"
          "its script \"ta\" or \"text\" and the archives \"ga\", \"wa\" and \"fa\".\n"
          "\n"
+         "  --check         read the game as the player would, without playing it, and\n"
+         "                  report what the player would ignore, cut, not find or not\n"
+         "                  show, as FILE:LINE: error|warning|note: message\n"
+         "  --json          with --check: the same report as JSON\n"
+         "  --trace         print on standard error, one line each, what the player\n"
+         "                  does: commands with their lines, jumps, stops, pictures and\n"
+         "                  sounds it cannot find, saves and loads\n"
          "  --headless      run without a window or sound, on a virtual clock,\n"
          "                  carrying out the replay FILE line by line\n"
          "  --replay FILE   the replay: key, click, move, command, wait, snapshot, state\n"
          "  --out DIR       where snapshot (NAME.png) and state (NAME.json) lines write\n"
          "  --save-dir DIR  keep the saves (sal1 to sal5, sag) in DIR\n"
          "  --help          this text\n"
+         "  --version       the program's name and version\n"
+         "  --              end of the options: a GAME_DIR may then begin with '-'\n"
          "\n"
-         "Exit status: 0 done; 2 bad arguments, a game folder without a script, or a\n"
-         "bad replay line (reported as FILE:LINE: message); 1 an output file could not\n"
-         "be written or a save failed.\n";
+         "Exit status: 0 done (--check: no errors); 1 --check found errors, an output\n"
+         "file could not be written or a save failed; 2 bad arguments, a game folder\n"
+         "without a script, or a bad replay line (reported as FILE:LINE: message).\n"
+         "\n"
+         "See man harlo, and docs/checking-a-game.md for every message of --check.\n";
 }
 
 }  // namespace harlo

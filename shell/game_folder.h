@@ -1,15 +1,21 @@
 #pragma once
 // The program's command line and the game folder it names.
 //
-//   harlo [GAME_DIR]                                       the window
-//   harlo --headless --replay FILE --out DIR [GAME_DIR]    the headless runner
-//   harlo --help
-// Both take --save-dir DIR: the folder for the saves instead of the one chosen
-// by the rules of platform/core/save_location.h.
+//   harlo [--trace] [GAME_DIR]                             the window
+//   harlo --headless --replay FILE --out DIR [--trace] [GAME_DIR]
+//                                                          the headless runner
+//   harlo --check [--json] [GAME_DIR]                      the check for authors
+//   harlo --help | --version
+// The window and the runner take --save-dir DIR: the folder for the saves
+// instead of the one chosen by the rules of platform/core/save_location.h.
 //
-// GAME_DIR defaults to the working directory. The engine opens its files by
-// bare names, so the program changes into GAME_DIR before anything starts; the
-// replay file, the output folder and the save folder are made absolute first.
+// "--" ends the options, so that a GAME_DIR beginning with '-' can be named.
+// GAME_DIR defaults to the working directory; the window, started with no
+// GAME_DIR where there is no game, plays the installed demo the first time
+// (gameForFirstStart) and otherwise lets the user choose a folder. The engine
+// opens its files by bare names, so the program changes into GAME_DIR before
+// anything starts; the replay file, the output folder and the save folder are
+// made absolute first.
 #include <string>
 #include <vector>
 
@@ -17,7 +23,11 @@ namespace harlo {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool headless = false;
+  bool check = false;
+  bool json = false;   // with check
+  bool trace = false;
   std::string replay;   // absolute after resolveCommandLine
   std::string replayAsGiven;  // for messages
   std::string out;      // absolute after resolveCommandLine
@@ -34,10 +44,20 @@ bool gameFolderHasScript(const std::string& dir);
 // directory; false with a message when the folder does not exist, holds no
 // script, or the headless options are missing.
 bool resolveCommandLine(CommandLine& line, std::string& error);
+// The demo game as installed with the player (PREFIX/share/games/harlo/demo).
+extern const char* const installedDemoFolder;
+// The game a window started with no GAME_DIR plays when the working directory
+// holds none: `demoFolder`, as long as it holds a game that has not yet run for
+// this user (no "sag" of it, in its per-user save folder or beside it), else ""
+// (the user chooses a folder).
+std::string gameForFirstStart(const CommandLine& line, const std::string& demoFolder);
 // Makes the game folder the working directory and chooses where its saves go
 // (--save-dir, else the saveFolder setting, else the usual rules); false with a
 // message on failure.
 bool enterGameFolder(const CommandLine& line, std::string& error);
+// Only the change of working directory, for the check: choosing the save
+// location probes and tidies the folder, and the check changes nothing there.
+bool changeToGameFolder(const CommandLine& line, std::string& error);
 // What --help prints.
 std::string usageText();
 

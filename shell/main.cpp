@@ -1,8 +1,12 @@
-// The program's entry: the window, or the headless runner with --headless.
+// The program's entry: the window, the headless runner with --headless, or the
+// game check with --check.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "check/game_check.h"
+#include "harlo_version.h"
+#include "platform/core/trace.h"
 #include "shell/game_folder.h"
 #include "shell/headless_runner.h"
 #include "shell/windowed.h"
@@ -20,6 +24,19 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (line.version) {
+    std::printf("harlo %s\n", HARLO_VERSION);
+    return 0;
+  }
+  if (line.check) {
+    const std::string folder = line.gameDir;  // as given, for the file names it reports
+    if (!resolveCommandLine(line, error) || !changeToGameFolder(line, error)) {
+      std::fprintf(stderr, "harlo: %s\n", error.c_str());
+      return 2;
+    }
+    return runCheck(folder, line.json);
+  }
+  if (line.trace) startTrace();
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
   if (!line.headless) return runWindowed(argc, argv, line);

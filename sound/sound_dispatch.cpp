@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/trace.h"
 #include "script/scene_state.h"
 #include "sound/midi_player.h"
 #include "sound/wave_player.h"
@@ -23,7 +24,9 @@ void dispatchSound() {
   }
   if (getSlot(slotMidi) == 1) {
     stopMidi();
-    if (std::strcmp(slotName(slotMidi), "stop") != 0) playMidi();
+    if (std::strcmp(slotName(slotMidi), "stop") != 0 && playMidi() != 0 && tracing() && *slotName(slotMidi))
+        [[unlikely]]
+      trace("midi %s is not in wa or does not play: silence", slotName(slotMidi));
     clearSlot(slotMidi);
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/audio/audio.h"
+#include "platform/core/trace.h"
 #include "sound/member_image.h"
 
 namespace harlo {
@@ -17,7 +18,10 @@ int playWave(MemberStream* stream, const char* name, int loop) {
   WavePlayer& p = wavePlayer();
   if (p.wavePlaying == 1) stopWave();
   if (name == nullptr) name = "";
-  if (!collectMember(stream, name, p.waveImage)) return 0;
+  if (!collectMember(stream, name, p.waveImage)) {
+    if (tracing() && *name) [[unlikely]] trace("wave %s is not in wa: silence", name);
+    return 0;
+  }
   p.loop = loop ? 1 : 0;
   std::strncpy(p.name, name, sizeof p.name - 1);
   p.name[sizeof p.name - 1] = '\0';

@@ -24,6 +24,12 @@ std::string absolutePath(const std::string& path) {
   return error ? path : full.lexically_normal().string();
 }
 
+std::string canonicalPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  return error ? std::string() : resolved.string();
+}
+
 bool makeFolders(const std::string& path) {
   std::error_code made;
   std::filesystem::create_directories(path, made);

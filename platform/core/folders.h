@@ -14,6 +14,8 @@ bool isFolder(const std::string& path);
 // `path` made absolute against the working directory and normalised; `path` as
 // it is when that fails.
 std::string absolutePath(const std::string& path);
+// `path` with every link resolved (realpath); "" when it does not exist.
+std::string canonicalPath(const std::string& path);
 // Creates `path` and its missing parents; true when it is a folder afterwards.
 bool makeFolders(const std::string& path);
 // Makes `path` the working directory; false when it cannot be entered.

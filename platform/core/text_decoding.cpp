@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cstring>
+#include <vector>
 
 namespace harlo {
 namespace {
@@ -82,6 +83,32 @@ std::string shiftJisToUtf8(const char* text, size_t length) {
     ++i;
   }
   return out;
+}
+
+size_t firstUndecodableByte(const char* text, size_t length) {
+  if (!text) return 0;
+  Cp932Decoder decoder;
+  // Each distinct character is asked of iconv once (a script repeats few):
+  // 0 not asked yet, 1 decodes, -1 does not; single bytes first, then pairs.
+  std::vector<int8_t> known(256 + 65536, 0);
+  const auto decodes = [&](const uint8_t* at, size_t n) {
+    const size_t key = n == 1 ? at[0] : 256 + (size_t{at[0]} << 8 | at[1]);
+    if (known[key] == 0) known[key] = decoder.decode(at, n) >= 0 ? 1 : -1;
+    return known[key] == 1;
+  };
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  // The same walk as shiftJisToUtf8's: a lead byte with the byte after it when
+  // the two decode together, else the byte alone.
+  for (size_t i = 0; i < length;) {
+    if (leadByte(bytes[i]) && i + 1 < length && decodes(bytes + i, 2)) {
+      i += 2;
+    } else if (decodes(bytes + i, 1)) {
+      ++i;
+    } else {
+      return i;
+    }
+  }
+  return length;
 }
 
 std::string shiftJisBufferToUtf8(const char* buffer, size_t capacity) {

@@ -33,5 +33,9 @@ std::string shiftJisToUtf8(const char* text, size_t length);
 // The same up to the first NUL, looking at most at `capacity` bytes (a fixed
 // buffer that may have lost its NUL).
 std::string shiftJisBufferToUtf8(const char* buffer, size_t capacity);
+// Where the first byte of `text` that begins no character that decodes stands
+// (a byte CP932 does not use, a lead byte without its trail), or `length` when
+// the whole text decodes.
+size_t firstUndecodableByte(const char* text, size_t length);
 
 }  // namespace harlo

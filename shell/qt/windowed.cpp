@@ -51,7 +51,12 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   // A folder named on the command line that is no game is refused before any
   // window opens; so is a missing game when no window could ask for one.
   std::string error;
-  const bool resolved = resolveCommandLine(line, error);
+  bool resolved = resolveCommandLine(line, error);
+  // Started from the desktop's menu for the first time: the installed demo.
+  if (!resolved && line.gameDir.empty()) {
+    line.gameDir = gameForFirstStart(line, installedDemoFolder);
+    resolved = !line.gameDir.empty() && resolveCommandLine(line, error);
+  }
   if (!resolved) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   if (!resolved && (!line.gameDir.empty() || !displayAvailable())) return 2;
   if (!displayAvailable()) {

@@ -9,6 +9,11 @@
 #include <string>
 
 #include "archive/archive_writer.h"
+#include "archive/member_stream.h"
+#include "gfx/bitmap_header.h"
+#include "gfx/bitmap_loader.h"
+#include "gfx/png_file.h"
+#include "gfx/surface.h"
 #include "tests/support/game_fixture.h"
 
 namespace harlo {
@@ -123,6 +128,8 @@ TEST(ArchiveTool, ExtractsAllOrTheNamedMembersAndReplacesFiles) {
 TEST(ArchiveTool, SourceDateEpochMakesTheSameFilesTheSameArchive) {
   TempGameDir dir;
   Sources sources;
+  // Package builds set it for every command, the tests too.
+  ::unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_EQ(tool("create one src/sounds/se01.wav").status, 0);
   ASSERT_EQ(shell("touch -d 2030-01-01 src/sounds/se01.wav"), 0);
   ASSERT_EQ(tool("create two src/sounds/se01.wav").status, 0);
@@ -226,7 +233,57 @@ TEST(ArchiveTool, BadUseGivesAMessageAndAFailingStatus) {
 
   const Result help = tool("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: harlo-archive create ARCHIVE FILE...", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: harlo-archive create [--strict] ARCHIVE FILE...", 0), 0u) << help.out;
+}
+
+// Packing ga or fa, create names each file the player cannot show as a picture
+// and the ImageMagick command that converts it; what that command writes packs
+// without a word and loads with the picture's own pixels.
+TEST(ArchiveTool, PicturesThePlayerCannotShowAreWarnedAboutWithTheirFix) {
+  if (shell("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  TempGameDir dir;
+  ASSERT_EQ(shell("convert -size 7x5 gradient:red-blue sky.png"), 0);
+  ASSERT_EQ(shell("convert sky.png default.bmp"), 0);  // ImageMagick's own BMP form
+  test::writeFile("good.bmp", test::makeBmp(3, 2, test::Rgb{1, 2, 3}));
+
+  const Result warned = tool("create ga sky.png default.bmp good.bmp");
+  EXPECT_EQ(warned.status, 0) << warned.out;
+  EXPECT_TRUE(test::fileExists("ga"));
+  const std::string fix = "convert it with ImageMagick: convert sky.png -type TrueColor BMP3:sky.bmp\n";
+  EXPECT_NE(warned.out.find("harlo-archive: warning: sky.png is a PNG file"), std::string::npos) << warned.out;
+  EXPECT_NE(warned.out.find(fix), std::string::npos) << warned.out;
+  EXPECT_NE(warned.out.find("harlo-archive: warning: default.bmp "), std::string::npos) << warned.out;
+  EXPECT_EQ(warned.out.find("good.bmp"), std::string::npos) << warned.out;
+  EXPECT_EQ(tool("create wa sky.png").out, "");  // sounds are no pictures
+
+  std::filesystem::remove("ga");
+  const Result strict = tool("create --strict ga good.bmp sky.png");
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.out.find("harlo-archive: error: sky.png is a PNG file"), std::string::npos) << strict.out;
+  EXPECT_FALSE(test::fileExists("ga"));
+
+  const std::string command = fix.substr(fix.find("convert sky.png"), fix.size() - fix.find("convert sky.png") - 1);
+  ASSERT_EQ(shell(command), 0) << command;
+  const Bytes converted = test::readFileBytes("sky.bmp");
+  EXPECT_EQ(bitmapProblem(converted.data(), converted.size()), BitmapProblem::none);
+  const Result clean = tool("create ga sky.bmp");
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "");
+
+  Surface* expected = readPng("sky.png");
+  ASSERT_NE(expected, nullptr);
+  Surface* loaded = createSurface(7, 5);
+  MemberStream* stream = openStream("ga");
+  ASSERT_EQ(openMember(stream, "sky.bmp"), 0);
+  EXPECT_EQ(loadBitmap(loaded, 0, 0, stream), 1);
+  closeMember(stream);
+  closeStream(stream);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      for (int channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(getPixel(loaded, x, y, channel), getPixel(expected, x, y, channel)) << x << "," << y;
+  destroySurface(loaded);
+  destroySurface(expected);
 }
 
 }  // namespace

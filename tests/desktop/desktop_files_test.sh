@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what the desktop reads:
-#   desktop_files_test.sh BUILD_DIR
+#   desktop_files_test.sh BUILD_DIR PLAYER_DIR   (the player's folder under the prefix)
 # 1. The program, its modules, the desktop entry, the metainfo, the icons and the
 #    guide are where the entry and the metainfo say.
 # 2. The metainfo passes appstreamcli's validation (no network), and names the
@@ -9,6 +9,7 @@
 # Exits 77 (skipped) when appstreamcli is not installed.
 set -u
 build=$1
+player_dir=$2
 command -v appstreamcli >/dev/null 2>&1 || { echo "skipped: appstreamcli is not installed" >&2; exit 77; }
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -17,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log" >&2; fail "cmake --install"; }
 metainfo=$prefix/share/metainfo/org.harlo.Harlo.metainfo.xml
 entry=$prefix/share/applications/harlo.desktop
-for file in bin/harlo share/doc/harlo/playing.md share/icons/hicolor/256x256/apps/harlo.png \
+for file in "$player_dir/harlo" share/doc/harlo/playing.md share/icons/hicolor/256x256/apps/harlo.png \
             share/icons/hicolor/scalable/apps/harlo.svg; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done

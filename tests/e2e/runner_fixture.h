@@ -33,10 +33,6 @@ constexpr Rgb white{255, 255, 255};
 constexpr int keyColumns = 20;
 constexpr int eyesX = 120, eyesY = 80, eyesWidth = 80, eyesHeight = 20;
 
-// The bytes of a tiny sound of each kind the player plays.
-Bytes tinyWave();
-Bytes tinyMidi();
-
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -83,7 +83,7 @@ TEST(ScriptTool, FailuresExitWith2AndSaySo) {
       {"encode text", "usage:"},
       {"encode text ta extra", "usage:"},
       {"convert text ta", "usage:"},
-      {"--helpme", "usage:"},
+      {"--helpme", "harlo-script: unknown option --helpme\nusage:"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTool(c.arguments);

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "platform/core/save_location.h"
 #include "tests/support/game_fixture.h"
 
 namespace harlo {
@@ -86,6 +89,47 @@ TEST(CommandLineTest, HeadlessPathsBecomeAbsoluteBeforeTheFolderChanges) {
   missing.headless = true;
   missing.gameDir = dir.path() + "/game";
   EXPECT_FALSE(resolveCommandLine(missing, error));
+}
+
+// A window started with no folder where there is no game plays the installed
+// demo until the demo has run once for this user (it leaves "sag" in the user's
+// save folder, or beside it when its folder is writable); then the user chooses.
+TEST(CommandLineTest, TheFirstStartWithoutAGamePlaysTheDemo) {
+  TempGameDir dir;
+  struct DataHome {
+    std::optional<std::string> old;
+    explicit DataHome(const std::string& path) {
+      if (const char* value = std::getenv("XDG_DATA_HOME")) old = value;
+      ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~DataHome() { old ? ::setenv("XDG_DATA_HOME", old->c_str(), 1) : ::unsetenv("XDG_DATA_HOME"); }
+  } dataHome(dir.path() + "/data");
+  std::filesystem::create_directories("share/demo");
+  test::writeFile("share/demo/ta", test::complement(test::toBytes("@hello.\n")));
+  const std::string demo = std::filesystem::canonical("share/demo").string();
+  std::filesystem::create_directory_symlink(demo, "demo-link");
+  const std::string demoLink = dir.path() + "/demo-link";
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::current_path("elsewhere");
+
+  const CommandLine none;
+  EXPECT_EQ(gameForFirstStart(none, demoLink), demo);  // the real folder: its saves are keyed by it
+  CommandLine named;
+  named.gameDir = "/games/other";
+  EXPECT_EQ(gameForFirstStart(named, demoLink), "");
+  EXPECT_EQ(gameForFirstStart(none, dir.path() + "/missing"), "");
+  test::writeFile("text", "@a game here.\n");
+  EXPECT_EQ(gameForFirstStart(none, demoLink), "");
+  std::filesystem::remove("text");
+
+  const std::string saves = userSaveFolder(demo);
+  std::filesystem::create_directories(saves);
+  EXPECT_EQ(gameForFirstStart(none, demoLink), demo) << "a save folder without flags is no finished run";
+  test::writeFile(saves + "/sag", std::string(128, '\0'));
+  EXPECT_EQ(gameForFirstStart(none, demoLink), "");
+  std::filesystem::remove(saves + "/sag");
+  test::writeFile(demo + "/sag", std::string(128, '\0'));
+  EXPECT_EQ(gameForFirstStart(none, demoLink), "");
 }
 
 }  // namespace

@@ -96,6 +96,51 @@ Bytes makeBmp(int w, int h, Rgb fill) {
   return makeBmp(w, h, [fill](int, int) { return fill; });
 }
 
+namespace {
+
+void put16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(Bytes& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+void text(Bytes& out, const char* four) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+}
+
+}  // namespace
+
+Bytes tinyWave() {
+  // 8-bit mono PCM at 11025 Hz, 100 samples of silence.
+  Bytes out;
+  text(out, "RIFF");
+  put32(out, 36 + 100);
+  text(out, "WAVE");
+  text(out, "fmt ");
+  put32(out, 16);
+  put16(out, 1);
+  put16(out, 1);
+  put32(out, 11025);
+  put32(out, 11025);
+  put16(out, 1);
+  put16(out, 8);
+  text(out, "data");
+  put32(out, 100);
+  out.insert(out.end(), 100, 128);
+  return out;
+}
+
+Bytes tinyMidi() {
+  // Type 0, 96 ticks a quarter: one note of a quarter, then the end of track.
+  return {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,    1,    0,    96,   'M',  'T',
+          'r',  'k',  0,    0,    0,    12,   0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF,
+          0x2F, 0x00};
+}
+
 void writeTestArchive(const std::string& name, const std::vector<ArchiveMember>& files) {
   if (!writeArchive(name, files)) throw std::runtime_error("cannot write archive " + name);
 }

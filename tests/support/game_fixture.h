@@ -48,6 +48,11 @@ struct Rgb {
 Bytes makeBmp(int w, int h, const std::function<Rgb(int x, int y)>& colour);
 Bytes makeBmp(int w, int h, Rgb fill);
 
+// The bytes of a tiny sound of each kind the player plays: a WAVE file of 100
+// samples and a MIDI file of one note.
+Bytes tinyWave();
+Bytes tinyMidi();
+
 // Writes an archive of gzip members into the working directory.
 void writeTestArchive(const std::string& name, const std::vector<ArchiveMember>& files);
 

@@ -3,9 +3,15 @@
 // their bare file names; the player finds pictures, sounds and faces by those
 // names. See docs/archive-tool.md.
 //
-//   harlo-archive create ARCHIVE FILE...
+//   harlo-archive create [--strict] ARCHIVE FILE...
 //   harlo-archive list ARCHIVE
 //   harlo-archive extract ARCHIVE DIR [MEMBER...]
+//   harlo-archive --help | --version
+//
+// Packing into "ga" or "fa", create warns about every file the player cannot
+// show as a picture (a PNG, a JPEG, a BMP not in the 24-bit form with the
+// 54-byte header) and says how to convert it; --strict makes that an error, and
+// then nothing is written.
 //
 // Extraction reads members through the player's own member stream, so what it
 // writes is what the game would see. It never writes outside DIR: names with a
@@ -14,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +33,12 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "archive/member_bytes.h"
 #include "archive/member_stream.h"
+#include "check/picture_problem.h"
+#include "harlo_version.h"
 #include "platform/core/files.h"
+#include "tools/common/arguments.h"
 #include "tools/common/input_file.h"
 
 namespace harlo {
@@ -43,16 +54,24 @@ constexpr uint64_t kLargestArchive = INT32_MAX;
 constexpr size_t kLargestExtract = size_t{1} << 30;
 
 const char kUsage[] =
-    "usage: harlo-archive create ARCHIVE FILE...\n"
+    "usage: harlo-archive create [--strict] ARCHIVE FILE...\n"
     "       harlo-archive list ARCHIVE\n"
     "       harlo-archive extract ARCHIVE DIR [MEMBER...]\n"
+    "       harlo-archive --help | --version\n"
     "\n"
     "create   writes ARCHIVE (replacing it) with each FILE gzip-compressed under\n"
-    "         its base name, without any folder\n"
+    "         its base name, without any folder; packing into ga or fa, it warns\n"
+    "         about a file the player cannot show as a picture and says how to\n"
+    "         convert it\n"
     "list     prints one line per entry: index, name, stored size, inflated size\n"
     "         (\"-\" when the entry is not a gzip member, \"damaged\" when its data\n"
     "         is broken or cut short)\n"
-    "extract  writes the named members, or all of them, inflated, into DIR\n";
+    "extract  writes the named members, or all of them, inflated, into DIR\n"
+    "\n"
+    "  --strict   with create: such a picture is an error, and nothing is written\n"
+    "  --help     this text\n"
+    "  --version  the program's name and version\n"
+    "  --         end of the options: the names after it may begin with '-'\n";
 
 // A name as it can be shown on one line: control bytes and backslashes escaped,
 // every other byte (Shift-JIS included) as it is.
@@ -95,29 +114,13 @@ enum class Inflated { ok, notGzip, damaged, tooLarge };
 
 // Reads entry i whole through the member stream. With `keep` null it only counts.
 Inflated inflateEntry(MemberStream* stream, int i, std::vector<uint8_t>* keep, uint64_t& count) {
-  count = 0;
-  if (keep) keep->clear();
-  Inflated result = Inflated::ok;
-  if (openMemberAt(stream, i) != 0) {
-    result = Inflated::notGzip;
-  } else {
-    uint8_t chunk[4096];
-    while (!atEnd(stream)) {
-      int n = 0;
-      while (n < static_cast<int>(sizeof chunk) && !atEnd(stream)) chunk[n++] = static_cast<uint8_t>(readByte(stream));
-      count += static_cast<uint64_t>(n);
-      if (keep) {
-        if (keep->size() + static_cast<size_t>(n) > kLargestExtract) {
-          result = Inflated::tooLarge;
-          break;
-        }
-        keep->insert(keep->end(), chunk, chunk + n);
-      }
-    }
-    if (result == Inflated::ok && memberDamaged(stream)) result = Inflated::damaged;
+  switch (readMemberBytes(stream, i, kLargestExtract, keep, count)) {
+    case MemberRead::notOpened: return Inflated::notGzip;
+    case MemberRead::damaged: return Inflated::damaged;
+    case MemberRead::tooLarge: return Inflated::tooLarge;
+    case MemberRead::whole: break;
   }
-  closeMember(stream);
-  return result;
+  return Inflated::ok;
 }
 
 MemberStream* openForReading(const std::string& archive) {
@@ -131,8 +134,31 @@ MemberStream* openForReading(const std::string& archive) {
   return stream;
 }
 
-int create(const std::string& archive, const std::vector<std::string>& files) {
+// true when the player would show `bytes`, packed into a picture archive, as
+// meant; otherwise says why (a warning, or with `strict` an error).
+bool pictureShown(const std::string& file, const std::vector<uint8_t>& bytes, bool strict) {
+  // The converted file is the BMP beside the original: a picture's own extension
+  // becomes .bmp, and a file named without one keeps its name.
+  std::filesystem::path converted(file);
+  std::string extension = converted.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* picture : {".png", ".jpg", ".jpeg", ".gif", ".bmp"})
+    if (extension == picture) converted.replace_extension(".bmp");
+  const std::string problem = pictureProblemText(bytes.data(), bytes.size(), file, converted.string());
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "harlo-archive: %s: %s %s\n", strict ? "error" : "warning", printable(file).c_str(),
+               problem.c_str());
+  return false;
+}
+
+bool pictureArchive(const std::string& archive) {
+  const std::string name = std::filesystem::path(archive).filename().string();
+  return name == "ga" || name == "fa";
+}
+
+int create(const std::string& archive, const std::vector<std::string>& files, bool strict) {
   std::vector<ArchiveMember> members;
+  bool refused = false;
   std::set<std::string> names;
   uint64_t total = 1024;
   for (const std::string& file : files) {
@@ -155,6 +181,7 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
       complain("cannot read " + file + (reason.empty() ? "" : ": " + reason));
       return kExitFailed;
     }
+    if (pictureArchive(archive) && !pictureShown(file, bytes, strict) && strict) refused = true;
     struct stat info {};
     uint32_t modified = ::stat(file.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
     if (const std::optional<uint32_t> epoch = sourceDateEpoch()) modified = std::min(modified, *epoch);
@@ -169,6 +196,10 @@ int create(const std::string& archive, const std::vector<std::string>& files) {
       return kExitFailed;
     }
     members.push_back(std::move(member));
+  }
+  if (refused) {
+    complain("nothing written: --strict refuses the pictures above");
+    return kExitFailed;
   }
   const std::vector<uint8_t> image = tarImage(members);
   if (!replaceFile(archive, image.data(), image.size())) {
@@ -277,16 +308,31 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace harlo;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const tools::Arguments split = tools::splitArguments(argc, argv);
+  const std::vector<std::string>& args = split.operands;
+  bool strict = false;
+  for (const std::string& option : split.options) {
+    if (option == "--help" || option == "-h") {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    if (option == "--version") {
+      std::printf("harlo-archive %s\n", HARLO_VERSION);
+      return kExitOk;
+    }
+    if (option != "--strict") return usageError("unknown option " + printable(option));
+    strict = true;
+  }
   if (args.empty()) return usageError("no command given");
   const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (command == "help") {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
+  if (strict && command != "create") return usageError("--strict belongs to create");
   if (command == "create") {
     if (args.size() < 3) return usageError("create needs an archive and at least one file");
-    return create(args[1], {args.begin() + 2, args.end()});
+    return create(args[1], {args.begin() + 2, args.end()}, strict);
   }
   if (command == "list") {
     if (args.size() != 2) return usageError("list needs exactly one archive");

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "harlo_version.h"
 #include "platform/core/files.h"
+#include "tools/common/arguments.h"
 #include "tools/common/input_file.h"
 
 namespace {
@@ -21,6 +23,9 @@ const char usage[] =
     "usage: harlo-script encode TEXT TA    write the complemented form of plain script TEXT to TA\n"
     "       harlo-script decode TA TEXT    write the plain form of complemented script TA to TEXT\n"
     "       harlo-script --help            show this help\n"
+    "       harlo-script --version         show the program's name and version\n"
+    "\n"
+    "  --   end of the options: the file names after it may begin with '-'\n"
     "\n"
     "The player reads \"ta\" when it exists and \"text\" otherwise. The output file is\n"
     "replaced whole, so an interrupted run leaves the old file as it was.\n";
@@ -46,12 +51,22 @@ int convert(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(usage, stdout);
-    return 0;
+  const harlo::tools::Arguments split = harlo::tools::splitArguments(argc, argv);
+  const std::vector<std::string>& args = split.operands;
+  for (const std::string& option : split.options) {
+    if (option == "--help" || option == "-h") {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("harlo-script %s\n", HARLO_VERSION);
+      return 0;
+    }
+    std::fprintf(stderr, "harlo-script: unknown option %s\n", option.c_str());
+    std::fputs(usage, stderr);
+    return failure;
   }
-  if (argc == 4 && (std::strcmp(argv[1], "encode") == 0 || std::strcmp(argv[1], "decode") == 0))
-    return convert(argv[2], argv[3]);
+  if (args.size() == 3 && (args[0] == "encode" || args[0] == "decode")) return convert(args[1], args[2]);
   std::fputs(usage, stderr);
   return failure;
 }
