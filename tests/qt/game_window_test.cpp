@@ -542,6 +542,28 @@ TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeaves
   EXPECT_FALSE(storedSharpText()) << "the choice is remembered";
 }
 
+TEST_F(GameWindowTest, SharpTextInFullScreenBetweenWholeScalesChangesOnlyTheTextBox) {
+  test::writePictureGame(stillGame());
+  open("wide");
+  window_->commandAction(1536)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return view()->size() == QSize(1280, 720); }));
+  const QRect picture = view()->pictureArea();  // 960 x 720: a scale of 1.5
+  ASSERT_EQ(picture, QRect(160, 0, 960, 720));
+  const QImage sharp = view()->grab().toImage();
+  window_->sharpTextAction()->trigger();
+  const QImage plain = view()->grab().toImage();
+  // The box on the screen, with a pixel of smoothing around it.
+  const QRect box(areaFromPicture(QPoint(getTextBox(0), getTextBox(1)), picture) - QPoint(2, 2),
+                  areaFromPicture(QPoint(getTextBox(0) + getTextBox(2), getTextBox(1) + getTextBox(3)), picture) +
+                      QPoint(2, 2));
+  int inside = 0, outside = 0;
+  for (int y = 0; y < sharp.height(); ++y)
+    for (int x = 0; x < sharp.width(); ++x)
+      if (sharp.pixel(x, y) != plain.pixel(x, y)) ++(box.contains(x, y) ? inside : outside);
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(GameWindowTest, SharpTextLeavesThePictureAloneDuringATransitionAndAMask) {
   test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)},
                                 {"back1", test::makeBmp(640, 300, test::Rgb{90, 30, 30})}});
