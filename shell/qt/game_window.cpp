@@ -225,7 +225,8 @@ void QtWindowHost::openWebPage() {
   const QString setting = QString::fromStdString(userSetting("homePage"));
   const QUrl page = homePageUrl(places, setting);
   if (page.isEmpty()) {
-    window_->runModal([&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), missingPageText(places, setting), window_); });
+    window_->runModal(
+        [&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), missingPageText(places, setting), window_); });
     return;
   }
   // Nobody would see a browser opened from a platform without a screen.

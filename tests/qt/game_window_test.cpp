@@ -511,8 +511,9 @@ TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
 
 TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeavesEveryOtherPixelAsThePicture) {
   test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
-  test::writeScript(shiftJis("#frame frame\n@どちらにしますか。\n.\n!\n一つ目を選ぶ,a\n二つ目を選ぶ,b\n!\n"
-                             "#label a\n@a\n.\n#label b\n@b\n.\n"));
+  test::writeScript(
+      shiftJis("#frame frame\n@どちらにしますか。\n.\n!\n一つ目を選ぶ,a\n二つ目を選ぶ,b\n!\n"
+               "#label a\n@a\n.\n#label b\n@b\n.\n"));
   qputenv("HARLO_VIEWSCALE", "2");
   open();
   ASSERT_TRUE(window_->sharpText()) << "on by default";

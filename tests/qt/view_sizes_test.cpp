@@ -28,7 +28,8 @@ TEST(ViewSizes, ThePictureAndMenuFitTheWidthAndTheTitleBarFitsTooInHeight) {
       {QRect(3840, 0, 3840, 2160), 3},  // a second screen's origin plays no part
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(largestFittingScale(c.available, chrome), c.largest) << c.available.width() << "x" << c.available.height();
+    EXPECT_EQ(largestFittingScale(c.available, chrome), c.largest)
+        << c.available.width() << "x" << c.available.height();
     for (int scale = 1; scale <= largestViewScale; ++scale)
       EXPECT_EQ(viewScaleFits(scale, c.available, chrome), scale <= c.largest) << scale;
   }
