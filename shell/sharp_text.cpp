@@ -35,17 +35,21 @@ struct Area {
   int x, y, width, height;
 };
 
+// A surface goes with its font, which destroySurface leaves alone.
+void dropSurface(Surface*& surface) {
+  releaseFont(surface);
+  destroySurface(surface);
+  surface = nullptr;
+}
+
 // `surface` at the size and font height asked for, made anew when it differs.
 Surface* surfaceOf(Surface*& surface, int width, int height, int textHeight) {
   if (surface && surface->width == width && surface->height == height && surface->fontHeight == textHeight)
     return surface;
-  destroySurface(surface);
+  dropSurface(surface);
   surface = createSurface(width, height);
   if (surface) selectFont(surface, textHeight);
-  if (surface && !surface->font) {
-    destroySurface(surface);
-    surface = nullptr;
-  }
+  if (surface && !surface->font) dropSurface(surface);
   return surface;
 }
 
@@ -175,10 +179,7 @@ int sharpTextPieces(int scale, SharpTextPiece (&pieces)[maxSharpTextPieces]) {
 }
 
 void releaseSharpText() {
-  for (Surface** surface : {&sharp.check, &sharp.box.surface, &sharp.prompt.surface}) {
-    destroySurface(*surface);
-    *surface = nullptr;
-  }
+  for (Surface** surface : {&sharp.check, &sharp.box.surface, &sharp.prompt.surface}) dropSurface(*surface);
   sharp = SharpText{};
 }
 
