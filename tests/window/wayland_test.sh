@@ -12,9 +12,11 @@
 #    test's screen so that the compositor, which places windows itself, shows
 #    the whole 2x window beside its panel.)
 # 3. SIGTERM closes it the ordinary way: exit status 0, "sag" written.
+# 4. Started with no folder where there is no game, it opens the folder chooser
+#    on the compositor.
 # The compositor's headless back-end has no input devices, so the checks of the
-# X test that press keys or click (steps of the game, full screen, the folder
-# chooser) are left to that test.
+# X test that press keys or click (steps of the game, full screen, the popup,
+# choosing a folder) are left to that test.
 # Exits 77 (skipped) when weston or the tools are missing or weston does not start.
 set -u
 harlo=$1
@@ -64,6 +66,10 @@ until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
 done
 export WAYLAND_DISPLAY=$socket
 unset DISPLAY QT_QPA_PLATFORM
+# The headless back-end has no seat, and Qt 6.4's Wayland text input then
+# crashes when a line edit (the folder chooser's) draws its cursor; a desktop
+# always has a seat. The compose input method leaves Wayland's text input out.
+export QT_IM_MODULE=compose
 
 # window_geometry: "X Y W H" of the player's window content (its opaque
 # region, without the decorations Qt draws), from the compositor's scene graph.
@@ -118,4 +124,17 @@ convert "$work/screen2.png" -crop "1280x960+$x+$((y + h - 960))" +repage "$work/
 problem=$(check_sharp_text "$work/window2.png" "$work/out/start.png" 2 173,325,440,132 "$work") || fail "sharp text: $problem"
 end_player "2x"
 
-echo "wayland: native window; picture equals the snapshot; 3x gave way to 2x with sharp text; closed by SIGTERM"
+mkdir "$work/empty"
+(cd "$work/empty" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" exec "$harlo" >"$work/harlo.log" 2>&1) &
+player=$!
+tries=0
+until timeout 5 weston-debug scene-graph 2>/dev/null | grep -q "top-level window 'ゲームのフォルダを選んでください'"; do
+  tries=$((tries + 1))
+  [ $tries -le 100 ] || fail "no folder chooser appeared"
+  sleep 0.1
+done
+kill -KILL "$player"
+wait "$player" 2>/dev/null
+player=""
+
+echo "wayland: native window; picture equals the snapshot; 3x gave way to 2x with sharp text; closed by SIGTERM; the folder chooser"
