@@ -1,13 +1,10 @@
 #include "archive/archive_index.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace harlo {
 namespace {
@@ -35,21 +32,16 @@ int64_t decodeSize(const uint8_t* header) {
   return size;
 }
 
-// The name at the start of a header and a NUL-terminated query, compared within
-// the 100-byte field: a field without a NUL is a 100-byte name.
-bool nameEquals(const uint8_t* field, const char* name) {
-  for (int k = 0; k < kArchiveNameField; ++k) {
-    if (field[k] != static_cast<uint8_t>(name[k])) return false;
-    if (field[k] == 0) return true;
+bool allZero(const uint8_t* block) {
+  // A header's name makes its first bytes non-zero: most blocks end here.
+  if (block[0] != 0) return false;
+  uint64_t any = 0;
+  for (int k = 0; k < kBlock; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, block + k, sizeof word);
+    any |= word;
   }
-  return name[kArchiveNameField] == 0;
-}
-
-// FNV-1a over a name of `length` bytes.
-uint32_t hashName(const uint8_t* name, int length) {
-  uint32_t h = 2166136261u;
-  for (int k = 0; k < length; ++k) h = (h ^ name[k]) * 16777619u;
-  return h;
+  return any == 0;
 }
 
 int fieldNameLength(const uint8_t* field) {
@@ -57,84 +49,173 @@ int fieldNameLength(const uint8_t* field) {
   return nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - field) : kArchiveNameField;
 }
 
-// Builds the name table; leaves it absent when memory runs short.
-void indexNames(ArchiveIndex* index) {
-  uint32_t slots = 16;
-  while (slots < static_cast<uint32_t>(index->entryCount) * 2u) slots *= 2;
-  int32_t* table = new (std::nothrow) int32_t[slots]();
-  if (!table) return;
-  const uint32_t mask = slots - 1;
-  for (int32_t i = 0; i < index->entryCount; ++i) {
-    const uint8_t* field = index->entries[i].rawHeader;
-    const int length = fieldNameLength(field);
-    uint32_t slot = hashName(field, length) & mask;
-    for (;;) {
-      const int32_t held = table[slot];
-      if (held == 0) {
-        table[slot] = i + 1;
-        break;
-      }
-      const uint8_t* other = index->entries[held - 1].rawHeader;
-      if (fieldNameLength(other) == length && std::memcmp(other, field, length) == 0) break;
-      slot = (slot + 1) & mask;
+// Doubles a table's capacity when it is full; false when memory ran out.
+template <class Row>
+bool roomForOne(Row*& rows, int32_t count, int32_t& capacity) {
+  if (count < capacity) return true;
+  if (capacity > INT32_MAX / 2) return false;
+  const int32_t grown = capacity ? capacity * 2 : 16;
+  void* moved = std::realloc(rows, sizeof(Row) * static_cast<size_t>(grown));
+  if (!moved) return false;
+  rows = static_cast<Row*>(moved);
+  capacity = grown;
+  return true;
+}
+
+// Gives back what a table holds beyond its count, where the allocator can.
+template <class Row, class Count>
+void shrinkToFit(Row*& rows, Count count, Count& capacity) {
+  if (count == capacity || count == 0) return;
+  if (void* moved = std::realloc(rows, sizeof(Row) * static_cast<size_t>(count))) {
+    rows = static_cast<Row*>(moved);
+    capacity = count;
+  }
+}
+
+bool addHeader(ArchiveIndex* index, const uint8_t* header, int64_t position, int64_t size) {
+  const uint32_t length = static_cast<uint32_t>(fieldNameLength(header));
+  if (!roomForOne(index->records, index->recordCount, index->recordCapacity)) return false;
+  if (index->namesCapacity - index->namesUsed < length + 1) {
+    uint32_t capacity = index->namesCapacity ? index->namesCapacity : 4096;
+    while (capacity - index->namesUsed < length + 1) {
+      if (capacity > UINT32_MAX / 2) return false;
+      capacity *= 2;
     }
+    char* names = static_cast<char*>(std::realloc(index->names, capacity));
+    if (!names) return false;
+    index->names = names;
+    index->namesCapacity = capacity;
   }
-  index->nameSlots = table;
-  index->nameSlotMask = mask;
+  std::memcpy(index->names + index->namesUsed, header, length);
+  index->names[index->namesUsed + length] = '\0';
+  index->records[index->recordCount++] =
+      ArchiveRecord{index->namesUsed, static_cast<uint32_t>(position + kBlock),
+                    static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
+  index->namesUsed += length + 1;
+  ++index->entryCount;
+  return true;
 }
 
-// Opens a regular file for reading without blocking on a pipe or a device.
-FILE* openRegularFile(const char* name, int64_t& length) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    return nullptr;
-  }
-  length = info.st_size;
-  return file;
+bool addZeroRun(ArchiveIndex* index, int64_t position, int32_t count) {
+  if (!roomForOne(index->records, index->recordCount, index->recordCapacity) ||
+      !roomForOne(index->runs, index->runCount, index->runCapacity))
+    return false;
+  index->runs[index->runCount++] = ArchiveRun{index->entryCount, index->recordCount};
+  index->records[index->recordCount++] = ArchiveRecord{kZeroRun, static_cast<uint32_t>(position + kBlock), count};
+  index->entryCount += count;
+  return true;
 }
 
-// Walks the headers from position 0, appending an entry for each.
+// The file as seen through the header window.
+struct Window {
+  const ReadOnlyFile* file;
+  int64_t length;  // of the part of the file that is looked at
+  int64_t start = 0;
+  int64_t filled = 0;
+  uint8_t bytes[kWideWindow];
+
+  // The block at `position`, read with `want` bytes of window when it is not in
+  // the window; nullptr when the file ended (or failed) before it.
+  const uint8_t* block(int64_t position, int64_t want) {
+    if (position < start || position + kBlock > start + filled) {
+      start = position;
+      filled = static_cast<int64_t>(readAt(*file, position, bytes, static_cast<size_t>(std::min(want, length - position))));
+      // A short read means the file shrank or failed under us: stop there.
+      if (filled < kBlock) return nullptr;
+    }
+    return bytes + (position - start);
+  }
+  bool holds(int64_t position) const { return position >= start && position + kBlock <= start + filled; }
+};
+
+// The run of all-zero blocks that begins with the zero block at `position`:
+// how many blocks it holds (the run ends at a block that is not all zero, at
+// the end of the file, or where the file could not be read). Holes of a sparse
+// file are counted without reading them.
+int64_t zeroRunLength(Window& window, int64_t position) {
+  int64_t next = position + kBlock;
+  while (window.length - next >= kBlock) {
+    if (!window.holds(next)) {
+      // Only whole blocks of a hole are stepped over; a block the hole ends in
+      // is read.
+      const int64_t hole = (std::min(nextDataAt(*window.file, next), window.length) - next) / kBlock * kBlock;
+      if (hole > 0) {
+        next += hole;
+        continue;
+      }
+    }
+    const uint8_t* block = window.block(next, kWideWindow);
+    if (!block || !allZero(block)) break;
+    next += kBlock;
+  }
+  return (next - position) / kBlock;
+}
+
+// Walks the headers from position 0, adding an entry for each.
 void scanHeaders(ArchiveIndex* index, int64_t length) {
-  static thread_local uint8_t window[kWideWindow];
-  int64_t windowStart = 0;
-  int64_t windowLength = 0;
+  static thread_local Window window{};
+  window.file = &index->file;
+  window.length = length;
+  window.start = 0;
+  window.filled = 0;
   int64_t lastJump = 0;
   int64_t position = 0;
   while (length - position >= kBlock) {
-    if (index->entryCount + 1 > index->entryCapacity) {
-      if (index->entryCapacity > INT32_MAX / 2) return;
-      const int32_t capacity = index->entryCapacity * 2;
-      void* grown = std::realloc(index->entries, sizeof(ArchiveEntry) * static_cast<size_t>(capacity));
-      if (!grown) return;
-      index->entries = static_cast<ArchiveEntry*>(grown);
-      index->entryCapacity = capacity;
+    const uint8_t* header = window.block(position, lastJump > kLongJump ? kNarrowWindow : kWideWindow);
+    if (!header) return;
+    if (allZero(header)) {
+      const int64_t count = zeroRunLength(window, position);
+      if (!addZeroRun(index, position, static_cast<int32_t>(count))) return;
+      position += count * kBlock;
+      lastJump = kBlock;
+      continue;
     }
-    if (position < windowStart || position + kBlock > windowStart + windowLength) {
-      const int64_t want = std::min(lastJump > kLongJump ? kNarrowWindow : kWideWindow, length - position);
-      if (::fseeko(index->archiveFile, position, SEEK_SET) != 0) return;
-      windowStart = position;
-      windowLength = static_cast<int64_t>(std::fread(window, 1, static_cast<size_t>(want), index->archiveFile));
-      // A short read means the file shrank or failed under us: stop there.
-      if (windowLength < kBlock) return;
-    }
-    ArchiveEntry& entry = index->entries[index->entryCount];
-    std::memcpy(entry.rawHeader, window + (position - windowStart), kBlock);
-    const int64_t size = decodeSize(entry.rawHeader);
-    entry.dataOffset = static_cast<uint32_t>(position + kBlock);
-    entry.storedSize = static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size);
+    const int64_t size = decodeSize(header);
+    if (!addHeader(index, header, position, size)) return;
     lastJump = kBlock + (size + kBlock - 1) / kBlock * kBlock;
     position += lastJump;
-    ++index->entryCount;
   }
 }
+
+// Where entry i is kept: its record, and its place in a zero run (-1 for a
+// header's entry).
+struct Place {
+  int32_t record;
+  int32_t inRun;
+};
+
+Place placeOf(const ArchiveIndex* index, int32_t i) {
+  // The last run that begins at or before entry i.
+  const ArchiveRun* begin = index->runs;
+  const ArchiveRun* end = begin + index->runCount;
+  const ArchiveRun* after =
+      std::upper_bound(begin, end, i, [](int32_t entry, const ArchiveRun& run) { return entry < run.firstEntry; });
+  if (after == begin) return Place{i, -1};
+  const ArchiveRun& run = after[-1];
+  const int32_t count = index->records[run.record].sizeOrCount;
+  if (i - run.firstEntry < count) return Place{run.record, i - run.firstEntry};
+  return Place{run.record + 1 + (i - run.firstEntry - count), -1};
+}
+
+std::string_view nameAt(const ArchiveIndex* index, const ArchiveRecord& record) {
+  if (record.nameAt == kZeroRun) return {};
+  return std::string_view(index->names + record.nameAt);
+}
+
+// The name table, built once the scan is done. Without memory for it the table
+// stays empty and findMember scans.
+void indexNames(ArchiveIndex* index) {
+  if (!reserveNames(index->nameTable, static_cast<size_t>(index->recordCount))) return;
+  auto nameOf = [index](int32_t entry) { return std::string_view(memberName(index, entry)); };
+  int32_t entry = 0;
+  for (int32_t r = 0; r < index->recordCount; ++r) {
+    const ArchiveRecord& record = index->records[r];
+    addName(index->nameTable, nameAt(index, record), entry, nameOf);
+    entry += record.nameAt == kZeroRun ? record.sizeOrCount : 1;
+  }
+}
+
+bool inRange(const ArchiveIndex* index, int i) { return index && i >= 0 && i < index->entryCount; }
 
 }  // namespace
 
@@ -142,68 +223,76 @@ ArchiveIndex* openArchive(const char* name) {
   if (!name) return nullptr;
   ArchiveIndex* index = new (std::nothrow) ArchiveIndex{};
   if (!index) return nullptr;
-  int64_t length = 0;
-  index->archiveFile = openRegularFile(name, length);
-  if (!index->archiveFile) {
+  if (!openReadOnly(name, index->file)) {
     delete index;
     return nullptr;
   }
-  index->entries = static_cast<ArchiveEntry*>(std::malloc(sizeof(ArchiveEntry)));
-  if (!index->entries) {
-    std::fclose(index->archiveFile);
-    delete index;
-    return nullptr;
-  }
-  index->entryCapacity = 1;
-  scanHeaders(index, std::min(length, kLargestArchive));
+  scanHeaders(index, std::min(index->file.length, kLargestArchive));
+  shrinkToFit(index->records, index->recordCount, index->recordCapacity);
+  shrinkToFit(index->runs, index->runCount, index->runCapacity);
+  shrinkToFit(index->names, index->namesUsed, index->namesCapacity);
   indexNames(index);
-  std::rewind(index->archiveFile);
   return index;
 }
 
 void closeArchive(ArchiveIndex* index) {
   if (!index) return;
-  if (index->archiveFile) std::fclose(index->archiveFile);
-  std::free(index->entries);
-  delete[] index->nameSlots;
+  closeReadOnly(index->file);
+  std::free(index->records);
+  std::free(index->runs);
+  std::free(index->names);
+  releaseNames(index->nameTable);
   delete index;
 }
 
 int findMember(const ArchiveIndex* index, const char* name) {
   if (!index || !name) return -1;
-  if (!index->nameSlots) {
-    for (int32_t i = 0; i < index->entryCount; ++i)
-      if (nameEquals(index->entries[i].rawHeader, name)) return i;
-    return -1;
-  }
   const size_t length = ::strnlen(name, kArchiveNameField + 1);
   if (length > static_cast<size_t>(kArchiveNameField)) return -1;
-  uint32_t slot = hashName(reinterpret_cast<const uint8_t*>(name), static_cast<int>(length)) &
-                  index->nameSlotMask;
-  for (;;) {
-    const int32_t held = index->nameSlots[slot];
-    if (held == 0) return -1;
-    if (nameEquals(index->entries[held - 1].rawHeader, name)) return held - 1;
-    slot = (slot + 1) & index->nameSlotMask;
+  const std::string_view wanted(name, length);
+  if (index->nameTable.capacity != 0)
+    return findName(index->nameTable, wanted,
+                    [index](int32_t entry) { return std::string_view(memberName(index, entry)); });
+  int32_t entry = 0;
+  for (int32_t r = 0; r < index->recordCount; ++r) {
+    const ArchiveRecord& record = index->records[r];
+    if (nameAt(index, record) == wanted) return entry;
+    entry += record.nameAt == kZeroRun ? record.sizeOrCount : 1;
   }
+  return -1;
 }
 
 int memberSize(const ArchiveIndex* index, int i) {
-  if (!index || i < 0 || i >= index->entryCount) return -1;
-  return index->entries[i].storedSize;
+  if (!inRange(index, i)) return -1;
+  const Place place = placeOf(index, i);
+  return place.inRun >= 0 ? 0 : index->records[place.record].sizeOrCount;
 }
 
-FILE* seekMember(ArchiveIndex* index, int i) {
-  if (!index || i < 0 || i >= index->entryCount) return nullptr;
-  if (::fseeko(index->archiveFile, index->entries[i].dataOffset, SEEK_SET) != 0) return nullptr;
-  return index->archiveFile;
+int64_t memberDataOffset(const ArchiveIndex* index, int i) {
+  if (!inRange(index, i)) return -1;
+  const Place place = placeOf(index, i);
+  const int64_t first = index->records[place.record].dataOffset;
+  return place.inRun >= 0 ? first + int64_t{place.inRun} * kBlock : first;
 }
 
 int memberCount(const ArchiveIndex* index) { return index ? index->entryCount : -1; }
 
+const char* memberName(const ArchiveIndex* index, int i) {
+  if (!inRange(index, i)) return nullptr;
+  const ArchiveRecord& record = index->records[placeOf(index, i).record];
+  return record.nameAt == kZeroRun ? "" : index->names + record.nameAt;
+}
+
 int memberNameLength(const ArchiveIndex* index, int i) {
-  if (!index || i < 0 || i >= index->entryCount) return -1;
-  return fieldNameLength(index->entries[i].rawHeader);
+  const char* name = memberName(index, i);
+  return name ? static_cast<int>(std::strlen(name)) : -1;
+}
+
+uint64_t archiveIndexBytes(const ArchiveIndex* index) {
+  if (!index) return 0;
+  return sizeof(ArchiveRecord) * static_cast<uint64_t>(index->recordCapacity) +
+         sizeof(ArchiveRun) * static_cast<uint64_t>(index->runCapacity) + index->namesCapacity +
+         sizeof(NameSlot) * static_cast<uint64_t>(index->nameTable.capacity);
 }
 
 }  // namespace harlo

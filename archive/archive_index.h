@@ -1,13 +1,14 @@
 #pragma once
 // archive/: the resource archives "ga", "wa" and "fa". Owns the tar index of an
 // archive file (this header) and the stream that inflates one gzip member at a
-// time (member_stream.h). May call zlib and the C library's files only.
+// time (member_stream.h). Calls the platform's files (platform/core/files.h)
+// and, privately, zlib.
 //
 // The index of one resource archive: a tar file whose members are gzip files.
 //
-// Opening walks the file once, header by header, and keeps a copy of every
-// 512-byte header with the position and size of the member's data. The reader is
-// narrow on purpose: only the name and the size field are read, nothing is
+// Opening walks the file once, header by header, and keeps of each entry only
+// its name, the position of its data and its size. The reader is narrow on
+// purpose: only the name and the size field of a header are read, nothing is
 // verified, and every block found at a header position is an entry, the zero
 // blocks that end a tar archive included.
 //
@@ -15,42 +16,68 @@
 // decimal value times an octal weight (8^10 down to 8^0), any other byte as 0.
 // The next header follows the data rounded up to whole 512-byte blocks.
 //
+// Memory: per entry 12 bytes of record, its name and a NUL in one pooled buffer,
+// and 16 to 32 bytes of name table; no header is kept. A run of consecutive
+// all-zero blocks (each an entry with the empty name and size 0) is one record
+// however long it is, and a hole of a sparse file is stepped over without being
+// read, so a sparse or zero-filled archive of any size costs a few kilobytes.
+// Entry numbers, their order and their data positions are the same as if every
+// block had a record of its own.
+//
 // Limits:
 // - Only the first 2^31 - 1 bytes of a file are looked at; a header must lie
 //   wholly inside them and inside the file, a trailing piece under 512 bytes is
 //   ignored.
-// - A size field worth 2^31 or more is kept as an entry with storedSize
-//   2^31 - 1 (its data runs past the end of any file this reader accepts); the
-//   scan moves on by the field's true value and so ends there. Positions only
-//   ever move forward, and nothing past the end of the file is read.
+// - A size field worth 2^31 or more is kept as an entry with size 2^31 - 1 (its
+//   data runs past the end of any file this reader accepts); the scan moves on by
+//   the field's true value and so ends there. Positions only ever move forward,
+//   and nothing past the end of the file is read.
 // - A size that lies (data cut short by the end of the file) is kept as
 //   decoded; the member stream notices the short reads.
 // - A name filling all 100 bytes of its field without a NUL is those 100
 //   bytes; names are compared within the field and never beyond it.
-// - Names are indexed in a hash table built at opening; the first entry of a
+// - Names are found through a hash table built at opening; the first entry of a
 //   name wins. Without memory for the table, look-ups scan the entries in order.
+//   Without memory for more entries the scan stops and the entries read so far
+//   stay usable.
 // - Only regular files are opened (a folder or a pipe named like an archive is
 //   not), and opening never blocks on one.
 #include <cstdint>
-#include <cstdio>
+
+#include "platform/core/files.h"
+#include "platform/core/name_index.h"
 
 namespace harlo {
 
-struct ArchiveEntry {
-  uint32_t dataOffset;    // file position of the member's first data byte
-  int32_t storedSize;     // size field, decimal digits at octal weights
-  uint8_t rawHeader[512]; // the header block as read; the name is at its start
+// nameAt of a record that stands for a run of all-zero blocks.
+constexpr uint32_t kZeroRun = UINT32_MAX;
+
+// One header of the archive, or one run of all-zero blocks.
+struct ArchiveRecord {
+  uint32_t nameAt;      // offset of the NUL-terminated name in the pool, or kZeroRun
+  uint32_t dataOffset;  // file position of the first data byte (of the run's first entry)
+  int32_t sizeOrCount;  // a header: its decoded size; a run: how many blocks it holds
+};
+
+// A zero run among the records: entries firstEntry .. firstEntry + count - 1.
+struct ArchiveRun {
+  int32_t firstEntry;
+  int32_t record;
 };
 
 struct ArchiveIndex {
-  int32_t entryCount;
-  int32_t entryCapacity;
-  FILE* archiveFile;      // open for the life of the index; shared with the stream
-  ArchiveEntry* entries;  // rows 0 .. entryCount - 1 in file order
-  // Name look-up table: open addressing, each slot 0 (free) or entry index + 1
-  // of the first entry with its name; nullptr when it could not be made.
-  int32_t* nameSlots;
-  uint32_t nameSlotMask;  // slot count - 1 (a power of two minus one)
+  int32_t entryCount;     // entries, counting every block of every zero run
+  ReadOnlyFile file;      // open for the life of the index; read by the stream
+  ArchiveRecord* records;  // in file order
+  int32_t recordCount;
+  int32_t recordCapacity;
+  ArchiveRun* runs;  // the zero runs in file order
+  int32_t runCount;
+  int32_t runCapacity;
+  char* names;  // the pool of names
+  uint32_t namesUsed;
+  uint32_t namesCapacity;
+  NameIndex nameTable;  // name -> first entry; empty when it could not be made
 };
 
 // Bytes of the name field at the start of a header.
@@ -61,14 +88,18 @@ ArchiveIndex* openArchive(const char* name);
 void closeArchive(ArchiveIndex* index);
 // The first entry whose name equals `name` byte for byte, or -1.
 int findMember(const ArchiveIndex* index, const char* name);
-// storedSize of entry i, or -1 when i is out of range.
+// The decoded size of entry i, or -1 when i is out of range.
 int memberSize(const ArchiveIndex* index, int i);
-// Positions archiveFile at entry i's data and returns it; nullptr (file not
-// moved) when i is out of range.
-FILE* seekMember(ArchiveIndex* index, int i);
+// The file position of entry i's data, or -1 when i is out of range.
+int64_t memberDataOffset(const ArchiveIndex* index, int i);
 int memberCount(const ArchiveIndex* index);
 
-// Length of entry i's name within its 100-byte field (up to the first NUL).
+// Entry i's name, NUL-terminated (its 100-byte field up to the first NUL), or
+// nullptr when i is out of range; and its length, or -1.
+const char* memberName(const ArchiveIndex* index, int i);
 int memberNameLength(const ArchiveIndex* index, int i);
+
+// Bytes the index holds in memory beyond the record itself.
+uint64_t archiveIndexBytes(const ArchiveIndex* index);
 
 }  // namespace harlo

@@ -8,7 +8,7 @@ MemberRead readMemberBytes(MemberStream* stream, int i, size_t limit, std::vecto
   count = 0;
   if (bytes) bytes->clear();
   MemberRead result = MemberRead::whole;
-  if (openMemberAt(stream, i) != 0) {
+  if (openMemberAt(stream, i) != MemberOpen::memberOpened) {
     result = MemberRead::notOpened;
   } else {
     uint8_t chunk[4096];

@@ -1,10 +1,26 @@
 #include "archive/member_stream.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace harlo {
+
+// The inflater's state, and the archive's bytes read ahead of the member's
+// chunks: a chunk is 1024 bytes, and a read of the file for each would cost a
+// system call per kilobyte. Small members that lie together are often all in
+// one read.
+constexpr size_t kReadAhead = 16 * 1024;
+
+struct MemberInflater {
+  z_stream z;
+  int64_t aheadStart = 0;  // file position of ahead[0]
+  size_t aheadLength = 0;  // bytes of ahead that hold the file
+  uint8_t ahead[kReadAhead];
+};
+
 namespace {
 
 constexpr int kGzipFixedHeader = 10;
@@ -14,18 +30,20 @@ constexpr uint8_t kFlagName = 0x08;
 constexpr uint8_t kFlagComment = 0x10;
 constexpr uint8_t kFlagsReserved = 0xE0;
 
+z_stream& zlibOf(MemberStream* stream) { return stream->inflater->z; }
+
 // An empty window: nothing produced, nothing to hand out.
 void emptyWindow(MemberStream* stream) {
-  stream->inflater.next_out = stream->outWindow;
-  stream->inflater.avail_out = kMemberWindowSize;
+  zlibOf(stream).next_out = stream->outWindow;
+  zlibOf(stream).avail_out = kMemberWindowSize;
   stream->readPos = 0;
   stream->windowFilled = 0;
 }
 
 // One inflate call into the window; its result.
 int inflateWindow(MemberStream* stream) {
-  const int result = inflate(&stream->inflater, stream->flushMode);
-  stream->windowFilled = kMemberWindowSize - static_cast<int>(stream->inflater.avail_out);
+  const int result = inflate(&zlibOf(stream), stream->finishing ? Z_FINISH : Z_NO_FLUSH);
+  stream->windowFilled = kMemberWindowSize - static_cast<int>(zlibOf(stream).avail_out);
   return result;
 }
 
@@ -33,7 +51,21 @@ int inflateWindow(MemberStream* stream) {
 // short read means the archive file ended (or failed) inside the member: nothing
 // more will come, so the rest of the member is given up.
 int readChunk(MemberStream* stream, int n) {
-  const size_t got = n > 0 ? std::fread(stream->inBuffer, 1, static_cast<size_t>(n), stream->archiveFile) : 0;
+  MemberInflater& in = *stream->inflater;
+  size_t got = 0;
+  while (got < static_cast<size_t>(n)) {
+    const int64_t at = stream->readOffset + static_cast<int64_t>(got);
+    if (at < in.aheadStart || at >= in.aheadStart + static_cast<int64_t>(in.aheadLength)) {
+      in.aheadStart = at;
+      in.aheadLength = readAt(stream->archive->file, at, in.ahead, kReadAhead);
+      if (in.aheadLength == 0) break;
+    }
+    const size_t offset = static_cast<size_t>(at - in.aheadStart);
+    const size_t take = std::min(static_cast<size_t>(n) - got, in.aheadLength - offset);
+    std::memcpy(stream->inBuffer + got, in.ahead + offset, take);
+    got += take;
+  }
+  stream->readOffset += static_cast<int64_t>(got);
   stream->remaining -= n;
   if (got < static_cast<size_t>(n)) stream->remaining = 0;
   return static_cast<int>(got);
@@ -41,15 +73,16 @@ int readChunk(MemberStream* stream, int n) {
 
 // Refill: only when the inflater's input is used up.
 void refill(MemberStream* stream) {
-  if (stream->inflater.avail_in != 0) return;
+  z_stream& z = zlibOf(stream);
+  if (z.avail_in != 0) return;
   int n = kMemberInputSize;
   if (stream->remaining < kMemberInputSize) {
     n = stream->remaining;
-    stream->flushMode = Z_FINISH;
+    stream->finishing = 1;
   }
   const int got = readChunk(stream, n);
-  stream->inflater.next_in = stream->inBuffer;
-  stream->inflater.avail_in = static_cast<uInt>(got);
+  z.next_in = stream->inBuffer;
+  z.avail_in = static_cast<uInt>(got);
 }
 
 // Brings the next byte into the window if there is one: one refill, then, when
@@ -65,14 +98,14 @@ bool advance(MemberStream* stream) {
     if (stream->readPos < stream->windowFilled) return true;
     if (stream->ended || stream->damaged) return false;
     emptyWindow(stream);
-    const uInt inputBefore = stream->inflater.avail_in;
+    const uInt inputBefore = zlibOf(stream).avail_in;
     const int result = inflateWindow(stream);
     if (result == Z_STREAM_END) {
       stream->ended = 1;
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       stream->damaged = 1;
     } else if (stream->windowFilled == 0) {
-      if (stream->inflater.avail_in == inputBefore && (inputBefore != 0 || stream->remaining == 0))
+      if (zlibOf(stream).avail_in == inputBefore && (inputBefore != 0 || stream->remaining == 0))
         stream->damaged = 1;
       else
         refill(stream);
@@ -110,12 +143,13 @@ int gzipHeaderLength(const uint8_t* buffer, int n) {
 MemberStream* openStream(const char* archiveName) {
   MemberStream* stream = new (std::nothrow) MemberStream{};
   if (!stream) return nullptr;
-  stream->archive = openArchive(archiveName);
+  stream->inflater = new (std::nothrow) MemberInflater{};
+  stream->archive = stream->inflater ? openArchive(archiveName) : nullptr;
   if (!stream->archive) {
+    delete stream->inflater;
     delete stream;
     return nullptr;
   }
-  stream->archiveFile = stream->archive->archiveFile;
   emptyWindow(stream);
   return stream;
 }
@@ -124,48 +158,52 @@ int closeStream(MemberStream* stream) {
   if (!stream) return -1;
   closeMember(stream);
   closeArchive(stream->archive);
+  delete stream->inflater;
   delete stream;
   return 0;
 }
 
-int openMember(MemberStream* stream, const char* name) {
-  if (!stream) return -1;
+MemberOpen openMember(MemberStream* stream, const char* name) {
+  if (!stream) return MemberOpen::memberNotFound;
   return openMemberAt(stream, findMember(stream->archive, name));
 }
 
-int openMemberAt(MemberStream* stream, int i) {
-  if (!stream) return -1;
+MemberOpen openMemberAt(MemberStream* stream, int i) {
+  if (!stream) return MemberOpen::memberNotFound;
   // A member left open is closed first so that its inflater is not leaked.
   closeMember(stream);
-  if (!seekMember(stream->archive, i)) return -1;
+  const int64_t offset = memberDataOffset(stream->archive, i);
+  if (offset < 0) return MemberOpen::memberNotFound;
+  stream->readOffset = offset;
   const int size = std::max(0, memberSize(stream->archive, i));
-  stream->flushMode = Z_NO_FLUSH;
+  stream->finishing = 0;
   const int first = size >= kMemberInputSize ? kMemberInputSize : std::max(0, size - 1);
   stream->remaining = size;
   const int got = readChunk(stream, first);
   stream->headerLength = gzipHeaderLength(stream->inBuffer, got);
-  if (stream->headerLength < 0) return -4;
+  if (stream->headerLength < 0) return MemberOpen::notGzip;
 
-  stream->inflater = z_stream{};
-  if (inflateInit2(&stream->inflater, -15) != Z_OK) {
+  z_stream& z = zlibOf(stream);
+  z = z_stream{};
+  if (inflateInit2(&z, -15) != Z_OK) {
     emptyWindow(stream);
-    return -3;
+    return MemberOpen::inflaterUnavailable;
   }
   stream->inflaterReady = 1;
-  stream->inflater.next_in = stream->inBuffer + stream->headerLength;
-  stream->inflater.avail_in = static_cast<uInt>(got - stream->headerLength);
+  z.next_in = stream->inBuffer + stream->headerLength;
+  z.avail_in = static_cast<uInt>(got - stream->headerLength);
   emptyWindow(stream);
   const int result = inflateWindow(stream);
   if (result == Z_STREAM_END) {
     stream->ended = 1;
-    return 0;
+    return MemberOpen::memberOpened;
   }
   // No progress is possible when the first chunk holds nothing after the header;
   // the first refill brings the data.
-  if (result == Z_OK || (result == Z_BUF_ERROR && got == stream->headerLength)) return 0;
+  if (result == Z_OK || (result == Z_BUF_ERROR && got == stream->headerLength)) return MemberOpen::memberOpened;
   stream->damaged = 1;
   emptyWindow(stream);
-  return -2;
+  return MemberOpen::inflateFailed;
 }
 
 namespace detail {
@@ -204,16 +242,17 @@ int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacit
 
 int closeMember(MemberStream* stream) {
   if (!stream) return -1;
+  z_stream& z = zlibOf(stream);
   if (stream->inflaterReady) {
-    inflateEnd(&stream->inflater);
+    inflateEnd(&z);
     stream->inflaterReady = 0;
   }
-  stream->inflater = z_stream{};
+  z = z_stream{};
   emptyWindow(stream);
   stream->ended = 0;
   stream->damaged = 0;
-  stream->inflater.next_in = stream->inBuffer;
-  stream->inflater.avail_in = 0;
+  z.next_in = stream->inBuffer;
+  z.avail_in = 0;
   stream->remaining = 0;
   return 0;
 }

@@ -25,10 +25,8 @@
 //
 // readByte and atEnd are inline for the common case, a byte still in the window;
 // the rest (refill, inflate, end) is out of line and behaves exactly alike.
-#include <zlib.h>
-
+// zlib is used only inside member_stream.cpp: its state sits behind `inflater`.
 #include <cstdint>
-#include <cstdio>
 
 #include "archive/archive_index.h"
 
@@ -37,10 +35,24 @@ namespace harlo {
 constexpr int kMemberInputSize = 1024;
 constexpr int kMemberWindowSize = 4096;
 
+// What opening a member gave. The numbers are those the engine has always
+// reported; every caller treats anything but memberOpened alike, as the member
+// not being available.
+enum class MemberOpen : int32_t {
+  memberOpened = 0,
+  memberNotFound = -1,       // no stream, or the entry index is out of range
+  inflateFailed = -2,        // the first inflate call failed: damaged data
+  inflaterUnavailable = -3,  // the inflater could not be set up (memory)
+  notGzip = -4,              // the gzip header is not acceptable
+};
+
+// The raw inflater of a stream (zlib's state), made with the stream.
+struct MemberInflater;
+
 struct MemberStream {
   int32_t headerLength;   // gzip header length of the current member
   int32_t readPos;        // index in outWindow of the next byte to hand out
-  int32_t flushMode;      // Z_NO_FLUSH, or Z_FINISH once the last bytes are read
+  int32_t finishing;      // 1 once the last compressed bytes are read: inflate finishes
   int32_t ended;          // 1 once inflate returned Z_STREAM_END
   // Bytes of outWindow that inflate has filled: 4096 minus the inflater's free
   // output space, taken after each inflate call. Kept beside readPos so that
@@ -49,8 +61,8 @@ struct MemberStream {
   uint8_t inBuffer[kMemberInputSize];
   uint8_t outWindow[kMemberWindowSize];
   int32_t remaining;      // compressed bytes of the member not yet read
-  FILE* archiveFile;      // the archive's file, shared with `archive`
-  z_stream inflater;      // raw inflater over inBuffer and outWindow
+  int64_t readOffset;     // file position of the next compressed byte to read
+  MemberInflater* inflater;  // owned; reads inBuffer, fills outWindow
   ArchiveIndex* archive;  // owned
   int32_t inflaterReady;  // 1 while the inflater's state is set up
   int32_t damaged;        // 1 when the member ended without Z_STREAM_END
@@ -59,11 +71,9 @@ struct MemberStream {
 MemberStream* openStream(const char* archiveName);
 // -1 when the stream is none; otherwise releases everything and returns 0.
 int closeStream(MemberStream* stream);
-// -1 when the stream is none; otherwise openMemberAt(findMember(name)).
-int openMember(MemberStream* stream, const char* name);
-// 0 ok; -1 index out of range; -4 gzip header not acceptable; -3 inflater not set
-// up; -2 first inflate failed.
-int openMemberAt(MemberStream* stream, int i);
+// memberNotFound when the stream is none; otherwise openMemberAt(findMember(name)).
+MemberOpen openMember(MemberStream* stream, const char* name);
+MemberOpen openMemberAt(MemberStream* stream, int i);
 // The next byte as a signed 8-bit value widened to int, or -1 when exhausted (a
 // byte 0xFF also reads -1: loop on atEnd, not on the value).
 inline int readByte(MemberStream* stream);

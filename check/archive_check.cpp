@@ -13,6 +13,7 @@
 #include "check/suggestions.h"
 #include "check/picture_problem.h"
 #include "platform/audio/midi_check.h"
+#include "platform/core/midi_file.h"
 #include "platform/audio/sound_checks.h"
 #include "script/script_source.h"
 #include "sound/member_image.h"
@@ -39,10 +40,7 @@ const char* kindOf(MemberUse use) {
   return "member";
 }
 
-std::string entryName(const MemberStream* stream, int i) {
-  return std::string(reinterpret_cast<const char*>(stream->archive->entries[i].rawHeader),
-                     static_cast<size_t>(memberNameLength(stream->archive, i)));
-}
+std::string entryName(const MemberStream* stream, int i) { return memberName(stream->archive, i); }
 
 // What keeps the player from showing or playing entry i as meant; "" when nothing.
 std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std::string& name) {
@@ -64,10 +62,15 @@ std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std:
       if (waveAcceptable(bytes.data(), bytes.size(), why)) return "";
       return "does not play: " + why;
     }
-    case MemberUse::music:
-      if (midiPlayable(bytes.data(), bytes.size())) return "";
-      return "does not pass the player's MIDI check (it is not a MIDI file, or holds no notes to play): it stays "
-             "silent";
+    case MemberUse::music: {
+      const MidiFileSummary summary = readMidiFile(bytes.data(), bytes.size());
+      if (summary.fault != MidiFault::none)
+        return std::string("does not pass the player's MIDI check (") + midiFaultName(summary.fault) + ", at byte " +
+               std::to_string(summary.faultOffset) + "): it stays silent";
+      if (midiAccepted(bytes.data(), bytes.size())) return "";
+      return "does not pass the player's MIDI check (FluidSynth does not start it, or it holds no notes to play): "
+             "it stays silent";
+    }
   }
   return "";
 }

@@ -31,6 +31,10 @@ std::string pictureProblemText(const uint8_t* data, size_t size, const std::stri
     case BitmapProblem::gif: return "is a GIF file" + onlyBmp;
     case BitmapProblem::notBitmap: return "is not a BMP file (it does not begin with \"BM\"): the player draws nothing";
     case BitmapProblem::shortHeader: return "is shorter than the 54 header bytes of a BMP: the player draws it white";
+    case BitmapProblem::tooLarge:
+      return "claims " + dimensions +
+             " pixels, more than the player draws (at most 32,768 a side and 64 MiB of pixel rows): it shows "
+             "nothing" + fix;
     case BitmapProblem::notTrueColour:
       return "is a BMP of " + std::to_string(header.bitCount) +
              " bits per pixel, and the player reads every picture as 24-bit: it comes out garbled" + fix;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gfx/bitmap_loader.h"
+
 namespace harlo {
 namespace {
 
@@ -51,6 +53,9 @@ BitmapProblem bitmapProblem(const uint8_t* data, size_t size) {
   std::memcpy(fileHeader, data, sizeof fileHeader);
   std::memcpy(infoHeader, data + sizeof fileHeader, sizeof infoHeader);
   const BitmapHeader header = readBitmapHeader(fileHeader, infoHeader);
+  // The loader refuses such a header before it looks at anything else.
+  if (header.width > 0 && header.height > 0 && bitmapTooLarge(header.width, header.height))
+    return BitmapProblem::tooLarge;
   if (header.bitCount != 24) return BitmapProblem::notTrueColour;
   if (header.compression != 0) return BitmapProblem::compressed;
   if (header.infoSize != bitmapInfoHeaderSize || header.pixelOffset != bitmapHeadersSize)

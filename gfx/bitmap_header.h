@@ -7,7 +7,8 @@
 // after the 54 header bytes. A picture written another way is still drawn, but
 // wrong: shifted (a longer header, such as the 124-byte one many programs
 // write), garbled (a palette, 32-bit pixels, compression), not at all (top-down
-// rows) or white at the top (a member cut short). bitmapProblem says which, for
+// rows) or white at the top (a member cut short); a header claiming more than
+// any surface holds is not drawn at all. bitmapProblem says which, for
 // the tools that tell an author; it changes nothing and reads only the bytes
 // given.
 #include <cstddef>
@@ -43,6 +44,7 @@ enum class BitmapProblem {
   gif,             // a GIF file
   notBitmap,       // no "BM" mark, nor any of the above
   shortHeader,     // fewer than 54 bytes
+  tooLarge,        // wider or taller than 32,768, or over 64 MiB of rows: the loader draws nothing
   notTrueColour,   // biBitCount is not 24 (a palette, 16 or 32 bits)
   compressed,      // biCompression is not 0
   longHeader,      // biSize is not 40, or the rows do not start at byte 54

@@ -35,8 +35,9 @@ void skipBytes(MemberStream* stream, int64_t n) {
 // pixel with readByte and storing it with setPixel: positions outside the
 // surface are dropped, and bytes past the end of the member read 0xFF, so once
 // the member is exhausted the rest of the picture inside the surface is white,
-// and it is filled so without reading on. A header with huge dimensions thus
-// costs no more than the member's length and the surface's area.
+// and it is filled so without reading on. A picture thus costs no more than the
+// member's length and the surface's area, and what its header may claim is
+// bounded (bitmap_loader.h).
 int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
   if (!stream) return 0;
   uint8_t fileHeader[kFileHeaderSize];
@@ -52,6 +53,7 @@ int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
   if (width <= 0 || height <= 0) return 1;
   const int64_t rowBytes = width * 3;
   const int64_t padding = rowBytes % 4 == 0 ? 0 : 4 - rowBytes % 4;
+  if (bitmapTooLarge(width, height)) return 0;
 
   // Columns i in [firstColumn, endColumn) and rows n in [firstRow, endRow) of the
   // picture land inside the surface.

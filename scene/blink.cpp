@@ -98,6 +98,13 @@ int millisecondsUntilBlink() {
   return best > INT32_MAX ? INT32_MAX : static_cast<int>(best);
 }
 
+void drawClosedEyes(Surface* target) {
+  const PresenterState& p = presenterState();
+  const Surface* winks = presenterResources().winklayer;
+  if (p.charrshown == 1 && right.phase == 2) blitKeyed(target, winks, halfWidth, 0, halfWidth, 0, halfWidth, upperHeight);
+  if (p.charlshown == 1 && left.phase == 2) blitKeyed(target, winks, 0, 0, 0, 0, halfWidth, upperHeight);
+}
+
 void blinkStep() {
   const PresenterState& p = presenterState();
   stepSide(right, halfWidth, p.charrshown);

@@ -11,6 +11,8 @@
 
 namespace harlo {
 
+struct Surface;
+
 struct BlinkClock {
   int32_t phase;      // 0 not blinking, 1 eyes open, 2 eyes closed
   uint32_t since;     // clock reading when the phase began
@@ -42,5 +44,8 @@ int blinkDue();
 int millisecondsUntilBlink();
 // Draws what the due phases ask for into screen: the right side, then the left.
 void blinkStep();
+// Draws, into `target`, the closed eyes of each shown side whose phase is 2,
+// as screen shows them now; changes no clock.
+void drawClosedEyes(Surface* target);
 
 }  // namespace harlo

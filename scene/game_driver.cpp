@@ -51,7 +51,7 @@ void preloadFaces() {
   if (!r.facestrip) return;
   const int count = memberCount(r.faceStream);
   for (int i = 0; i < count; ++i) {
-    if (openMemberAt(r.faceStream, i) == 0) loadBitmap(r.facestrip, i * faceWidth, 0, r.faceStream);
+    if (openMemberAt(r.faceStream, i) == MemberOpen::memberOpened) loadBitmap(r.facestrip, i * faceWidth, 0, r.faceStream);
     closeMember(r.faceStream);
   }
 }

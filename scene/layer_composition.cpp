@@ -103,6 +103,24 @@ void drawFace(Surface* target) {
   }
 }
 
+struct LayerMarks {
+  bool frame = false, back = false, left = false, right = false, face = false;
+};
+constexpr LayerMarks allLayers{true, true, true, true, true};
+
+// The marked layers, in the scene's drawing order; reads the layers and the
+// presenter state, changes neither.
+void drawLayers(Surface* target, const LayerMarks& marks) {
+  const PresenterResources& r = presenterResources();
+  const PresenterState& p = presenterState();
+  if (marks.frame) blit(target, r.framelayer, 0, 0, 0, 0, screenWidth, screenHeight);
+  if (marks.back && p.backshown == 1) blit(target, r.backlayer, 0, 0, 0, 0, screenWidth, upperHeight);
+  if (marks.left && p.charlshown == 1) blitKeyed(target, r.charlayer, 0, 0, 0, 0, halfWidth, upperHeight);
+  if (marks.right && p.charrshown == 1)
+    blitKeyed(target, r.charlayer, halfWidth, 0, halfWidth, 0, halfWidth, upperHeight);
+  if (marks.face) drawFace(target);
+}
+
 void paintMask(Surface* target, int mode) {
   PresenterState& p = presenterState();
   if (p.paintmode != mode) {
@@ -122,7 +140,7 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   MemberStream* stream = presenterResources().pictureStream;
   if (!stream) return 0;
   const char* name = slotName(slot);
-  const bool opened = name && openMember(stream, name) == 0;
+  const bool opened = name && openMember(stream, name) == MemberOpen::memberOpened;
   const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
   closeMember(stream);
   // An empty name (nothing named yet, as after a restart) is no miss.
@@ -162,40 +180,40 @@ void composeScene(Surface* target) {
   }
   if (mask != 0) return;
 
-  PresenterResources& r = presenterResources();
   PresenterState& p = presenterState();
-  bool frame = false, back = false, left = false, right = false, face = false;
+  LayerMarks marks;
   if (getSlot(slotFrame) == 1) {
-    frame = back = left = right = face = true;
+    marks = allLayers;
     clearSlot(slotFrame);
   }
   if (getSlot(slotBack) == 1) {
-    frame = back = left = right = face = true;
+    marks = allLayers;
     clearSlot(slotBack);
   }
   if (getSlot(slotCharr) == 1 || getSlot(slotCharl) == 1) {
-    back = left = right = face = true;
+    marks.back = marks.left = marks.right = marks.face = true;
     clearSlot(slotCharr);
     clearSlot(slotCharl);
   }
   if (getSlot(slotFace) == 1) {
-    face = true;
+    marks.face = true;
     clearSlot(slotFace);
   }
   if (p.paintmode != 0) {
-    frame = back = left = right = face = true;
+    marks = allLayers;
     p.paintmode = 0;
   }
+  drawLayers(target, marks);
+  if (marks.frame) buildBoxBackgrounds();
+}
 
-  if (frame) {
-    blit(target, r.framelayer, 0, 0, 0, 0, screenWidth, screenHeight);
-    buildBoxBackgrounds();
-  }
-  if (back && p.backshown == 1) blit(target, r.backlayer, 0, 0, 0, 0, screenWidth, upperHeight);
-  if (left && p.charlshown == 1) blitKeyed(target, r.charlayer, 0, 0, 0, 0, halfWidth, upperHeight);
-  if (right && p.charrshown == 1)
-    blitKeyed(target, r.charlayer, halfWidth, 0, halfWidth, 0, halfWidth, upperHeight);
-  if (face) drawFace(target);
+void composeSceneCopy(Surface* target) {
+  const int mask = getSlot(slotMask);
+  if (mask == 1) clearBlack(target);
+  if (mask == 2) clearWhite(target);
+  if (mask != 0) return;
+  drawLayers(target, allLayers);
+  drawClosedEyes(target);
 }
 
 void buildBoxBackgrounds() {

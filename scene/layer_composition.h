@@ -21,6 +21,11 @@ int loadPicture(Surface* layer, int slot, int x, int y);
 void loadLayers();
 // Draws what changed, or the mask colour, into `target`.
 void composeScene(Surface* target);
+// The whole scene as the layers hold it now, every layer drawn (or the mask's
+// colour), with the closed eyes of a character in the middle of a blink: what
+// screen shows where the text box does not cover it. Changes no state of the
+// engine: no dirty flag, no paint mode, no box background.
+void composeSceneCopy(Surface* target);
 // Copies the frame's text-box area into boxplain and a half-bright copy into
 // boxdark, both at their top-left corner.
 void buildBoxBackgrounds();

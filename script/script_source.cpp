@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/name_index.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_trace.h"
@@ -34,16 +36,11 @@ struct ScriptEngine {
 };
 
 // A label row names its text in the pool instead of holding a 100-byte buffer,
-// so that a million labels cost a few megabytes. The open-addressing index maps
-// a name to its first row, which keeps first-match semantics with O(1) lookups.
+// so that a million labels cost a few megabytes. The name index maps a name to
+// its first row, which keeps first-match semantics with O(1) lookups.
 struct LabelRow {
   size_t nameAt;
   int32_t offset;
-};
-
-struct IndexEntry {
-  uint32_t hash;
-  int32_t row;  // -1 for an empty place
 };
 
 struct LabelTable {
@@ -53,8 +50,7 @@ struct LabelTable {
   char* names = nullptr;
   size_t namesUsed = 0;
   size_t namesCapacity = 0;
-  IndexEntry* index = nullptr;
-  size_t indexCapacity = 0;  // a power of two, at least twice labelCount
+  NameIndex index;  // name -> first row
 };
 
 ScriptEngine engine;
@@ -70,18 +66,6 @@ constexpr size_t lineBlockSize = 1024;
 
 bool endsCommandText(int b) { return (b & 0xFF) == '\n' || (b & 0xFF) == 255; }
 
-uint32_t hashName(const char* name) {
-  uint32_t h = 2166136261u;
-  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-  // Mixed so that the low bits, which pick the place, depend on every byte.
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  h ^= h >> 16;
-  return h;
-}
-
 // Cuts a name to the 99 bytes that labels are compared on.
 void cutName(const char* name, char (&cut)[labelNameSize]) {
   const size_t length = strnlen(name, labelNameSize - 1);
@@ -89,41 +73,9 @@ void cutName(const char* name, char (&cut)[labelNameSize]) {
   cut[length] = '\0';
 }
 
-// The place of `name` (whose hash is `hash`) in the index: the place holding
-// its first row, or the empty place where it would go.
-size_t findPlace(const char* name, uint32_t hash) {
-  const size_t mask = table.indexCapacity - 1;
-  size_t place = hash & mask;
-  for (;; place = (place + 1) & mask) {
-    const IndexEntry& entry = table.index[place];
-    if (entry.row < 0) return place;
-    if (entry.hash == hash && std::strcmp(table.names + table.labels[entry.row].nameAt, name) == 0)
-      return place;
-  }
-}
+std::string_view rowName(int32_t row) { return table.names + table.labels[row].nameAt; }
 
-// Room for one more name in the index; false when memory ran out.
-bool reserveIndex() {
-  if (table.indexCapacity >= 2 * (static_cast<size_t>(table.labelCount) + 1)) return true;
-  const size_t capacity = table.indexCapacity ? table.indexCapacity * 2 : 16;
-  auto* index = static_cast<IndexEntry*>(std::malloc(capacity * sizeof(IndexEntry)));
-  if (!index) return false;
-  for (size_t place = 0; place < capacity; ++place) index[place] = IndexEntry{0, -1};
-  // The names already indexed are distinct, so each goes to its first free place.
-  for (size_t old = 0; old < table.indexCapacity; ++old) {
-    const IndexEntry entry = table.index[old];
-    if (entry.row < 0) continue;
-    size_t place = entry.hash & (capacity - 1);
-    while (index[place].row >= 0) place = (place + 1) & (capacity - 1);
-    index[place] = entry;
-  }
-  std::free(table.index);
-  table.index = index;
-  table.indexCapacity = capacity;
-  return true;
-}
-
-bool reserveNames(size_t length) {
+bool reservePool(size_t length) {
   if (table.namesCapacity - table.namesUsed >= length) return true;
   size_t capacity = table.namesCapacity ? table.namesCapacity : 4096;
   while (capacity - table.namesUsed < length) capacity *= 2;
@@ -150,7 +102,7 @@ bool reserveRow() {
 void releaseLabels() {
   std::free(table.labels);
   std::free(table.names);
-  std::free(table.index);
+  releaseNames(table.index);
   table = LabelTable{};
 }
 
@@ -277,15 +229,15 @@ int addLabel(const char* name, int32_t offset) {
   char cut[labelNameSize];
   cutName(name, cut);
   const size_t length = std::strlen(cut) + 1;
-  if (!reserveRow() || !reserveNames(length) || !reserveIndex()) return 0;
+  if (!reserveRow() || !reservePool(length) ||
+      !reserveNames(table.index, static_cast<size_t>(table.labelCount) + 1))
+    return 0;
   LabelRow& row = table.labels[table.labelCount];
   row.nameAt = table.namesUsed;
   row.offset = offset;
   std::memcpy(table.names + table.namesUsed, cut, length);
   table.namesUsed += length;
-  const uint32_t hash = hashName(cut);
-  IndexEntry& entry = table.index[findPlace(cut, hash)];
-  if (entry.row < 0) entry = IndexEntry{hash, table.labelCount};
+  addName(table.index, cut, table.labelCount, rowName);
   ++table.labelCount;
   return 1;
 }
@@ -294,7 +246,7 @@ void jumpToLabel(const char* name) {
   if (!name) return;
   char cut[labelNameSize];
   cutName(name, cut);
-  const int32_t row = table.labelCount == 0 ? -1 : table.index[findPlace(cut, hashName(cut))].row;
+  const int32_t row = findName(table.index, cut, rowName);
   if (row < 0) {
     if (tracing()) [[unlikely]] traceJump(cut, 0, false);
     return;

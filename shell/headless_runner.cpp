@@ -11,6 +11,7 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/audio/volume.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
 #include "platform/core/save_location.h"
@@ -24,6 +25,11 @@
 #include "script/script_source.h"
 #include "input/event_latch.h"
 #include "shell/game_folder.h"
+#include "shell/reader/hidden_box.h"
+#include "shell/reader/message_history.h"
+#include "shell/reader/reading_advance.h"
+#include "shell/reader/reading_layer.h"
+#include "shell/reader/scaled_timers.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
 #include "sound/wave_player.h"
@@ -107,6 +113,28 @@ std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
     if (!number(w[1], 0, longestWait, step.a))
       return "bad wait " + quoted(w[1]) + " (0 to " + std::to_string(longestWait) + " ms)";
     step.kind = ReplayStep::Kind::wait;
+  } else if (word == "wheel") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (w[1] != "up" && w[1] != "down") return "wheel goes up or down, not " + quoted(w[1]);
+    step.kind = ReplayStep::Kind::wheel;
+    step.a = w[1] == "up" ? 1 : -1;
+  } else if (word == "middle") {
+    if (auto e = want(2); !e.empty()) return e;
+    if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
+      return "bad coordinates " + quoted(w[1] + " " + w[2]) + " (0 to 65535)";
+    step.kind = ReplayStep::Kind::middle;
+  } else if (word == "hold" || word == "release") {
+    if (auto e = want(1); !e.empty()) return e;
+    if (w[1] != "ctrl") return word + " takes ctrl, not " + quoted(w[1]);
+    step.kind = word == "hold" ? ReplayStep::Kind::hold : ReplayStep::Kind::release;
+  } else if (word == "pad") {
+    if (args != 1 && args != 2) return "pad takes a button and, optionally, down or up";
+    PadButton button;
+    if (!padButtonFromName(w[1], button)) return "unknown pad button " + quoted(w[1]);
+    if (args == 2 && w[2] != "down" && w[2] != "up") return "a pad button goes down or up, not " + quoted(w[2]);
+    step.kind = ReplayStep::Kind::pad;
+    step.a = static_cast<int>(button);
+    step.b = args == 1 ? padTap : w[2] == "down" ? padDown : padUp;
   } else if (word == "snapshot" || word == "state") {
     if (auto e = want(1); !e.empty()) return e;
     if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
@@ -137,10 +165,20 @@ class CaptureCanvas final : public WindowCanvas {
 };
 
 void idle() {
-  if (!runner.closed && idleTickDue()) runIdleTick();
+  if (!runner.closed && idleTickDue()) readerIdleTick();
 }
 
 void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
+
+// One input as a message of the window: handled, counted, and followed by the
+// idle tick when it is due.
+template <typename Input>
+void deliver(Input input) {
+  if (runner.closed) return;
+  input();
+  messageDispatched();
+  idle();
+}
 
 nlohmann::json text(const char* buffer, size_t capacity) {
   return buffer ? nlohmann::json(shiftJisBufferToUtf8(buffer, capacity)) : nlohmann::json(nullptr);
@@ -148,6 +186,21 @@ nlohmann::json text(const char* buffer, size_t capacity) {
 
 nlohmann::json blinkJson(const BlinkClock& clock) {
   return {{"phase", clock.phase}, {"since", clock.since}, {"interval", clock.interval}};
+}
+
+nlohmann::json readerJson() {
+  const MessageHistory& history = messageHistory();
+  const ReadingAdvance& advance = readingAdvance();
+  const AudioVolumes volumes = audioVolumes();
+  return {
+      {"history", {{"open", history.open}, {"pages", history.pages.size()}, {"scroll", history.scroll}}},
+      {"skipping", advance.ctrlHeld || advance.padSkipHeld},
+      {"readSkip", advance.readSkip},
+      {"auto", advance.autoAdvance},
+      {"boxHidden", hiddenBox().hidden},
+      {"timerSpeed", scaledTimers().speed()},
+      {"volumes", {{"music", volumes.music}, {"effects", volumes.effects}, {"muted", volumes.muted}}},
+  };
 }
 
 bool writeText(const std::string& path, const std::string& content) {
@@ -160,8 +213,8 @@ int replayKeyCode(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
   static const std::pair<const char*, int> named[] = {
-      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},
-      {"left", vkLeft},   {"right", vkRight},  {"escape", vkEscape},
+      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
+      {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
   };
   for (const auto& [word, code] : named)
     if (n == word) return code;
@@ -203,7 +256,7 @@ bool parseReplay(const std::string& text, const std::string& fileName, std::vect
 void HeadlessHost::closeWindow() {
   noteHost("close");
   if (runner.closed) return;
-  windowDestroyed();
+  readerWindowDestroyed();
   runner.closed = true;
 }
 
@@ -251,7 +304,7 @@ void startHeadless(const std::string& outDir) {
   setMainWindow(&runner.window);
   setWindowHost(&runner.host);
   runner.started = true;
-  windowCreated();
+  readerWindowCreated(false);
 }
 
 void finishHeadless() {
@@ -264,24 +317,32 @@ void finishHeadless() {
 }
 
 void headlessKey(int virtualKey) {
-  if (runner.closed) return;
-  windowKeyDown(virtualKey);
-  messageDispatched();
-  idle();
+  deliver([&] { readerKeyDown(virtualKey); });
 }
 
 void headlessClick(int x, int y) {
-  if (runner.closed) return;
-  windowLeftButtonDown(x, y);
-  messageDispatched();
-  idle();
+  deliver([&] { readerLeftButtonDown(x, y); });
 }
 
 void headlessMove(int x, int y) {
-  if (runner.closed) return;
-  windowMouseMove(x, y);
-  messageDispatched();
-  idle();
+  deliver([&] { readerMouseMove(x, y); });
+}
+
+void headlessWheel(int notches) {
+  deliver([&] { readerWheel(notches); });
+}
+
+void headlessMiddle(int x, int y) {
+  deliver([&] { readerMiddleButtonDown(x, y); });
+}
+
+void headlessCtrl(bool held) {
+  deliver([&] { held ? readerKeyDown(vkControl) : readerKeyUp(vkControl); });
+}
+
+void headlessPad(PadButton button, int how) {
+  if (how != padUp) deliver([&] { readerPadButton(button, true); });
+  if (how != padDown) deliver([&] { readerPadButton(button, false); });
 }
 
 void headlessCommand(int command) {
@@ -289,7 +350,7 @@ void headlessCommand(int command) {
   if (command == commandCredit || command == commandHomePage || command == commandFullScreen) {
     runner.notedCommands.push_back(command);
   } else {
-    windowCommand(command);
+    readerCommand(command);
   }
   messageDispatched();
   idle();
@@ -298,29 +359,41 @@ void headlessCommand(int command) {
 void headlessWait(uint32_t ms) {
   FakeWindow& w = runner.window;
   const uint32_t end = w.now + ms;
+  enum class Next { end, timer, advance, blink };
   while (!runner.closed) {
     idle();
     const uint32_t left = end - w.now;
+    // The earliest of: a timer, the reading layer's Space, a blink; ties in
+    // that order, as a timer's message comes before the loop's own wake-ups.
+    Next next = Next::end;
+    uint32_t offset = left;
     const int timer = w.firstDueTimer(end);
-    uint32_t timerOffset = UINT32_MAX;
     if (timer != 0) {
       const int32_t ahead = static_cast<int32_t>(w.timers[timer].due - w.now);
-      timerOffset = ahead < 0 ? 0 : static_cast<uint32_t>(ahead);
+      offset = ahead < 0 ? 0 : static_cast<uint32_t>(ahead);
+      next = Next::timer;
+    }
+    const int advance = readerMillisecondsUntilAdvance();
+    if (advance >= 0 && static_cast<uint32_t>(advance) <= left && (next == Next::end || static_cast<uint32_t>(advance) < offset)) {
+      offset = static_cast<uint32_t>(advance);
+      next = Next::advance;
     }
     // The idle pass has drawn a blink that was due; one held by a transition
     // reads as -1 and waits for the timers.
     const int blink = millisecondsUntilBlinkDue();
-    const bool blinkAhead = blink > 0 && static_cast<uint32_t>(blink) <= left;
-    if (timer != 0 && (!blinkAhead || timerOffset <= static_cast<uint32_t>(blink))) {
-      w.advance(timerOffset);
+    if (blink > 0 && static_cast<uint32_t>(blink) <= left && (next == Next::end || static_cast<uint32_t>(blink) < offset)) {
+      offset = static_cast<uint32_t>(blink);
+      next = Next::blink;
+    }
+    w.advance(offset);
+    if (next == Next::end) break;
+    if (next == Next::timer) {
       w.rearm(timer);
-      windowTimer(timer);
+      readerTimer(timer);
       messageDispatched();
-    } else if (blinkAhead) {
-      w.advance(static_cast<uint32_t>(blink));
-    } else {
-      w.advance(left);
-      break;
+    } else if (next == Next::advance) {
+      readerAdvance();
+      messageDispatched();
     }
   }
 }
@@ -329,7 +402,7 @@ Surface* headlessPicture() {
   Surface* picture = createSurface(screenWidth, screenHeight);
   if (!picture) return nullptr;
   CaptureCanvas canvas(picture);
-  windowPaint(&canvas);
+  readerPaint(&canvas);
   return picture;
 }
 
@@ -398,6 +471,7 @@ nlohmann::json headlessState() {
       {"commands", runner.notedCommands},
       {"commandsRun", commandsRunJson},
       {"saveFolder", saveFolderInUse()},
+      {"reader", readerJson()},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},
@@ -414,6 +488,11 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
     case ReplayStep::Kind::move: headlessMove(static_cast<int>(step.a), static_cast<int>(step.b)); break;
     case ReplayStep::Kind::command: headlessCommand(static_cast<int>(step.a)); break;
     case ReplayStep::Kind::wait: headlessWait(static_cast<uint32_t>(step.a)); break;
+    case ReplayStep::Kind::wheel: headlessWheel(static_cast<int>(step.a)); break;
+    case ReplayStep::Kind::middle: headlessMiddle(static_cast<int>(step.a), static_cast<int>(step.b)); break;
+    case ReplayStep::Kind::hold: headlessCtrl(true); break;
+    case ReplayStep::Kind::release: headlessCtrl(false); break;
+    case ReplayStep::Kind::pad: headlessPad(static_cast<PadButton>(step.a), static_cast<int>(step.b)); break;
     case ReplayStep::Kind::snapshot: {
       const std::string path = runner.outDir + "/" + step.name + ".png";
       Surface* picture = headlessPicture();

@@ -9,9 +9,16 @@
 // only moves when the replay waits; the sound goes to the recording back-end.
 //
 // Replay lines (blank lines and lines starting with '#' are skipped):
-//   key NAME       space enter up down left right escape a..z f1..f12 vk:N
+//   key NAME       space enter up down left right escape pageup pagedown a..z
+//                  f1..f12 vk:N (through the reading layer, so l, h, a, s, m,
+//                  pageup and vk:17 are its keys: shell/reader/reading_layer.h)
 //   click X Y      a left-button press at client (X, Y)
+//   middle X Y     a middle-button press
 //   move X Y       a pointer move
+//   wheel up|down  one notch of the wheel
+//   hold ctrl, release ctrl
+//   pad BUTTON [down|up]  a controller's button (platform/core/pad_buttons.h
+//                  names them), pressed and let go, or only one of the two
 //   command N      a window command (1025-1029, 1281-1285, 2304, 1792, 2048,
 //                  768; 256, 512 and 1536 are only noted in the state)
 //   wait MS        the virtual clock runs MS milliseconds
@@ -30,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fake_window.h"
+#include "platform/core/pad_buttons.h"
 #include "shell/window_host.h"
 
 namespace harlo {
@@ -38,13 +46,17 @@ struct Surface;
 
 // One checked replay line.
 struct ReplayStep {
-  enum class Kind { key, click, move, command, wait, snapshot, state };
+  enum class Kind { key, click, move, command, wait, snapshot, state, wheel, middle, hold, release, pad };
   Kind kind = Kind::key;
   int line = 0;  // 1-based line number in the file
-  int64_t a = 0;  // the key, x, the command or the milliseconds
-  int64_t b = 0;  // y
+  int64_t a = 0;  // the key, x, the command, the milliseconds, the wheel's notches or the pad button
+  int64_t b = 0;  // y, or how the pad button moves (padTap, padDown, padUp)
   std::string name;  // snapshot and state
 };
+
+constexpr int padTap = 0;
+constexpr int padDown = 1;
+constexpr int padUp = 2;
 
 // Reads the replay text into steps. false, with "FILE:LINE: message" in `error`,
 // at the first line that is not a known command with good arguments.
@@ -98,6 +110,11 @@ void finishHeadless();
 void headlessKey(int virtualKey);
 void headlessClick(int x, int y);
 void headlessMove(int x, int y);
+void headlessWheel(int notches);
+void headlessMiddle(int x, int y);
+void headlessCtrl(bool held);
+// `how`: padTap, padDown or padUp.
+void headlessPad(PadButton button, int how);
 void headlessCommand(int command);
 // Runs the virtual clock `ms` milliseconds, firing timers and ticking as the
 // message loop would.

@@ -23,7 +23,8 @@ struct ScaledPiece {
 };
 
 struct SharpText {
-  Surface* check = nullptr;  // the box drawn again at 1x
+  Surface* check = nullptr;        // the box drawn again at 1x
+  Surface* promptCheck = nullptr;  // the prompt at 1x
   ScaledPiece box;
   ScaledPiece prompt;
   uint64_t generations = 0;
@@ -120,9 +121,19 @@ bool boxAsDrawn(Area& area, TextBoxRow (&rows)[maxRows], int& count) {
 
 void appendNumber(std::string& key, int64_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); }
 
-SharpTextPiece pieceOf(const ScaledPiece& piece, int x, int y) {
+// The prompt's strip as painting draws it into screen, from the strip's (0, 0)
+// of `target`, at `scale`.
+void drawPrompt(Surface* target, int scale) {
+  clearBlack(target);
+  drawText(target, promptText, (promptTextX - promptX) * scale, (promptTextY - promptY) * scale,
+           promptTextWidth * scale);
+}
+
+// `piece` at (x, y) of the scaled picture, standing for `shown` at 1x from (shownX, shownY).
+SharpTextPiece pieceOf(const ScaledPiece& piece, int x, int y, const Surface* shown, int shownX, int shownY) {
   const Surface* s = piece.surface;
-  return {s->pixels, s->stride, s->width, s->height, x, y, piece.generation};
+  return {s->pixels,     s->stride,     s->width, s->height, x,      y,           piece.generation,
+          shown->pixels, shown->stride, shownX,   shownY,    shown->width, shown->height};
 }
 
 // Draws `piece` again unless it was drawn from `drawnFrom` already.
@@ -162,24 +173,24 @@ int sharpTextPieces(int scale, SharpTextPiece (&pieces)[maxSharpTextPieces]) {
       drawnFrom.append(reinterpret_cast<const char*>(pixelAt(sharp.check, 0, row)), rowBytes);
     if (redraw(sharp.box, std::move(drawnFrom), area.width * scale, area.height * scale, fontHeight * scale,
                [&](Surface* target) { drawBoxPart(target, area, rows, rowCount, scale); }))
-      pieces[count++] = pieceOf(sharp.box, area.x * scale, area.y * scale);
+      pieces[count++] = pieceOf(sharp.box, area.x * scale, area.y * scale, sharp.check, area.x, area.y);
   }
   if (promptPainted() == 1) {
+    if (!sharp.promptCheck && surfaceOf(sharp.promptCheck, promptWidth, promptHeight, fontHeight))
+      drawPrompt(sharp.promptCheck, 1);
     std::string drawnFrom;
     appendNumber(drawnFrom, scale);
-    if (redraw(sharp.prompt, std::move(drawnFrom), promptWidth * scale, promptHeight * scale, fontHeight * scale,
-               [&](Surface* target) {
-                 clearBlack(target);
-                 drawText(target, promptText, (promptTextX - promptX) * scale, (promptTextY - promptY) * scale,
-                          promptTextWidth * scale);
-               }))
-      pieces[count++] = pieceOf(sharp.prompt, promptX * scale, promptY * scale);
+    if (sharp.promptCheck &&
+        redraw(sharp.prompt, std::move(drawnFrom), promptWidth * scale, promptHeight * scale, fontHeight * scale,
+               [&](Surface* target) { drawPrompt(target, scale); }))
+      pieces[count++] = pieceOf(sharp.prompt, promptX * scale, promptY * scale, sharp.promptCheck, promptX, promptY);
   }
   return count;
 }
 
 void releaseSharpText() {
-  for (Surface** surface : {&sharp.check, &sharp.box.surface, &sharp.prompt.surface}) dropSurface(*surface);
+  for (Surface** surface : {&sharp.check, &sharp.promptCheck, &sharp.box.surface, &sharp.prompt.surface})
+    dropSurface(*surface);
   sharp = SharpText{};
 }
 

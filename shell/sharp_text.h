@@ -16,8 +16,9 @@
 // drawing it again at 1x from the records gives exactly what screen holds (so a
 // blink over the box, or a scene whose rows changed but is not yet redrawn,
 // leaves the picture as it is). The prompt is the window's own drawing, redrawn
-// whenever painting draws it. Snapshots and the headless runner never see the
-// pieces.
+// whenever painting draws it. And each piece says what it stands for at 1x, for
+// the host to check against the picture it has just painted. Snapshots and the
+// headless runner never see the pieces.
 #include <cstdint>
 
 namespace harlo {
@@ -33,6 +34,17 @@ struct SharpTextPiece {
   int x;
   int y;
   uint64_t generation;  // another value whenever the pixels change
+  // What the piece stands for at 1x, in the same layout: the picture's pixels
+  // from (shownX, shownY), shownWidth x shownHeight. The host draws the piece
+  // only over a picture that shows exactly these there, so a layer that paints
+  // something else over the picture (the message history, a hidden box) is
+  // never covered.
+  const uint8_t* shownPixels;
+  int shownStride;
+  int shownX;
+  int shownY;
+  int shownWidth;
+  int shownHeight;
 };
 constexpr int maxSharpTextPieces = 2;
 // The largest scale the pieces are drawn at (the font's cell stays below its

@@ -7,7 +7,7 @@ namespace harlo {
 bool collectMember(MemberStream* stream, const char* name, std::vector<uint8_t>& image) {
   image.clear();
   image.reserve(128);
-  if (openMember(stream, name) != 0) {
+  if (openMember(stream, name) != MemberOpen::memberOpened) {
     closeMember(stream);
     image = {};
     return false;

@@ -3,10 +3,17 @@
 //     readBytes, against zlib inflating the same deflate data into one buffer;
 //   - opening an archive of 20,000 members against `tar -tf` on the same file
 //     (a child process, its output thrown away);
-//   - findMember among 20,000 members against a plain scan of the entries.
+//   - findMember among 20,000 members against a plain scan of the entries;
+//   - opening an archive of 1,000,000 small members against the index as it was
+//     before names were pooled (every 512-byte header kept, a copy of that code
+//     kept here as the reference), in time and in memory;
+//   - opening a sparse archive of 2.1 GB (no byte on disk) and one of 256 MiB of
+//     zeros written out, against opening the 20,000-member archive.
 // The ratios are printed after the table.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,15 +21,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "archive/archive_index.h"
 #include "archive/archive_writer.h"
 #include "archive/member_stream.h"
+#include "bench/common/run_times.h"
 
 extern char** environ;
 
@@ -31,12 +40,18 @@ namespace {
 
 constexpr size_t kMemberBytes = 8u << 20;
 constexpr int kManyMembers = 20000;
+constexpr int kMillion = 1000000;
+constexpr int64_t kSparseLength = 2100LL * 1000 * 1000;
+constexpr int64_t kZeroLength = 256LL << 20;
 const char* const kBigNames[3] = {"bgm.wav", "drawn.bmp", "flat.bmp"};
 
 struct Fixture {
   std::string folder;
   std::string bigArchive;
   std::string manyArchive;
+  std::string millionArchive;
+  std::string sparseArchive;
+  std::string zeroArchive;
   std::vector<uint8_t> deflateData[3];  // the big members' deflate data, header stripped
   std::vector<std::string> names;    // of the many members, in a shuffled order
 };
@@ -75,6 +90,149 @@ std::vector<uint8_t> memberBytes(size_t n, int kind) {
   return out;
 }
 
+// The index as it was before names were pooled, kept as the reference: every
+// header copied whole into a table grown by doubling, and a name table over the
+// copies.
+namespace reference {
+
+struct Entry {
+  uint32_t dataOffset;
+  int32_t storedSize;
+  uint8_t rawHeader[512];
+};
+
+struct Index {
+  int32_t entryCount;
+  int32_t entryCapacity;
+  FILE* archiveFile;
+  Entry* entries;
+  int32_t* nameSlots;
+  uint32_t nameSlotMask;
+};
+
+int64_t decodeSize(const uint8_t* header) {
+  int64_t size = 0;
+  for (int k = 0; k < 11; ++k) {
+    const uint8_t c = header[124 + k];
+    size = size * 8 + ((c >= '0' && c <= '9') ? c - '0' : 0);
+  }
+  return size;
+}
+
+uint32_t hashName(const uint8_t* name, int length) {
+  uint32_t h = 2166136261u;
+  for (int k = 0; k < length; ++k) h = (h ^ name[k]) * 16777619u;
+  return h;
+}
+
+int fieldNameLength(const uint8_t* field) {
+  const void* nul = std::memchr(field, 0, 100);
+  return nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - field) : 100;
+}
+
+void indexNames(Index* index) {
+  uint32_t slots = 16;
+  while (slots < static_cast<uint32_t>(index->entryCount) * 2u) slots *= 2;
+  int32_t* table = new (std::nothrow) int32_t[slots]();
+  if (!table) return;
+  const uint32_t mask = slots - 1;
+  for (int32_t i = 0; i < index->entryCount; ++i) {
+    const uint8_t* field = index->entries[i].rawHeader;
+    const int length = fieldNameLength(field);
+    uint32_t slot = hashName(field, length) & mask;
+    for (;;) {
+      const int32_t held = table[slot];
+      if (held == 0) {
+        table[slot] = i + 1;
+        break;
+      }
+      const uint8_t* other = index->entries[held - 1].rawHeader;
+      if (fieldNameLength(other) == length && std::memcmp(other, field, length) == 0) break;
+      slot = (slot + 1) & mask;
+    }
+  }
+  index->nameSlots = table;
+  index->nameSlotMask = mask;
+}
+
+void scanHeaders(Index* index, int64_t length) {
+  static thread_local uint8_t window[64 * 1024];
+  int64_t windowStart = 0, windowLength = 0, lastJump = 0, position = 0;
+  while (length - position >= 512) {
+    if (index->entryCount + 1 > index->entryCapacity) {
+      if (index->entryCapacity > INT32_MAX / 2) return;
+      const int32_t capacity = index->entryCapacity * 2;
+      void* grown = std::realloc(index->entries, sizeof(Entry) * static_cast<size_t>(capacity));
+      if (!grown) return;
+      index->entries = static_cast<Entry*>(grown);
+      index->entryCapacity = capacity;
+    }
+    if (position < windowStart || position + 512 > windowStart + windowLength) {
+      const int64_t want = std::min<int64_t>(lastJump > 32 * 1024 ? 4 * 1024 : 64 * 1024, length - position);
+      if (::fseeko(index->archiveFile, position, SEEK_SET) != 0) return;
+      windowStart = position;
+      windowLength = static_cast<int64_t>(std::fread(window, 1, static_cast<size_t>(want), index->archiveFile));
+      if (windowLength < 512) return;
+    }
+    Entry& entry = index->entries[index->entryCount];
+    std::memcpy(entry.rawHeader, window + (position - windowStart), 512);
+    const int64_t size = decodeSize(entry.rawHeader);
+    entry.dataOffset = static_cast<uint32_t>(position + 512);
+    entry.storedSize = static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size);
+    lastJump = 512 + (size + 511) / 512 * 512;
+    position += lastJump;
+    ++index->entryCount;
+  }
+}
+
+Index* openArchive(const char* name) {
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  Index* index = new Index{};
+  index->archiveFile = ::fdopen(fd, "rb");
+  index->entries = static_cast<Entry*>(std::malloc(sizeof(Entry)));
+  index->entryCapacity = 1;
+  scanHeaders(index, std::min<int64_t>(info.st_size, INT32_MAX));
+  indexNames(index);
+  std::rewind(index->archiveFile);
+  return index;
+}
+
+void closeArchive(Index* index) {
+  std::fclose(index->archiveFile);
+  std::free(index->entries);
+  delete[] index->nameSlots;
+  delete index;
+}
+
+}  // namespace reference
+
+// Bytes in use by malloc now (in the heap and in its own mappings).
+size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// An archive of a million small members, written a thousand at a time.
+void writeMillionArchive(const std::string& path) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) std::abort();
+  for (int start = 0; start < kMillion; start += 1000) {
+    std::vector<ArchiveMember> part;
+    for (int i = start; i < start + 1000; ++i)
+      part.push_back({"face" + std::to_string(i) + ".bmp", std::vector<uint8_t>(1 + i % 400, static_cast<uint8_t>(i))});
+    const std::vector<uint8_t> image = tarImage(part);
+    const size_t keep = start + 1000 < kMillion ? image.size() - 1024 : image.size();  // end blocks once
+    if (std::fwrite(image.data(), 1, keep, out) != keep) std::abort();
+  }
+  std::fclose(out);
+}
+
 void makeFixture() {
   Fixture& f = fixture();
   char pattern[] = "/tmp/harlo-archive-bench-XXXXXX";
@@ -100,6 +258,20 @@ void makeFixture() {
   }
   if (!writeArchive(f.manyArchive, many)) std::abort();
   for (size_t i = f.names.size() - 1; i > 0; --i) std::swap(f.names[i], f.names[(i * 7919) % (i + 1)]);
+
+  f.millionArchive = f.folder + "/fa";
+  writeMillionArchive(f.millionArchive);
+  f.sparseArchive = f.folder + "/sparse";
+  f.zeroArchive = f.folder + "/zeros";
+  FILE* sparse = std::fopen(f.sparseArchive.c_str(), "wb");
+  if (!sparse || ::ftruncate(::fileno(sparse), kSparseLength) != 0) std::abort();
+  std::fclose(sparse);
+  FILE* zeros = std::fopen(f.zeroArchive.c_str(), "wb");
+  if (!zeros) std::abort();
+  const std::vector<uint8_t> block(1 << 20, 0);
+  for (int64_t done = 0; done < kZeroLength; done += static_cast<int64_t>(block.size()))
+    if (std::fwrite(block.data(), 1, block.size(), zeros) != block.size()) std::abort();
+  std::fclose(zeros);
 }
 
 void BM_InflateIntoOneBuffer(benchmark::State& state) {
@@ -165,6 +337,53 @@ void BM_OpenArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
 
+// Opening the million-member archive, the index's own memory kept as a counter
+// (heap in use after the open against before it).
+void BM_OpenMillion(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    ArchiveIndex* index = openArchive(fixture().millionArchive.c_str());
+    bytes = heapInUse() - before;
+    if (memberCount(index) != kMillion + 2) state.SkipWithError("wrong count");
+    closeArchive(index);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_per_entry"] = static_cast<double>(bytes) / (kMillion + 2);
+}
+BENCHMARK(BM_OpenMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenMillionReference(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    reference::Index* index = reference::openArchive(fixture().millionArchive.c_str());
+    bytes = heapInUse() - before;
+    if (!index || index->entryCount != kMillion + 2) state.SkipWithError("wrong count");
+    if (index) reference::closeArchive(index);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_per_entry"] = static_cast<double>(bytes) / (kMillion + 2);
+}
+BENCHMARK(BM_OpenMillionReference)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A sparse file and a zero-filled one: every block an entry with the empty name.
+void openZeroArchive(benchmark::State& state, const std::string& path, int64_t length) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    ArchiveIndex* index = openArchive(path.c_str());
+    bytes = heapInUse() - before;
+    if (memberCount(index) != length / 512 || findMember(index, "") != 0) state.SkipWithError("wrong entries");
+    closeArchive(index);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+void BM_OpenSparse(benchmark::State& state) { openZeroArchive(state, fixture().sparseArchive, kSparseLength); }
+BENCHMARK(BM_OpenSparse)->Unit(benchmark::kMillisecond);
+void BM_OpenZeroFilled(benchmark::State& state) { openZeroArchive(state, fixture().zeroArchive, kZeroLength); }
+BENCHMARK(BM_OpenZeroFilled)->Unit(benchmark::kMillisecond);
+
 void BM_TarList(benchmark::State& state) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -214,7 +433,7 @@ void BM_ScanEntries(benchmark::State& state) {
     const char* name = f.names[i].c_str();
     int found = -1;
     for (int k = 0; k < index->entryCount && found < 0; ++k)
-      if (std::strncmp(reinterpret_cast<const char*>(index->entries[k].rawHeader), name, 100) == 0) found = k;
+      if (std::strcmp(memberName(index, k), name) == 0) found = k;
     benchmark::DoNotOptimize(found);
     if (++i == f.names.size()) i = 0;
   }
@@ -222,22 +441,7 @@ void BM_ScanEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanEntries)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With --benchmark_repetitions the median stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Iteration && seconds.count(name)) continue;
-      seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
+using RatioReporter = RunTimes;
 
 void printRatio(const RatioReporter& r, const char* what, const char* measured, const char* reference, const char* goal) {
   const auto m = r.seconds.find(measured), ref = r.seconds.find(reference);
@@ -267,6 +471,24 @@ int main(int argc, char** argv) {
   if (find != reporter.seconds.end())
     std::printf("%-56s %8.3f  (goal <= 1 us)\n", "findMember among 20,000, us per look-up", find->second * 1e6);
   printRatio(reporter, "entry scan time / findMember time", "BM_FindMember", "BM_ScanEntries", "gain of the name table");
+  std::printf("\ncost relative to the reference (lower is better)\n");
+  const auto million = reporter.seconds.find("BM_OpenMillion/iterations:5");
+  const auto old = reporter.seconds.find("BM_OpenMillionReference/iterations:5");
+  if (million != reporter.seconds.end() && old != reporter.seconds.end())
+    std::printf("%-56s %8.3f  (goal <= 1.2)\n", "open 1,000,000 members: time / pre-pooling index", million->second / old->second);
+  const auto millionBytes = reporter.bytes.find("BM_OpenMillion/iterations:5");
+  const auto oldBytes = reporter.bytes.find("BM_OpenMillionReference/iterations:5");
+  if (millionBytes != reporter.bytes.end() && oldBytes != reporter.bytes.end() && oldBytes->second > 0)
+    std::printf("%-56s %8.3f  (goal <= 0.1; %.1f against %.1f bytes per entry)\n",
+                "open 1,000,000 members: memory / pre-pooling index", millionBytes->second / oldBytes->second,
+                millionBytes->second / (kMillion + 2), oldBytes->second / (kMillion + 2));
+  printRatio(reporter, "open 20,000 members / open sparse 2.1 GB, in time", "BM_OpenSparse", "BM_OpenArchive", "for comparison");
+  for (const char* zero : {"BM_OpenSparse", "BM_OpenZeroFilled"}) {
+    const auto t = reporter.seconds.find(zero);
+    const auto b = reporter.bytes.find(zero);
+    if (t != reporter.seconds.end() && b != reporter.bytes.end())
+      std::printf("%-56s %8.3f ms, %.0f bytes\n", zero, t->second * 1e3, b->second);
+  }
   std::filesystem::remove_all(fixture().folder);
   benchmark::Shutdown();
   return 0;

@@ -139,7 +139,7 @@ void BM_InflateThe200Faces(benchmark::State& state) {
   const int count = static_cast<int>(bytes.size());
   for (auto _ : state) {
     for (int i = 0; i < memberCount(stream); ++i) {
-      if (openMemberAt(stream, i) == 0) readBytes(stream, bytes.data(), count, count);
+      if (openMemberAt(stream, i) == MemberOpen::memberOpened) readBytes(stream, bytes.data(), count, count);
       closeMember(stream);
     }
     benchmark::DoNotOptimize(bytes.data());

@@ -57,7 +57,7 @@ struct Scene {
     QPainter painter(&target);
     const QRect picture(0, 0, target.width(), target.height());
     paintPicture(painter, canvas.image(), picture, picture);
-    if (sharp) paintSharpText(painter, picture, 1.0);
+    if (sharp) paintSharpText(painter, canvas.image(), picture, 1.0);
   }
 };
 

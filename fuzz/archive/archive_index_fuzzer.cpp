@@ -26,24 +26,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = memberCount(index);
   check(count >= 0 && static_cast<size_t>(count) * 512 <= size);
   for (int i = 0; i < count; ++i) {
-    const ArchiveEntry& entry = index->entries[i];
-    check(entry.dataOffset <= size);
-    check(entry.storedSize >= 0);
-    if (i > 0) check(entry.dataOffset >= index->entries[i - 1].dataOffset + 512);
-    check(std::memcmp(entry.rawHeader, data + entry.dataOffset - 512, 512) == 0);
-    char name[kArchiveNameField + 1] = {};
+    const int64_t offset = memberDataOffset(index, i);
+    check(offset >= 512 && static_cast<uint64_t>(offset) <= size);
+    check(memberSize(index, i) >= 0);
+    if (i > 0) check(offset >= memberDataOffset(index, i - 1) + 512);
+    const uint8_t* header = data + offset - 512;
     const int length = memberNameLength(index, i);
     check(length >= 0 && length <= kArchiveNameField);
-    std::memcpy(name, entry.rawHeader, static_cast<size_t>(length));
-    const int found = findMember(index, name);
+    // The name is the header's field up to its first NUL, and a block that is
+    // all zeros is an empty name of size 0.
+    check(std::memcmp(memberName(index, i), header, static_cast<size_t>(length)) == 0);
+    check(length == kArchiveNameField || header[length] == 0);
+    bool zero = true;
+    for (int k = 0; k < 512; ++k) zero = zero && header[k] == 0;
+    if (zero) check(length == 0 && memberSize(index, i) == 0);
+    const int found = findMember(index, memberName(index, i));
     check(found >= 0 && found <= i);
-    check(memberNameLength(index, found) == length);
-    check(std::memcmp(index->entries[found].rawHeader, name, static_cast<size_t>(length)) == 0);
+    check(std::strcmp(memberName(index, found), memberName(index, i)) == 0);
   }
   // Every member reads to an end; deflate can expand about a thousandfold.
   const int readable = count < 64 ? count : 64;
   for (int i = 0; i < readable; ++i) {
-    if (openMemberAt(stream, i) == 0) {
+    if (openMemberAt(stream, i) == MemberOpen::memberOpened) {
       size_t n = 0;
       while (!atEnd(stream)) {
         readByte(stream);

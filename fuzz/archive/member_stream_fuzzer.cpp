@@ -62,17 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int first = member.size() >= 1024 ? 1024 : (member.empty() ? 0 : static_cast<int>(member.size()) - 1);
   const int inFirst = static_cast<int>(present < static_cast<size_t>(first) ? present : first);
   const int header = gzipHeaderLength(member.data(), inFirst);
-  const int opened = openMember(stream, "m");
+  const MemberOpen opened = openMember(stream, "m");
   if (header < 0) {
-    check(opened == -4);
+    check(opened == MemberOpen::notGzip);
   } else {
-    check(opened == 0 || opened == -2);
+    check(opened == MemberOpen::memberOpened || opened == MemberOpen::inflateFailed);
     const size_t expectedSize =
         compare ? inflateAtOnce(member.data() + header, present - static_cast<size_t>(header), expected) : 0;
     size_t n = 0;
     int lastChunk = 1;
     const int chunkBits = (mode >> 1) & 3;
-    for (int round = 0; opened == 0 && !atEnd(stream); ++round) {
+    for (int round = 0; opened == MemberOpen::memberOpened && !atEnd(stream); ++round) {
       check(n <= bound);
       uint8_t* at = compare ? got.data() + n : got.data();
       if (chunkBits != 0 && round % 2 == 1) {
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++n;
       }
     }
-    if (opened == 0 && compare) {
+    if (opened == MemberOpen::memberOpened && compare) {
       // readBytes does not stop at the end: the last one may be filled with 0xFF.
       check(n >= expectedSize && n - expectedSize < static_cast<size_t>(lastChunk));
       check(std::memcmp(got.data(), expected.data(), expectedSize) == 0);

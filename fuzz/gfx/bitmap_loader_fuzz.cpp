@@ -1,7 +1,9 @@
 // The bitmap loader over arbitrary member bytes, packed as the one member of an
 // archive. The first two input bytes place the picture (-64 to 63 each) in a
-// 96 x 64 surface; the rest is the member. Where the header's dimensions are
-// small enough (64 Ki pixels and rows), the picture must equal the pixel-at-a-time reference.
+// 96 x 64 surface; the rest is the member. A header claiming more than a surface
+// can hold must be refused with nothing drawn; where the header's dimensions are
+// small enough (64 Ki pixels and rows), the picture must equal the
+// pixel-at-a-time reference.
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,10 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t header[26] = {};
   std::memcpy(header, member.data(), std::min<size_t>(member.size(), sizeof header));
   if (member.size() < sizeof header) std::memset(header + member.size(), 0xFF, sizeof header - member.size());
+  const int64_t width = harlo::test::bitmapField(header, 18);
+  const int64_t height = harlo::test::bitmapField(header, 22);
+  const int64_t rowBytes = (width * 3 + 3) / 4 * 4;
+  const bool bitmap = header[0] == 'B' && header[1] == 'M';
+  const bool tooLarge = width > 0 && height > 0 &&
+                        (width > harlo::kLargestBitmapSide || height > harlo::kLargestBitmapSide ||
+                         rowBytes * height > harlo::kLargestBitmapRows);
   // The reference walks every row even when a row holds no pixels.
-  const int64_t rows = std::max(harlo::test::bitmapField(header, 22), 0);
-  const int64_t columns = std::max(harlo::test::bitmapField(header, 18), 1);
-  if (rows * columns <= 1 << 16) {
+  const int64_t rows = std::max<int64_t>(height, 0);
+  const int64_t columns = std::max<int64_t>(width, 1);
+  if (bitmap && tooLarge) {
+    if (result != 0) abort();
+    for (size_t i = 0; i < static_cast<size_t>(96 * 64 * 3); ++i)
+      if (surface->pixels[i] != 0) abort();
+  } else if (rows * columns <= 1 << 16) {
     harlo::Surface* reference = harlo::createSurface(96, 64);
     if (loadFrom(reference, x, y, harlo::test::referenceLoad) != result ||
         std::memcmp(surface->pixels, reference->pixels, static_cast<size_t>(96 * 64 * 3)) != 0)

@@ -32,9 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (step.kind) {
       case ReplayStep::Kind::key: check(step.a >= 0 && step.a <= 255); break;
       case ReplayStep::Kind::click:
+      case ReplayStep::Kind::middle:
       case ReplayStep::Kind::move: check(step.a >= 0 && step.a <= 65535 && step.b >= 0 && step.b <= 65535); break;
       case ReplayStep::Kind::command: check(step.a >= 256 && step.a <= 2304); break;
       case ReplayStep::Kind::wait: check(step.a >= 0); break;
+      case ReplayStep::Kind::wheel: check(step.a == 1 || step.a == -1); break;
+      case ReplayStep::Kind::hold:
+      case ReplayStep::Kind::release: break;
+      case ReplayStep::Kind::pad: check(step.a >= 0 && step.a < padButtonCount && step.b >= padTap && step.b <= padUp); break;
       case ReplayStep::Kind::snapshot:
       case ReplayStep::Kind::state:
         check(!step.name.empty() && step.name.find('/') == std::string::npos && step.name != "..");

@@ -1,7 +1,8 @@
-// The MIDI check and the looping library player over any bytes: a file the check
-// accepts must then play, looping, without ever spinning inside the synthesizer
-// (libFuzzer's timeout finds such a hang); a file it refuses never reaches a
-// player.
+// The MIDI gates and the looping library player over any bytes. What the
+// structure reader accepts is what FluidSynth may see: its trial (run here in
+// this process, where libFuzzer's timeout finds a hang) must return, and a file
+// both gates accept must then play, looping, without ever spinning inside the
+// synthesizer. A file the gates refuse never reaches a player.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/audio/midi_check.h"
 #include "platform/audio/music_synth.h"
 #include "platform/audio/scratch_file.h"
+#include "platform/core/midi_file.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ void setUp() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
-  const bool playable = harlo::midiPlayable(data, size);
+  const bool wellFormed = harlo::readMidiFile(data, size).fault == harlo::MidiFault::none;
+  const bool playable = wellFormed && harlo::midiPlayable(data, size);
   if (!harlo::writeScratchFile(pieceFile().c_str(), data, size)) return 0;
   harlo::MidiLibrary& library = harlo::midiLibrary();
   uint32_t handle = 0;

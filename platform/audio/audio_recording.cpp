@@ -177,6 +177,7 @@ AudioRecord& audioRecord() {
 
 void clearAudioRecord() {
   audioRecord() = AudioRecord{};
+  audioRecord().volumes = audioVolumes();
   library().forget();
   recordingSequencerInstance().forget();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/volume.h"
+
 namespace harlo {
 
 struct AudioRecord {
@@ -23,11 +25,13 @@ struct AudioRecord {
   uint32_t sequencerGeneration = 0;  // of the sequencer's play in progress
   bool sequencerEndPending = false;  // that play has not reached its end yet
   bool haltNeverEnds = false;        // the library stays busy after a halt, as a hung one would
+  AudioVolumes volumes;              // the player's volumes as last set (volume.h)
 };
 
 // The one record, filled while the recording back-end is installed.
 AudioRecord& audioRecord();
-// Empties the record and forgets open devices and loaded pieces.
+// Empties the record and forgets open devices and loaded pieces; the volumes
+// stay those in force.
 void clearAudioRecord();
 // The sequencer's piece reaches its end: posts that end (once per play). False
 // when no sequencer play is in progress.

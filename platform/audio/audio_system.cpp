@@ -17,6 +17,7 @@
 
 #include "platform/audio/audio_internal.h"
 #include "platform/audio/music_synth.h"
+#include "platform/audio/volume.h"
 
 namespace harlo {
 namespace {
@@ -177,6 +178,8 @@ bool openMixer() {
 void adoptDevice(SystemAudio& a) {
   a.silentFrames = 0;
   Mix_AllocateChannels(1);
+  // New channels start at full volume.
+  Mix_Volume(-1, effectsMixerVolume());
   a.deviceOpen = true;
   if (a.pending.image != nullptr) playChunk(a, a.pending.image, a.pending.size, a.pending.loop);
   a.pending = {};
@@ -399,7 +402,16 @@ void closeSystemAudio() {
   }
   stopMusicDevices();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  setEffectsVolumeHook(nullptr);
   slot.current.reset();
+}
+
+// The player's effects volume changed (volume.h): at once on the wave that plays.
+void applyEffectsVolume() {
+  if (!slot.current) return;
+  SystemAudio& a = audio();
+  std::lock_guard<std::mutex> lock(a.deviceMutex);
+  if (a.deviceOpen) Mix_Volume(-1, effectsMixerVolume());
 }
 
 void closeSystemBackEnd() {
@@ -424,6 +436,7 @@ void startSystemAudio() {
   slot.offReason.clear();
   slot.current = std::make_shared<SystemAudio>();
   installAudio(&systemWave, &systemLibrary, &systemSequencer, closeSystemBackEnd);
+  setEffectsVolumeHook(applyEffectsVolume);
   std::shared_ptr<SystemAudio> held = slot.current;
   slot.current->keeper = std::thread([held, soundFont] {
     keepSystemAudio(*held, soundFont);

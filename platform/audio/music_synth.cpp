@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "platform/audio/midi_check.h"
+#include "platform/audio/volume.h"
 #include "platform/core/settings.h"
 
 namespace harlo {
 namespace {
 
 constexpr double synthGain = 0.6;
+// Events a piece may send in one render, per frame rendered: 176,400 a second,
+// hundreds of times what music holds. A piece that passed every check can still
+// pack millions of events into one tick and send them all again on every turn
+// of its loop; past the budget its player is stopped (silence, as for a piece
+// that does not play) and the rest of its events are dropped, so a render never
+// holds the mutex for longer than one pass over the piece.
+constexpr int eventsPerFrame = 4;
 
 // One piece on one player of the synthesizer.
 struct Piece {
@@ -21,7 +29,10 @@ struct Piece {
   fluid_player_t* player = nullptr;
   uint32_t generation = 0;      // sequencer: posted with the end
   bool watchEnd = false;        // sequencer: post the end once
+  bool cut = false;             // stopped for sending more events than a render allows
 };
+
+int playEvent(void* data, fluid_midi_event_t* event);
 
 struct Synth {
   std::mutex mutex;  // rendering and every change of a player
@@ -31,6 +42,7 @@ struct Synth {
   int sampleRate = 0;
   bool soundFontLoaded = false;
   int soundFontId = FLUID_FAILED;
+  int eventsLeft = 0;  // of this render's budget
   Piece library;
   Piece sequencer;
 
@@ -54,6 +66,8 @@ struct Synth {
     fluid_synth_system_reset(synth);
     piece.player = new_fluid_player(synth);
     if (piece.player == nullptr) return false;
+    piece.cut = false;
+    fluid_player_set_playback_callback(piece.player, playEvent, &piece);
     if (fluid_player_add_mem(piece.player, piece.bytes.data(), piece.bytes.size()) != FLUID_OK) {
       delete_fluid_player(piece.player);
       piece.player = nullptr;
@@ -83,6 +97,21 @@ struct Synth {
 Synth& state() {
   static Synth s;
   return s;
+}
+
+// Runs on the audio thread, inside renderMusic (the mutex is held): hands the
+// player's events to the synthesizer within the render's budget.
+int playEvent(void* data, fluid_midi_event_t* event) {
+  Piece& piece = *static_cast<Piece*>(data);
+  Synth& s = state();
+  if (piece.cut) return FLUID_OK;
+  if (s.eventsLeft <= 0) {
+    piece.cut = true;
+    fluid_player_stop(piece.player);
+    return FLUID_OK;
+  }
+  --s.eventsLeft;
+  return fluid_synth_handle_midi_event(s.synth, event);
 }
 
 // Runs on the audio thread, inside renderMusic (the mutex is held).
@@ -309,7 +338,9 @@ void renderMusic(int16_t* stereo, int frames) {
     std::memset(stereo, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
     return;
   }
+  s.eventsLeft = frames * eventsPerFrame;
   fluid_synth_write_s16(s.synth, frames, stereo, 0, 2, stereo, 1, 2);
+  applyMusicVolume(stereo, frames * 2);
 }
 
 MidiLibrary& synthMidiLibrary() { return fluidLibrary(); }

@@ -5,7 +5,7 @@
 // back-end 0, which plays its piece once and posts its end when the player's
 // tick reaches the piece's last tick.
 //
-// Every file is read whole (at most 64 MiB) and checked with midiPlayable before
+// Every file is read whole (at most 64 MiB) and checked with both MIDI gates before
 // a player gets it. The synthesizer is rendered by renderMusic, on the audio
 // thread (the system back-end hooks it into SDL_mixer) or by a test; every change
 // of a player happens under the same mutex as rendering, so a player is never

@@ -12,7 +12,7 @@ extern "C" __attribute__((visibility("default"))) bool harloSoundChecksWave(cons
 }
 
 extern "C" __attribute__((visibility("default"))) bool harloSoundChecksMidi(const uint8_t* data, size_t size) {
-  return harlo::midiPlayable(data, size);
+  return harlo::midiAccepted(data, size);
 }
 
 // The types the program casts the symbols to.

@@ -10,7 +10,7 @@ namespace harlo {
 constexpr const char* soundChecksModuleFile = "harlo-sound.so";
 constexpr const char* soundChecksWaveSymbol = "harloSoundChecksWave";
 constexpr const char* soundChecksMidiSymbol = "harloSoundChecksMidi";
-// waveAcceptable and midiPlayable of the module.
+// waveAcceptable and midiAccepted (both MIDI gates) of the module.
 using SoundChecksWave = bool (*)(const uint8_t* image, size_t size, std::string* why);
 using SoundChecksMidi = bool (*)(const uint8_t* data, size_t size);
 

@@ -7,6 +7,7 @@
 #include "platform/audio/midi_check.h"
 #include "platform/audio/sound_checks.h"
 #include "platform/audio/sound_checks_entry.h"
+#include "platform/core/midi_file.h"
 #include "platform/core/program_module.h"
 
 namespace harlo {
@@ -46,7 +47,9 @@ bool waveAcceptable(const uint8_t* image, size_t size, std::string& why) {
   return module.wave(image, size, &why);
 }
 
-bool midiPlayable(const uint8_t* data, size_t size) {
+bool midiAccepted(const uint8_t* data, size_t size) {
+  // A file the structure refuses never needs the module.
+  if (readMidiFile(data, size).fault != MidiFault::none) return false;
   const SoundChecksModule& module = soundChecksModule();
   return module.midi && module.midi(data, size);
 }

@@ -106,8 +106,8 @@ WriteResult replaceFile(const std::string& path, const void* data, size_t size) 
   return {};
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
-  bytes.clear();
+bool openReadOnly(const std::string& path, ReadOnlyFile& file) {
+  closeReadOnly(file);
   // Without O_NONBLOCK a named pipe planted at the name would block the open
   // until some writer came; with it the open returns and the check below
   // refuses anything that is not a regular file. Regular files read the same.
@@ -118,18 +118,52 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit
     ::close(fd);
     return false;
   }
+  file.descriptor = fd;
+  file.length = info.st_size;
+  return true;
+}
+
+void closeReadOnly(ReadOnlyFile& file) {
+  if (file.descriptor >= 0) ::close(file.descriptor);
+  file = ReadOnlyFile{};
+}
+
+size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t size) {
+  if (file.descriptor < 0 || offset < 0) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(file.descriptor, static_cast<uint8_t*>(buffer) + done, size - done,
+                              static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset) {
+  if (file.descriptor < 0 || offset >= file.length) return offset;
+  const off_t data = ::lseek(file.descriptor, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::max<int64_t>(offset, std::min<int64_t>(data, file.length));
+  // No data from here to the end: the rest is one hole. Any other failure (a
+  // file system without holes) says nothing.
+  return errno == ENXIO ? file.length : offset;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
+  bytes.clear();
+  ReadOnlyFile file;
+  if (!openReadOnly(path, file)) return false;
   uint8_t chunk[65536];
+  int64_t offset = 0;
   while (bytes.size() < limit) {
     const size_t want = std::min(sizeof chunk, limit - bytes.size());
-    const ssize_t n = ::read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    const size_t n = readAt(file, offset, chunk, want);
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
+    offset += static_cast<int64_t>(n);
   }
-  ::close(fd);
+  closeReadOnly(file);
   return true;
 }
 

@@ -10,7 +10,15 @@
 //
 // An environment variable HARLO_<KEY> with the key in upper case (HARLO_SOUNDFONT,
 // HARLO_HOMEPAGE, HARLO_VIEWSCALE) overrides the file, for one run.
+//
+// storeUserSettings changes keys in place and keeps every other line, other
+// sections and comments included, so that it and Qt's settings can share the
+// file; the file is replaced whole (platform/core/files.h), never half written.
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/files.h"
 
 namespace harlo {
 
@@ -20,5 +28,8 @@ std::string settingsFilePath();
 // has it. Keys are compared exactly; only the [General] section (or lines before
 // any section) is read.
 std::string userSetting(const std::string& key, const std::string& fallback = "");
+// Sets each key to its value in the [General] section of the file (made, with
+// its folder, when missing), in one write. Values lose any line breaks.
+WriteResult storeUserSettings(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace harlo

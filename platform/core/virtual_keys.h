@@ -9,9 +9,12 @@ namespace harlo {
 
 enum VirtualKey : int {
   vkReturn = 13,
+  vkControl = 17,
   vkMenu = 18,  // Alt
   vkEscape = 27,
   vkSpace = 32,
+  vkPageUp = 33,
+  vkPageDown = 34,
   vkLeft = 37,
   vkUp = 38,
   vkRight = 39,

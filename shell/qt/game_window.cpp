@@ -8,6 +8,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -31,6 +32,8 @@
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/qt/sharp_text_paint.h"
+#include "shell/qt/pad_source.h"
+#include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -152,10 +155,11 @@ bool PictureView::event(QEvent* event) {
 
 void PictureView::paintEvent(QPaintEvent*) {
   const bool queued = !window_->services().repaintingNow();
-  if (!window_->destroyed()) windowPaint(&canvas_);
+  if (!window_->destroyed()) readerPaint(&canvas_);
   QPainter painter(this);
   paintPicture(painter, canvas_.image(), rect(), pictureArea());
-  if (window_->sharpText() && !window_->destroyed()) paintSharpText(painter, pictureArea(), devicePixelRatioF());
+  if (window_->sharpText() && !window_->destroyed())
+    paintSharpText(painter, canvas_.image(), pictureArea(), devicePixelRatioF());
   window_->paintNote(painter, pictureArea());
   painter.end();
   window_->framePainted();
@@ -167,9 +171,9 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
-    if (virtualKey) windowSysKeyDown(virtualKey);
-  } else if (virtualKey) {
-    windowKeyDown(virtualKey);
+    if (virtualKey) readerSysKeyDown(virtualKey);
+  } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    readerKeyDown(virtualKey);
   }
   window_->messageTaken();
 }
@@ -178,8 +182,11 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   // A held key repeats as presses only, as on the system the game was made for.
   if (window_->destroyed() || event->isAutoRepeat()) return;
   const int key = event->key();
+  const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
-    if (int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode())) windowSysKeyUp(virtualKey);
+    if (virtualKey) readerSysKeyUp(virtualKey);
+  } else if (virtualKey) {
+    readerKeyUp(virtualKey);
   }
   window_->messageTaken();
 }
@@ -187,7 +194,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
-  windowMouseMove(point.x(), point.y());
+  readerMouseMove(point.x(), point.y());
   window_->messageTaken();
 }
 
@@ -195,11 +202,31 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
   if (event->button() == Qt::LeftButton) {
-    windowLeftButtonDown(point.x(), point.y());
+    readerLeftButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::RightButton) {
-    windowRightButtonDown(point.x(), point.y());
+    readerRightButtonDown(point.x(), point.y());
+  } else if (event->button() == Qt::MiddleButton) {
+    readerMiddleButtonDown(point.x(), point.y());
   }
   window_->messageTaken();
+}
+
+void PictureView::wheelEvent(QWheelEvent* event) {
+  if (window_->destroyed()) return;
+  // A mouse wheel's notch is 120 eighths of a degree; a touchpad sends less at
+  // a time, which adds up to notches.
+  wheelEighths_ += event->angleDelta().y();
+  const int notches = wheelEighths_ / 120;
+  wheelEighths_ -= notches * 120;
+  if (notches != 0) readerWheel(notches);
+  event->accept();
+  window_->messageTaken();
+}
+
+void PictureView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // Ctrl let go in another window never comes here.
+  if (!window_->destroyed()) readerFocusLost();
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +304,7 @@ GameWindow::GameWindow()
       services_(view_,
                 [this](int timer) {
                   if (destroyed_) return;
-                  windowTimer(timer);
+                  readerTimer(timer);
                   messageTaken();
                 }),
       host_(this),
@@ -294,6 +321,13 @@ GameWindow::GameWindow()
   blinkTimer_.setSingleShot(true);
   blinkTimer_.setTimerType(Qt::PreciseTimer);
   connect(&blinkTimer_, &QTimer::timeout, this, &GameWindow::idle);
+  advanceTimer_.setSingleShot(true);
+  advanceTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&advanceTimer_, &QTimer::timeout, this, [this] {
+    if (destroyed_) return;
+    readerAdvance();
+    messageTaken();
+  });
   noteTimer_.setSingleShot(true);
   connect(&noteTimer_, &QTimer::timeout, this, [this] {
     note_.clear();
@@ -310,6 +344,7 @@ GameWindow::~GameWindow() {
   givePieceEndsBack(this);
   idleTimer_.stop();
   blinkTimer_.stop();
+  advanceTimer_.stop();
   if (mainWindow() == &services_) setMainWindow(nullptr);
   if (windowHost() == &host_) setWindowHost(nullptr);
 }
@@ -364,6 +399,8 @@ void GameWindow::buildMenus() {
     messageTaken();
   });
 
+  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
   soundOffAction_ = viewMenu_->addAction(QString());
@@ -410,7 +447,8 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
-  windowCreated();
+  readerWindowCreated(true);
+  padSource_ = new PadSource(this);
   refreshSlotMenus();
   // At the corner of the screen it opens on (the whole desktop's corner for the
   // primary screen), at a size that screen has room for.
@@ -457,7 +495,7 @@ void GameWindow::postCommand(int command) {
       this,
       [this, command] {
         if (destroyed_) return;
-        windowCommand(command);
+        readerCommand(command);
         messageTaken();
       },
       Qt::QueuedConnection);
@@ -561,10 +599,17 @@ void GameWindow::idle() {
   if (destroyed_ || !started_) return;
   ++idleWakeups_;
   if (harlo::windowState().modalDepth == 0 && idleTickDue()) {
-    runIdleTick();
+    readerIdleTick();
     ++idleTicks_;
   }
   armBlinkTimer();
+  armAdvanceTimer();
+}
+
+void GameWindow::armAdvanceTimer() {
+  const int after = destroyed_ ? -1 : readerMillisecondsUntilAdvance();
+  if (after < 0) advanceTimer_.stop();
+  else advanceTimer_.start(after);
 }
 
 void GameWindow::armBlinkTimer() {
@@ -616,13 +661,16 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;
-    windowDestroyed();
+    readerWindowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);
     for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);
     idleTimer_.stop();
     blinkTimer_.stop();
     noteTimer_.stop();
+    advanceTimer_.stop();
+    delete padSource_;
+    padSource_ = nullptr;
     for (const QString& failure : failuresAtClose_) {
       showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
     }

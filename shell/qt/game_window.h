@@ -22,6 +22,13 @@
 // 表示, remembered as sharpText; shell/sharp_text.h), so Japanese text is not
 // blocky; the picture itself, and everything a snapshot sees, stays the engine's.
 //
+// Reading: the view's events go through the reading layer
+// (shell/reader/reading_layer.h), which keeps its keys, the wheel, the middle
+// button and a released Ctrl, and paints the history or the hidden box over
+// the picture; its 読む menu and the 音量 entries of 表示 are in
+// shell/qt/reader_menus.h, the game controllers in shell/qt/pad_source.h. The
+// loop wakes for the layer's next Space (skip, auto) as for a blink.
+//
 // Saves: each slot entry of the セーブ and ロード menus shows in its right-hand
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
 // empty ロード entries are disabled; the menus follow every save. A failed save is
@@ -39,6 +46,7 @@
 #include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
+#include "shell/qt/reader_menus.h"
 
 class QActionGroup;
 class QScreen;
@@ -47,6 +55,7 @@ class QPainter;
 namespace harlo {
 
 class GameWindow;
+class PadSource;
 
 // The widget that shows the picture and takes the keys and the pointer.
 class PictureView final : public QWidget {
@@ -63,11 +72,14 @@ class PictureView final : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QPoint picturePoint(const QPointF& position) const;
   GameWindow* window_;
   PictureCanvas canvas_;
+  int wheelEighths_ = 0;  // of a degree, towards the next whole notch
 };
 
 // The window host over the Qt window (message boxes, web page, popup, checks,
@@ -111,6 +123,8 @@ class GameWindow final : public QMainWindow {
   // The actions of the view sizes, by scale 1 to 3.
   QAction* scaleAction(int scale) const;
   int scale() const { return scale_; }
+  const ReaderMenus& readerMenus() const { return readerMenus_; }
+  PadSource* padSource() const { return padSource_; }
   void setScale(int scale);
   bool inFullScreen() const { return fullScreen_; }
   // くっきり文字: the text drawn again at the window's scale over a scaled picture.
@@ -160,6 +174,7 @@ class GameWindow final : public QMainWindow {
   void followScreen(QScreen* screen);
   void idle();
   void armBlinkTimer();
+  void armAdvanceTimer();
 
   PictureView* view_;
   QtWindowServices services_;
@@ -176,6 +191,9 @@ class GameWindow final : public QMainWindow {
   QTimer idleTimer_;   // 0 ms: runs once the queue is empty
   QTimer blinkTimer_;  // the next blink deadline
   QTimer noteTimer_;   // ends the note
+  QTimer advanceTimer_;  // the reading layer's next Space
+  ReaderMenus readerMenus_;
+  PadSource* padSource_ = nullptr;
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;

@@ -5,13 +5,15 @@
 // numbers, they are drawn at the next whole scale and smoothed down to the
 // picture's, as the picture itself is smoothed there.
 #include <QtCore/QRect>
+#include <QtGui/QImage>
 
 class QPainter;
 
 namespace harlo {
 
-// `picture` is where the picture lies in the painter's coordinates; `pixelRatio`
-// the device pixels per coordinate.
-void paintSharpText(QPainter& painter, const QRect& picture, qreal pixelRatio);
+// `shown` is the 640 x 480 picture just painted, `picture` where it lies in the
+// painter's coordinates, `pixelRatio` the device pixels per coordinate. A piece
+// goes only where `shown` holds exactly what the piece stands for.
+void paintSharpText(QPainter& painter, const QImage& shown, const QRect& picture, qreal pixelRatio);
 
 }  // namespace harlo

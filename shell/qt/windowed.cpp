@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/audio/audio.h"
+#include "platform/pad/game_controllers.h"
 #include "platform/qt/quit_signals.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
@@ -93,6 +94,9 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   closeOnQuitSignals(&application, [&closing] {
     if (closing) closing->close();
   });
+  // SDL's controllers first, on this thread, before the sound's opening
+  // thread starts another part of SDL.
+  startGameControllers();
   // The window plays its sound (silently, on SDL's dummy driver, where no
   // device opens). The device opens while the window is made and drawn.
   startSystemAudio();
@@ -105,6 +109,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     closing = nullptr;
   }
   useRecordingAudio();
+  stopGameControllers();
   return status;
 }
 

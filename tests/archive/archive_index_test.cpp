@@ -1,9 +1,12 @@
 #include "archive/archive_index.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,38 @@ struct Opened {
   ArchiveIndex* operator->() const { return index; }
 };
 
-std::string entryName(const ArchiveIndex* index, int i) {
-  return std::string(reinterpret_cast<const char*>(index->entries[i].rawHeader),
-                     static_cast<size_t>(memberNameLength(index, i)));
+std::string entryName(const ArchiveIndex* index, int i) { return memberName(index, i); }
+
+struct Entry {
+  std::string name;
+  int64_t dataOffset;
+  int size;
+  bool operator==(const Entry&) const = default;
+};
+
+// The entries of an archive image as the format reads them, one block at a time
+// with an entry for every header position: what the index must give, however it
+// keeps them.
+std::vector<Entry> referenceEntries(const Bytes& image) {
+  std::vector<Entry> entries;
+  const int64_t length = static_cast<int64_t>(image.size());
+  for (int64_t position = 0; length - position >= 512;) {
+    const uint8_t* header = image.data() + position;
+    int64_t size = 0;
+    for (int k = 0; k < 11; ++k) size = size * 8 + (header[124 + k] >= '0' && header[124 + k] <= '9' ? header[124 + k] - '0' : 0);
+    const size_t nameLength = strnlen(reinterpret_cast<const char*>(header), 100);
+    entries.push_back({std::string(reinterpret_cast<const char*>(header), nameLength), position + 512,
+                       static_cast<int>(std::min<int64_t>(size, INT32_MAX))});
+    position += 512 + (size + 511) / 512 * 512;
+  }
+  return entries;
+}
+
+std::vector<Entry> indexEntries(const ArchiveIndex* index) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < memberCount(index); ++i)
+    entries.push_back({memberName(index, i), memberDataOffset(index, i), memberSize(index, i)});
+  return entries;
 }
 
 TEST(ArchiveIndex, ZeroBlocksThatEndAnArchiveAreEntriesToo) {
@@ -59,10 +91,10 @@ TEST(ArchiveIndex, DataIsRoundedUpToWholeBlocks) {
                                   {"s513", Bytes(513)}, {"next", Bytes(1)}}));
   Opened archive("ga");
   ASSERT_NE(archive.index, nullptr);
-  const uint32_t gaps[] = {512, 1024, 1024, 1536};
+  const int64_t gaps[] = {512, 1024, 1024, 1536};
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(archive->entries[i + 1].dataOffset - archive->entries[i].dataOffset, gaps[i]) << i;
-  EXPECT_EQ(archive->entries[0].dataOffset, 512u);
+    EXPECT_EQ(memberDataOffset(archive.index, i + 1) - memberDataOffset(archive.index, i), gaps[i]) << i;
+  EXPECT_EQ(memberDataOffset(archive.index, 0), 512);
 }
 
 TEST(ArchiveIndex, SizeFieldDigitsCountAtOctalWeights) {
@@ -120,21 +152,20 @@ TEST(ArchiveIndex, OnlyRegularFilesOpen) {
   EXPECT_EQ(openArchive("pipe"), nullptr);  // and does not block
 }
 
-TEST(ArchiveIndex, OutOfRangeIndicesAreRefusedWithoutMovingTheFile) {
+TEST(ArchiveIndex, OutOfRangeIndicesAreRefused) {
   TempGameDir dir;
   test::writeFile("ga", tarImage({{"a", Bytes(3, 1)}}));
   Opened archive("ga");
   ASSERT_NE(archive.index, nullptr);
   const int count = memberCount(archive.index);
-  ASSERT_EQ(seekMember(archive.index, 0), archive->archiveFile);
-  EXPECT_EQ(std::ftell(archive->archiveFile), 512);
+  EXPECT_EQ(memberDataOffset(archive.index, 0), 512);
   for (int i : {-1, count, 1 << 30}) {
     EXPECT_EQ(memberSize(archive.index, i), -1);
-    EXPECT_EQ(seekMember(archive.index, i), nullptr);
+    EXPECT_EQ(memberDataOffset(archive.index, i), -1);
+    EXPECT_EQ(memberName(archive.index, i), nullptr);
+    EXPECT_EQ(memberNameLength(archive.index, i), -1);
   }
-  EXPECT_EQ(std::ftell(archive->archiveFile), 512);
-  EXPECT_EQ(seekMember(archive.index, count - 1), archive->archiveFile);
-  EXPECT_EQ(std::ftell(archive->archiveFile), 2048);
+  EXPECT_EQ(memberDataOffset(archive.index, count - 1), 2048);
   EXPECT_EQ(memberCount(nullptr), -1);
   EXPECT_EQ(findMember(static_cast<const ArchiveIndex*>(nullptr), "a"), -1);
 }
@@ -220,6 +251,137 @@ TEST(ArchiveIndex, ManyMembersAreAllFoundAtTheirFirstPosition) {
   for (int i = 0; i < 2500; ++i) ASSERT_EQ(findMember(archive.index, ("m" + std::to_string(i)).c_str()), i);
   EXPECT_EQ(findMember(archive.index, "m2500"), -1);
   EXPECT_EQ(findMember(archive.index, ""), 3000);
+}
+
+// Runs of all-zero blocks are kept as one record each; the entries, their order,
+// their positions and the first empty name stay those of one entry per block.
+TEST(ArchiveIndex, ZeroRunsGiveTheSameEntriesAsOneRecordPerBlock) {
+  const Bytes zero(512, 0);
+  auto zeros = [&](int n) {
+    Bytes out;
+    for (int k = 0; k < n; ++k) append(out, zero);
+    return out;
+  };
+  Bytes almostZero = zero;
+  almostZero[300] = 1;  // no name, no size, but not a zero block
+  const Bytes two = tarImage({{"a", Bytes(37, 1)}, {"b", Bytes(700, 2)}});
+  struct Case {
+    const char* what;
+    Bytes image;
+  };
+  std::vector<Case> cases = {
+      {"zeros only, with a short tail", zeros(1000)},
+      {"zeros first", zeros(5)},
+      {"a run between members", Bytes()},
+      {"a lone zero block between members", Bytes()},
+      {"an almost-zero block inside a run", zeros(3)},
+      {"an empty name with a size", header("", "00000001750")},
+  };
+  cases[0].image.resize(cases[0].image.size() + 100, 0);
+  append(cases[1].image, two);
+  append(cases[2].image, header("a", "00000000010"));
+  append(cases[2].image, zeros(8));  // the data block, then 7 zero headers
+  append(cases[2].image, two);
+  append(cases[3].image, header("a", "0"));
+  append(cases[3].image, zero);
+  append(cases[3].image, header("b", "0"));
+  append(cases[3].image, zeros(2));
+  append(cases[4].image, almostZero);
+  append(cases[4].image, zeros(4));
+  cases[5].image.resize(512 + 1024, 'x');
+  append(cases[5].image, zeros(3));
+  // Random mixtures of members, zero runs and lone zero blocks.
+  std::mt19937 random(17);
+  for (int n = 0; n < 20; ++n) {
+    Bytes image;
+    for (int part = 0; part < 12; ++part) {
+      const int kind = static_cast<int>(random() % 3);
+      if (kind == 0) append(image, zeros(static_cast<int>(random() % 40)));
+      if (kind == 1) append(image, zero);
+      if (kind == 2) {
+        Bytes one = tarImage({{"m" + std::to_string(random() % 5), Bytes(random() % 1500, 7)}});
+        one.resize(one.size() - 1024);  // without its end blocks
+        append(image, one);
+      }
+    }
+    cases.push_back({"random mixture", image});
+  }
+  for (const Case& c : cases) {
+    TempGameDir dir;
+    test::writeFile("ga", c.image);
+    Opened archive("ga");
+    ASSERT_NE(archive.index, nullptr) << c.what;
+    const std::vector<Entry> expected = referenceEntries(c.image);
+    EXPECT_EQ(indexEntries(archive.index), expected) << c.what;
+    int firstEmpty = -1;
+    for (size_t i = 0; i < expected.size() && firstEmpty < 0; ++i)
+      if (expected[i].name.empty()) firstEmpty = static_cast<int>(i);
+    EXPECT_EQ(findMember(archive.index, ""), firstEmpty) << c.what;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      int first = 0;
+      while (expected[static_cast<size_t>(first)].name != expected[i].name) ++first;
+      ASSERT_EQ(findMember(archive.index, expected[i].name.c_str()), first) << c.what << " entry " << i;
+    }
+  }
+}
+
+// A sparse archive of 2.1 GB with two members, one at the start and one after a
+// hole of a gigabyte, and nothing on disk in between: the holes are stepped
+// over, so the index is a few records, and the file stays sparse.
+TEST(ArchiveIndex, SparseArchivesOpenWithoutReadingTheirHoles) {
+  TempGameDir dir;
+  const Bytes first = tarImage({{"first", Bytes(600, 1)}});
+  const Bytes middle = tarImage({{"middle", Bytes(10, 2)}});
+  const int fd = ::open("ga", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const off_t gigabyte = off_t{1} << 30;
+  const off_t length = 2100LL * 1000 * 1000;
+  ASSERT_EQ(::pwrite(fd, first.data(), first.size() - 1024, 0), static_cast<ssize_t>(first.size() - 1024));
+  ASSERT_EQ(::pwrite(fd, middle.data(), middle.size() - 1024, gigabyte), static_cast<ssize_t>(middle.size() - 1024));
+  ASSERT_EQ(::ftruncate(fd, length), 0);
+  ::close(fd);
+  struct stat before {};
+  ASSERT_EQ(::stat("ga", &before), 0);
+  if (before.st_blocks * 512 > (1 << 20)) GTEST_SKIP() << "the file system does not keep holes";
+
+  Opened archive("ga");
+  ASSERT_NE(archive.index, nullptr);
+  const int afterFirst = static_cast<int>((gigabyte - 1536) / 512);  // zero blocks up to the middle member
+  ASSERT_EQ(memberCount(archive.index), 1 + afterFirst + 1 + static_cast<int>((length - gigabyte - 1024) / 512));
+  EXPECT_EQ(findMember(archive.index, "first"), 0);
+  EXPECT_EQ(findMember(archive.index, ""), 1);
+  EXPECT_EQ(memberDataOffset(archive.index, 1), 2048);
+  EXPECT_EQ(memberDataOffset(archive.index, afterFirst), gigabyte);
+  const int middleEntry = findMember(archive.index, "middle");
+  EXPECT_EQ(middleEntry, 1 + afterFirst);
+  EXPECT_EQ(memberDataOffset(archive.index, middleEntry), gigabyte + 512);
+  EXPECT_EQ(memberSize(archive.index, middleEntry), 10);
+  const int last = memberCount(archive.index) - 1;
+  EXPECT_EQ(memberDataOffset(archive.index, last), length / 512 * 512);
+  EXPECT_EQ(memberSize(archive.index, last), 0);
+  EXPECT_STREQ(memberName(archive.index, last), "");
+  EXPECT_LT(archiveIndexBytes(archive.index), 64u * 1024);
+
+  struct stat after {};
+  ASSERT_EQ(::stat("ga", &after), 0);
+  EXPECT_EQ(after.st_blocks, before.st_blocks);
+  EXPECT_EQ(after.st_size, length);
+}
+
+// Only name, data position and size are kept: at most 64 bytes per entry beside
+// the name itself.
+TEST(ArchiveIndex, EachEntryCostsAtMostSixtyFourBytesBesideItsName) {
+  TempGameDir dir;
+  std::vector<ArchiveMember> members;
+  size_t nameBytes = 0;
+  for (int i = 0; i < 20000; ++i) {
+    members.push_back({"face" + std::to_string(i) + ".bmp", Bytes(i % 700)});
+    nameBytes += members.back().name.size();
+  }
+  test::writeFile("fa", tarImage(members));
+  Opened archive("fa");
+  ASSERT_EQ(memberCount(archive.index), 20002);
+  EXPECT_LE(archiveIndexBytes(archive.index), 20002u * 64 + nameBytes);
 }
 
 }  // namespace

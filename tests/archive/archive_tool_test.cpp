@@ -274,7 +274,7 @@ TEST(ArchiveTool, PicturesThePlayerCannotShowAreWarnedAboutWithTheirFix) {
   ASSERT_NE(expected, nullptr);
   Surface* loaded = createSurface(7, 5);
   MemberStream* stream = openStream("ga");
-  ASSERT_EQ(openMember(stream, "sky.bmp"), 0);
+  ASSERT_EQ(openMember(stream, "sky.bmp"), MemberOpen::memberOpened);
   EXPECT_EQ(loadBitmap(loaded, 0, 0, stream), 1);
   closeMember(stream);
   closeStream(stream);

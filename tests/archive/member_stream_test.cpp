@@ -137,7 +137,7 @@ TEST(MemberStream, ReadsAMemberWholeWithSignedBytes) {
   test::writeTestArchive("wa", {{"se01.wav", data}, {"bgm01.mid", content(300000)}});
   Stream stream("wa");
   ASSERT_NE(stream.stream, nullptr);
-  ASSERT_EQ(openMember(stream, "se01.wav"), 0);
+  ASSERT_EQ(openMember(stream, "se01.wav"), MemberOpen::memberOpened);
   std::vector<int> values;
   while (!atEnd(stream)) values.push_back(readByte(stream));
   ASSERT_EQ(values.size(), data.size());
@@ -149,7 +149,7 @@ TEST(MemberStream, ReadsAMemberWholeWithSignedBytes) {
   EXPECT_EQ(memberDamaged(stream), 0);
   EXPECT_EQ(closeMember(stream), 0);
 
-  ASSERT_EQ(openMember(stream, "bgm01.mid"), 0);
+  ASSERT_EQ(openMember(stream, "bgm01.mid"), MemberOpen::memberOpened);
   EXPECT_EQ(readAll(stream), content(300000));
   closeMember(stream);
 }
@@ -161,14 +161,14 @@ TEST(MemberStream, ChunksHoldBackTheLastByteOfASmallMember) {
     size_t memberSize;
     int remainingAfterOpen;
     int remainingAfterRefill;
-    int flushAfterRefill;
+    int finishingAfterRefill;
   } cases[] = {
-      {2000, 976, 0, Z_FINISH},      // 1024, then 976 with Z_FINISH
-      {600, 1, 0, Z_FINISH},         // 599, then the held-back byte
-      {1025, 1, 0, Z_FINISH},        // 1024, then 1
-      {2048, 1024, 0, Z_NO_FLUSH},   // 1024, 1024, then 0 bytes with Z_FINISH
-      {3000, 1976, 952, Z_NO_FLUSH}, // 1024, 1024, then 952 with Z_FINISH
-      {1024, 0, 0, Z_FINISH},        // 1024 (ends at once), then 0 bytes
+      {2000, 976, 0, 1},      // 1024, then 976 with Z_FINISH
+      {600, 1, 0, 1},         // 599, then the held-back byte
+      {1025, 1, 0, 1},        // 1024, then 1
+      {2048, 1024, 0, 0},   // 1024, 1024, then 0 bytes with Z_FINISH
+      {3000, 1976, 952, 0}, // 1024, 1024, then 952 with Z_FINISH
+      {1024, 0, 0, 1},        // 1024 (ends at once), then 0 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.memberSize);
@@ -176,21 +176,21 @@ TEST(MemberStream, ChunksHoldBackTheLastByteOfASmallMember) {
     const Bytes data = content(c.memberSize - 15, 3);
     writeRaw("ga", {{"m", storedMember(data)}});
     Stream stream("ga");
-    ASSERT_EQ(openMemberAt(stream, 0), 0);
+    ASSERT_EQ(openMemberAt(stream, 0), MemberOpen::memberOpened);
     EXPECT_EQ(stream->remaining, c.remainingAfterOpen);
-    EXPECT_EQ(stream->flushMode, Z_NO_FLUSH);
+    EXPECT_EQ(stream->finishing, 0);
     // Nothing of the member ends before its last byte arrives.
     EXPECT_EQ(stream->ended, c.remainingAfterOpen == 0 ? 1 : 0);
     const int firstBytes = (c.memberSize >= 1024 ? 1024 : static_cast<int>(c.memberSize) - 1) - 15;
     Bytes got;
     for (int i = 0; i <= firstBytes && !atEnd(stream); ++i) got.push_back(static_cast<uint8_t>(readByte(stream)));
     EXPECT_EQ(stream->remaining, c.remainingAfterRefill);
-    EXPECT_EQ(stream->flushMode, c.flushAfterRefill);
+    EXPECT_EQ(stream->finishing, c.finishingAfterRefill);
     const Bytes rest = readAll(stream);
     got.insert(got.end(), rest.begin(), rest.end());
     EXPECT_EQ(got, data);
     EXPECT_EQ(stream->remaining, 0);
-    EXPECT_EQ(stream->flushMode, Z_FINISH);
+    EXPECT_EQ(stream->finishing, 1);
     EXPECT_EQ(memberDamaged(stream), 0);
     closeMember(stream);
   }
@@ -214,9 +214,12 @@ TEST(MemberStream, OpenFailuresGiveTheirCodes) {
   Stream stream("ga");
   struct Case {
     const char* name;
-    int result;
-  } cases[] = {{"empty", -4}, {"text", -4}, {"m7", -4}, {"r", -4}, {"bad", -2},
-               {"ten", -4},   {"hugeName", -4}, {"", -4}, {"missing", -1}};
+    MemberOpen result;
+  } cases[] = {{"empty", MemberOpen::notGzip},        {"text", MemberOpen::notGzip},
+               {"m7", MemberOpen::notGzip},           {"r", MemberOpen::notGzip},
+               {"bad", MemberOpen::inflateFailed},    {"ten", MemberOpen::notGzip},
+               {"hugeName", MemberOpen::notGzip},     {"", MemberOpen::notGzip},
+               {"missing", MemberOpen::memberNotFound}};
   for (const Case& c : cases) {
     EXPECT_EQ(openMember(stream, c.name), c.result) << c.name;
     // Nothing is handed out after a failed open.
@@ -225,11 +228,11 @@ TEST(MemberStream, OpenFailuresGiveTheirCodes) {
     EXPECT_EQ(closeMember(stream), 0);
     EXPECT_EQ(closeMember(stream), 0);
   }
-  EXPECT_EQ(openMemberAt(stream, -1), -1);
-  EXPECT_EQ(openMemberAt(stream, memberCount(stream)), -1);
+  EXPECT_EQ(openMemberAt(stream, -1), MemberOpen::memberNotFound);
+  EXPECT_EQ(openMemberAt(stream, memberCount(stream)), MemberOpen::memberNotFound);
   closeMember(stream);
   // Eleven bytes pass the header test; the one deflate byte leads nowhere.
-  EXPECT_EQ(openMember(stream, "eleven"), 0);
+  EXPECT_EQ(openMember(stream, "eleven"), MemberOpen::memberOpened);
   EXPECT_EQ(atEnd(stream), 1);
   EXPECT_EQ(memberDamaged(stream), 1);
   closeMember(stream);
@@ -241,7 +244,7 @@ TEST(MemberStream, AHeaderFillingTheWholeFirstChunkStillOpens) {
   const Bytes member = gzipCompress(content(5000), {.fileName = std::string(1013, 'n')});
   writeRaw("ga", {{"m", member}});
   Stream stream("ga");
-  ASSERT_EQ(openMember(stream, "m"), 0);
+  ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
   EXPECT_EQ(stream->headerLength, 1024);
   EXPECT_EQ(readAll(stream), content(5000));
   closeMember(stream);
@@ -252,7 +255,7 @@ TEST(MemberStream, ReadBytesTakesTheSmallerCountAndFillsPastTheEnd) {
   const Bytes data = content(20);
   test::writeTestArchive("ga", {{"m", data}});
   Stream stream("ga");
-  ASSERT_EQ(openMember(stream, "m"), 0);
+  ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
   uint8_t buffer[64];
   std::memset(buffer, 0x11, sizeof buffer);
   EXPECT_EQ(readBytes(stream, buffer, 14, 14), 14);
@@ -273,7 +276,7 @@ TEST(MemberStream, ReadBytesAndReadByteInterleaveAcrossWindows) {
   const Bytes data = content(100000, 9);
   test::writeTestArchive("ga", {{"m", data}});
   Stream stream("ga");
-  ASSERT_EQ(openMember(stream, "m"), 0);
+  ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
   Bytes got;
   uint8_t buffer[5000];
   for (int round = 0; got.size() < data.size(); ++round) {
@@ -290,15 +293,15 @@ TEST(MemberStream, MembersTakeTurnsOnTheSharedFile) {
   TempGameDir dir;
   test::writeTestArchive("ga", {{"a", content(9000, 1)}, {"b", content(7000, 2)}});
   Stream stream("ga");
-  ASSERT_EQ(openMember(stream, "a"), 0);
+  ASSERT_EQ(openMember(stream, "a"), MemberOpen::memberOpened);
   for (int i = 0; i < 5000; ++i) readByte(stream);
   closeMember(stream);
-  ASSERT_EQ(openMember(stream, "b"), 0);
+  ASSERT_EQ(openMember(stream, "b"), MemberOpen::memberOpened);
   EXPECT_EQ(readAll(stream), content(7000, 2));
   closeMember(stream);
   // An open without closeMember first still starts the new member cleanly.
-  ASSERT_EQ(openMemberAt(stream, 0), 0);
-  ASSERT_EQ(openMemberAt(stream, 0), 0);
+  ASSERT_EQ(openMemberAt(stream, 0), MemberOpen::memberOpened);
+  ASSERT_EQ(openMemberAt(stream, 0), MemberOpen::memberOpened);
   EXPECT_EQ(readAll(stream), content(9000, 1));
   closeMember(stream);
 }
@@ -307,8 +310,8 @@ TEST(MemberStream, NoStreamMeansNothingToRead) {
   TempGameDir dir;
   EXPECT_EQ(openStream("missing"), nullptr);
   EXPECT_EQ(closeStream(nullptr), -1);
-  EXPECT_EQ(openMember(nullptr, "a"), -1);
-  EXPECT_EQ(openMemberAt(nullptr, 0), -1);
+  EXPECT_EQ(openMember(nullptr, "a"), MemberOpen::memberNotFound);
+  EXPECT_EQ(openMemberAt(nullptr, 0), MemberOpen::memberNotFound);
   EXPECT_EQ(closeMember(nullptr), -1);
   EXPECT_EQ(findMember(static_cast<const MemberStream*>(nullptr), "a"), -1);
   EXPECT_EQ(memberCount(static_cast<const MemberStream*>(nullptr)), -1);
@@ -344,13 +347,13 @@ TEST(MemberStream, DamagedDataEndsAfterOnlyTheBytesInflateMade) {
     TempGameDir dir;
     writeRaw("ga", {{"m", member}});
     Stream stream("ga");
-    const int opened = openMember(stream, "m");
+    const MemberOpen opened = openMember(stream, "m");
     const Bytes expected = inflateAtOnce(member, 10);
-    if (opened == 0) {
+    if (opened == MemberOpen::memberOpened) {
       EXPECT_EQ(readAll(stream), expected) << what;
       EXPECT_EQ(atEnd(stream), 1) << what;
     } else {
-      EXPECT_EQ(opened, -2) << what;
+      EXPECT_EQ(opened, MemberOpen::inflateFailed) << what;
     }
     closeMember(stream);
   }
@@ -371,7 +374,7 @@ TEST(MemberStream, AMemberCutShortByTheFileEndsWithWhatTheFileHeld) {
   {
     Stream stream("ga");
     ASSERT_EQ(memberCount(stream), 1);
-    ASSERT_EQ(openMember(stream, "m"), 0);
+    ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
     const Bytes got = readAll(stream);
     EXPECT_EQ(got, inflateAtOnce(Bytes(member.begin(), member.begin() + 2000), 10));
     EXPECT_LT(got.size(), data.size());
@@ -380,7 +383,7 @@ TEST(MemberStream, AMemberCutShortByTheFileEndsWithWhatTheFileHeld) {
   }
   {
     Stream stream("wa");
-    ASSERT_EQ(openMember(stream, "m"), 0);
+    ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
     EXPECT_EQ(readAll(stream), data);
     EXPECT_EQ(memberDamaged(stream), 0);
     closeMember(stream);

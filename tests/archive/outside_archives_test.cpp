@@ -128,7 +128,7 @@ TEST(OutsideArchives, MembersFromGzipAndTarReadBackExactly) {
     MemberStream* stream = openStream(archive.c_str());
     ASSERT_NE(stream, nullptr);
     for (const Original& original : originals) {
-      ASSERT_EQ(openMember(stream, original.member.c_str()), 0) << original.member;
+      ASSERT_EQ(openMember(stream, original.member.c_str()), MemberOpen::memberOpened) << original.member;
       EXPECT_EQ(readAll(stream), original.content) << original.member;
       EXPECT_EQ(memberDamaged(stream), 0) << original.member;
       closeMember(stream);
@@ -155,11 +155,11 @@ TEST(OutsideArchives, CorpusFilesIndexAndReadWithoutFault) {
     const ArchiveIndex* index = stream->archive;
     EXPECT_LE(static_cast<uint64_t>(memberCount(stream)) * 512, size);
     for (int i = 0; i < memberCount(stream); ++i) {
-      EXPECT_LE(index->entries[i].dataOffset, size);
+      EXPECT_LE(static_cast<uint64_t>(memberDataOffset(index, i)), size);
       if (i > 0) {
-        EXPECT_GE(index->entries[i].dataOffset, index->entries[i - 1].dataOffset + 512);
+        EXPECT_GE(memberDataOffset(index, i), memberDataOffset(index, i - 1) + 512);
       }
-      if (openMemberAt(stream, i) == 0) readAll(stream);
+      if (openMemberAt(stream, i) == MemberOpen::memberOpened) readAll(stream);
       closeMember(stream);
     }
     closeStream(stream);
@@ -168,7 +168,7 @@ TEST(OutsideArchives, CorpusFilesIndexAndReadWithoutFault) {
     ASSERT_TRUE(readFile(path, bytes));
     test::writeFile("wa", tarImage({{"member", bytes}}));
     MemberStream* wrapped = openStream("wa");
-    if (openMember(wrapped, "member") == 0) readAll(wrapped);
+    if (openMember(wrapped, "member") == MemberOpen::memberOpened) readAll(wrapped);
     closeMember(wrapped);
     closeStream(wrapped);
   }
@@ -206,7 +206,7 @@ TEST(OutsideArchives, TrailingGarbageAfterAGzipMemberIsIgnored) {
   ASSERT_TRUE(readFile(source, bytes));
   test::writeFile("wa", tarImage({{"m", bytes}}));
   MemberStream* stream = openStream("wa");
-  ASSERT_EQ(openMember(stream, "m"), 0);
+  ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
   EXPECT_EQ(readAll(stream), test::readFileBytes("expected"));
   EXPECT_EQ(memberDamaged(stream), 0);
   closeMember(stream);

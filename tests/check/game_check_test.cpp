@@ -182,6 +182,13 @@ TEST(GameCheck, EachFaultIsReportedAtItsLine) {
 
 TEST(GameCheck, MembersThePlayerCannotShowOrPlay) {
   const Bytes bmp = smallBmp();
+  // The MIDI file that once froze the player: the check must say why without
+  // handing it to the synthesizer.
+  Bytes hanging = raw("MThd\0\0\0\x06\0\0\0\x01\0\x01MT'k\0\0\0\x08\0");
+  hanging.insert(hanging.end(), 121, 0xFF);
+  hanging.insert(hanging.end(), {0x90, 0x3C, 0x64, 0x01, 0xFF, 0x2F, 0x00});
+  Bytes bomb = bmpWith(18, 30000);
+  put32(bomb, 22, 30000);
   Bytes damaged = gzipCompress(Bytes(5000, 7));
   damaged.resize(damaged.size() / 2);
   const struct {
@@ -205,6 +212,8 @@ TEST(GameCheck, MembersThePlayerCannotShowOrPlay) {
       {"#wave pic", "wa", raw("RIFF\x04\0\0\0WAVEjunkjunk"), true, "does not play"},
       {"#wave pic", "wa", raw("OggS\0\x02............"), true, "not a RIFF WAVE file"},
       {"#midi pic", "wa", raw("MThd\0\0\0\x06\0\0\0\x01\0\x60"), true, "MIDI check"},
+      {"#midi pic", "wa", hanging, true, "a chunk other than a track among the tracks, at byte 14"},
+      {"#back pic", "ga", bomb, true, "claims 30000 x 30000 pixels, more than the player draws"},
       {"#back pic", "ga", bmp, false, "not a gzip member"},
       {"#back pic", "ga", damaged, false, "is damaged"},
   };

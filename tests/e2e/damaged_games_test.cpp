@@ -38,8 +38,7 @@ std::vector<std::string> entryNames(const std::string& archive, size_t limit) {
   std::vector<std::string> names;
   ArchiveIndex* index = openArchive(archive.c_str());
   for (int i = 0; index && i < index->entryCount && names.size() < limit; ++i) {
-    const std::string name(reinterpret_cast<const char*>(index->entries[i].rawHeader),
-                           static_cast<size_t>(memberNameLength(index, i)));
+    const std::string name = memberName(index, i);
     if (name.find('\n') == std::string::npos && !name.empty()) names.push_back(name);
   }
   closeArchive(index);

@@ -160,6 +160,16 @@ TEST_F(RunnerCommandsTest, BadLinesStopTheRunWithTheirLineNumber) {
       {"snapshot ../x", "bad name"},
       {"state", "state takes 1 argument"},
       {"state a b", "state takes 1 argument"},
+      {"wheel", "wheel takes 1 argument"},
+      {"wheel sideways", "wheel goes up or down"},
+      {"middle 1", "middle takes 2 arguments"},
+      {"middle 1 -2", "bad coordinates"},
+      {"hold shift", "hold takes ctrl"},
+      {"release", "release takes 1 argument"},
+      {"pad", "pad takes a button"},
+      {"pad z", "unknown pad button"},
+      {"pad a sideways", "a pad button goes down or up"},
+      {"pad a down now", "pad takes a button"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(play(std::string("# a comment\n\nwait 1\n") + c.line + "\nsnapshot never\n"), 2) << c.line;

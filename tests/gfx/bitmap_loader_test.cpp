@@ -32,7 +32,7 @@ int loadMember(const Bytes& member, Surface* surface, int x, int y, Loader loade
   test::writeTestArchive("ga", {{"pic", member}});
   MemberStream* stream = openStream("ga");
   EXPECT_NE(stream, nullptr);
-  EXPECT_EQ(openMember(stream, "pic"), 0);
+  EXPECT_EQ(openMember(stream, "pic"), MemberOpen::memberOpened);
   const int result = loader(surface, x, y, stream);
   closeMember(stream);
   closeStream(stream);
@@ -136,10 +136,9 @@ TEST_F(BitmapLoader, NoStreamIsRefused) {
   EXPECT_EQ(loadMember(pattern(3, 3), nullptr, 0, 0), 1);  // no surface: nothing to draw on
 }
 
-// Headers with huge dimensions: once the member is exhausted the rest of the
-// picture inside the surface is white, without reading on (this would take
-// hours a byte at a time).
-TEST_F(BitmapLoader, HugeDimensionsEndWithTheMember) {
+// Headers that claim more than a member holds: once the member is exhausted the
+// rest of the picture inside the surface is white, without reading on.
+TEST_F(BitmapLoader, LyingHeadersEndWithTheMember) {
   struct Case {
     int32_t width, height;
     int x, y;
@@ -148,15 +147,13 @@ TEST_F(BitmapLoader, HugeDimensionsEndWithTheMember) {
     int left, top, right, bottom, storedRow;
   };
   const Case cases[] = {
-      {3, INT_MAX, 0, 0, 0, 0, 3, 16, -1},  // the visible rows come last: all white
-      {INT_MAX, 3, 0, 0, 0, 0, 16, 2, 2},   // the first row stored exhausts the member
-      {INT_MAX, 16, 0, 0, 0, 0, 16, 15, 15},
-      {INT_MAX, INT_MAX, 5, 7, 5, 7, 16, 16, -1},
-      {INT_MAX, INT_MAX, -100, -100, 0, 0, 16, 16, -1},
-      {INT_MAX, INT_MAX, -(1 << 30), -(1 << 30), 0, 0, 16, 16, -1},
-      {INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0, 0, 0, 0, -1},  // x + i never reaches 0
-      {INT_MAX, INT_MAX, 16, 0, 0, 0, 0, 0, -1},  // nothing lands inside
-      {1 << 30, 1 << 30, 0, 0, 0, 0, 16, 16, -1},
+      {3, 32768, 0, 0, 0, 0, 3, 16, -1},  // the visible rows come last: all white
+      {32768, 3, 0, 0, 0, 0, 16, 2, 2},   // the first row stored exhausts the member
+      {32768, 16, 0, 0, 0, 0, 16, 15, 15},
+      {2000, 2000, 5, 7, 5, 7, 16, 16, -1},
+      {2000, 2000, -100, -100, 0, 0, 16, 16, -1},
+      {2000, 2000, INT_MIN, INT_MIN, 0, 0, 0, 0, -1},  // x + i never reaches 0
+      {2000, 2000, 16, 0, 0, 0, 0, 0, -1},             // nothing lands inside
   };
   for (const Case& c : cases) {
     Bytes bmp = pattern(4, 4);
@@ -178,6 +175,43 @@ TEST_F(BitmapLoader, HugeDimensionsEndWithTheMember) {
   }
 }
 
+// A header claiming more than any surface can hold is refused like a member that
+// is not a bitmap: nothing is drawn and nothing is read beyond the 54 header
+// bytes, however much the member would inflate to.
+TEST_F(BitmapLoader, HeadersBeyondAnySurfaceAreRefused) {
+  struct Case {
+    int32_t width, height;
+    int result;
+  } cases[] = {
+      {32768, 1, 1},      {1, 32768, 1},       {32769, 1, 0},         {1, 32769, 0},
+      {4096, 5461, 1},    // 12288 x 5461 bytes: just under 64 MiB of rows
+      {4096, 5462, 0},    {30000, 30000, 0},   {INT_MAX, INT_MAX, 0}, {INT_MAX, 1, 0},
+      {INT_MAX, -1, 1},   // no rows: nothing to draw, as before
+  };
+  for (const Case& c : cases) {
+    // The picture bomb: after the headers, megabytes of zeros that deflate to
+    // a few kilobytes.
+    Bytes bomb(54 + (4 << 20), 0);
+    bomb[0] = 'B', bomb[1] = 'M';
+    put32(bomb, 18, c.width);
+    put32(bomb, 22, c.height);
+    bomb[54] = 0x5A;
+    test::writeTestArchive("ga", {{"pic", bomb}});
+    MemberStream* stream = openStream("ga");
+    ASSERT_EQ(openMember(stream, "pic"), MemberOpen::memberOpened);
+    OwnedSurface s(16, 16);
+    const int result = loadBitmap(s.get(), 0, 0, stream);
+    EXPECT_EQ(result, c.result) << c.width << "x" << c.height;
+    if (result == 0) {
+      EXPECT_EQ(readByte(stream), 0x5A) << c.width << "x" << c.height;  // the first byte after the headers
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(test::rgbAt(s.get(), x, y), (Rgb{0, 0, 0}));
+    }
+    closeMember(stream);
+    closeStream(stream);
+  }
+}
+
 TEST_F(BitmapLoader, EveryCorpusBitmapLoadsWithoutFault) {
   const std::string corpus = test::corpusDir("bmp");
   if (corpus.empty()) GTEST_SKIP() << "no bitmap corpus";
@@ -188,11 +222,14 @@ TEST_F(BitmapLoader, EveryCorpusBitmapLoadsWithoutFault) {
     const Bytes bytes = test::readFileBytes(entry.path().string());
     OwnedSurface fast(640, 480);
     const int result = loadMember(bytes, fast.get(), 0, 0);
-    EXPECT_EQ(result, bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' ? 1 : 0) << entry.path();
-    // Where the reference finishes in reasonable time, the pictures agree.
     const int64_t w = bytes.size() >= 26 ? test::bitmapField(bytes.data(), 18) : 0;
     const int64_t h = bytes.size() >= 26 ? test::bitmapField(bytes.data(), 22) : 0;
-    if (w * h <= (1 << 22)) {
+    const bool bitmap = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    // Only the 3,000,000 x 2,000,000 of reallybig.bmp claims more than a surface holds.
+    const bool tooLarge = w > 32768 || h > 32768;
+    EXPECT_EQ(result, bitmap && !tooLarge ? 1 : 0) << entry.path();
+    // Where the reference finishes in reasonable time, the pictures agree.
+    if (result == 1 && w * h <= (1 << 22)) {
       OwnedSurface reference(640, 480);
       loadMember(bytes, reference.get(), 0, 0, referenceLoad);
       EXPECT_EQ(test::bufferOf(fast.get()), test::bufferOf(reference.get())) << entry.path();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -42,8 +43,11 @@
 #include "script/scene_state.h"
 #include "input/event_latch.h"
 #include "shell/qt/game_window.h"
+#include "shell/reader/hidden_box.h"
+#include "shell/reader/message_history.h"
 #include "shell/window_procedure.h"
 #include "tests/qt/window_games.h"
+#include "tests/qt/window_fixture.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -59,12 +63,6 @@ class PageCatcher final : public QObject {
  public Q_SLOTS:
   void open(const QUrl& url) { opened.push_back(url); }
 };
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  return QTest::qWaitFor(condition, timeoutMs);
-}
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Answers every message box that opens, keeping its text.
 class BoxAnswerer {
@@ -158,77 +156,6 @@ std::vector<QRect> rowBands(int rows) {
   return bands;
 }
 
-std::string shownMessage() { return getMessageCount() > 0 ? getMessageLine(0) : std::string(); }
-
-class GameWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    // Remembered as 1x: a large screen with no remembered size would open larger.
-    qputenv("HARLO_VIEWSCALE", "1");
-    qunsetenv("HARLO_HOMEPAGE");
-    resetRecords();
-    game_ = std::make_unique<test::TempGameDir>();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    resetRecords();
-    game_.reset();
-  }
-
-  static void resetRecords() { test::resetEngineRecords(); }
-
-  // Opens the window on the game written into the folder and waits until its
-  // first scene stands, with no transition running.
-  void open(const char* screenName = nullptr) {
-    window_ = std::make_unique<GameWindow>();
-    if (screenName) window_->setScreen(screenNamed(screenName));
-    window_->start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    settle();
-  }
-
-  void settle() {
-    ASSERT_TRUE(waitUntil([] { return engineRunning() && !transitionBusy(); }));
-    QTest::qWait(50);
-    ASSERT_FALSE(transitionBusy());
-  }
-
-  static QScreen* screenNamed(const char* name) {
-    for (QScreen* screen : QGuiApplication::screens())
-      if (screen->name() == QLatin1String(name)) return screen;
-    ADD_FAILURE() << "no screen " << name;
-    return QGuiApplication::primaryScreen();
-  }
-
-  // Which of the 表示 sizes are offered.
-  std::vector<int> offeredScales() const {
-    std::vector<int> offered;
-    for (int scale = 1; scale <= 3; ++scale)
-      if (window_->scaleAction(scale)->isEnabled()) offered.push_back(scale);
-    return offered;
-  }
-
-  PictureView* view() const { return window_->view(); }
-  // The picture the view painted last, as the engine drew it.
-  QImage painted() const { return view()->canvas().image(); }
-  QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
-  QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
-
-  QTemporaryDir config_;
-  std::unique_ptr<test::TempGameDir> game_;
-  std::unique_ptr<GameWindow> window_;
-};
-
-test::PictureGameOptions stillGame() {
-  test::PictureGameOptions options;
-  options.characters = false;
-  options.fades = false;
-  return options;
-}
-
 struct MenuShape {
   const char* title;
   std::vector<std::pair<int, const char*>> entries;  // command, label
@@ -248,7 +175,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       {"ロード(&L)", {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}}},
   };
   const QList<QAction*> bar = window_->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  ASSERT_EQ(bar.size(), 5);
   for (size_t m = 0; m < shapes.size(); ++m) {
     QMenu* menu = bar[static_cast<int>(m)]->menu();
     ASSERT_NE(menu, nullptr);
@@ -263,13 +190,26 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
       EXPECT_EQ(window_->commandAction(command), entries[static_cast<int>(e)]) << command;
     }
   }
-  // The view menu comes after the three menus of the game.
-  EXPECT_EQ(bar[3]->menu()->title(), utf8("表示(&V)"));
+  // The player's own menus come after the three menus of the game: 読む, and
+  // 表示 with the view sizes and the volumes.
+  EXPECT_EQ(bar[3]->menu()->title(), utf8("読む(&R)"));
+  QStringList reading;
+  for (QAction* action : bar[3]->menu()->actions()) reading << action->text();
+  EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
+                                  utf8("テキストボックスを隠す(&H)\tH")}));
+  EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
   QStringList viewEntries;
-  for (QAction* action : bar[3]->menu()->actions())
-    if (!action->isSeparator() && action->isVisible()) viewEntries << action->text();
+  for (QAction* action : bar[4]->menu()->actions())
+    if (!action->isSeparator() && action->isVisible() && !action->menu()) viewEntries << action->text();
   EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
                                       utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
+  EXPECT_TRUE(std::any_of(bar[4]->menu()->actions().begin(), bar[4]->menu()->actions().end(),
+                          [&](QAction* action) { return action->menu() == window_->readerMenus().volume; }));
+  QStringList volume;
+  for (QAction* action : window_->readerMenus().volume->actions()) volume << action->text();
+  EXPECT_EQ(volume, (QStringList{utf8("音楽(&M)"), utf8("効果音(&E)"), QString(), utf8("消音(&U)\tM")}));
+  EXPECT_EQ(window_->readerMenus().music.size(), 11u);
+  EXPECT_EQ(window_->readerMenus().music.back()->text(), utf8("100 %"));
   // No menu holds the MIDI back-end entries.
   EXPECT_EQ(window_->commandAction(1792), nullptr);
   EXPECT_EQ(window_->commandAction(2048), nullptr);
@@ -584,6 +524,29 @@ TEST_F(GameWindowTest, SharpTextLeavesThePictureAloneDuringATransitionAndAMask) 
   QTest::qWait(50);
   const QImage masked = view()->grab().toImage();
   EXPECT_EQ(masked, scaledPicture(painted(), 2)) << "so does a mask";
+}
+
+TEST_F(GameWindowTest, SharpTextNeverCoversTheHistoryOrTheHiddenBox) {
+  test::writePictureGame(stillGame());
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
+  settle();
+  const QImage sharp = view()->grab().toImage();
+  ASSERT_GT(differenceFromScaled(sharp, painted(), 2, rowBands(1)).inRows, 0);
+  QTest::keyClick(view(), Qt::Key_L);
+  ASSERT_TRUE(waitUntil([] { return messageHistory().open; }));
+  QTest::qWait(50);
+  const QImage history = view()->grab().toImage();
+  EXPECT_EQ(history, scaledPicture(painted(), 2)) << "the history as the layer paints it";
+  QTest::keyClick(view(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([] { return !messageHistory().open; }));
+  QTest::keyClick(view(), Qt::Key_H);
+  ASSERT_TRUE(waitUntil([] { return hiddenBox().hidden; }));
+  QTest::qWait(50);
+  const QImage hidden = view()->grab().toImage();
+  EXPECT_EQ(hidden, scaledPicture(painted(), 2)) << "the scene without its box";
 }
 
 TEST_F(GameWindowTest, SharpTextDrawsThePromptAgainWhileItBlinks) {

@@ -36,22 +36,33 @@ TEST(QtWindowServices, TimersFireRepeatedlyUntilKilledAndAReplacedIntervalWins) 
   services.setTimer(2, 0);   // below the shortest interval: 10 ms
   services.setTimer(4, 10);  // no such timer
   EXPECT_EQ(services.timerInterval(2), 10);
-  QTest::qWait(100);
+  const auto count = [&](int timer) {
+    int n = 0;
+    for (const Fired& f : fired) n += f.timer == timer;
+    return n;
+  };
+  // Waits for the counts rather than for a fixed time: a loaded machine (or a
+  // sanitizer build) delays timers, which must not fail the test.
+  QElapsedTimer deadline;
+  deadline.start();
+  while ((count(1) < 3 || count(2) < 6) && deadline.elapsed() < 10000) QTest::qWait(5);
   services.killTimer(1);
   services.killTimer(2);
   services.killTimer(3);  // not running: nothing happens
-  const size_t count = fired.size();
+  const size_t firedBeforeKill = fired.size();
   QTest::qWait(60);
-  EXPECT_EQ(fired.size(), count) << "a killed timer stays quiet";
+  EXPECT_EQ(fired.size(), firedBeforeKill) << "a killed timer stays quiet";
 
-  int ones = 0, twos = 0;
+  for (const Fired& f : fired) ASSERT_TRUE(f.timer == 1 || f.timer == 2) << f.timer;
+  EXPECT_GE(count(1), 3);
+  EXPECT_GE(count(2), 6);
+  // The 500 ms timer, had it stayed, could not have fired twice before 1 s.
+  int ones = 0;
   for (const Fired& f : fired) {
-    ASSERT_TRUE(f.timer == 1 || f.timer == 2) << f.timer;
-    (f.timer == 1 ? ones : twos)++;
+    if (f.timer == 1 && ++ones == 2) {
+      EXPECT_LT(f.at, 1000);
+    }
   }
-  EXPECT_GE(ones, 3);
-  EXPECT_LE(ones, 5);
-  EXPECT_GE(twos, 6);
   EXPECT_FALSE(services.timerRunning(1));
 }
 

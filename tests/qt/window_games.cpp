@@ -77,7 +77,8 @@ void writePictureGame(const PictureGameOptions& options) {
   if (options.music) script += "#midi bgm\n";
   script += fade + "@" + pictureGameFirstMessage + "\n.\n";
   script += "#label loop\n#back back2\n" + characters + fade + "@二番目の場面。\n.\n";
-  script += "#back back1\n" + characters + fade + "@三番目の場面。\n.\n#jamp loop\n";
+  script += "#back back1\n" + characters + fade + "@三番目の場面。\n.\n";
+  script += options.choice ? "!\n右へ,right\n左へ,left\n!\n#label right\n@右。\n.\n#label left\n@左。\n.\n" : "#jamp loop\n";
   writeScript(shiftJis(script));
 }
 

@@ -6,7 +6,8 @@
 // optionally music, and whole-screen alpha fades between its scenes:
 //   start: back1, both characters, message 1 (a fade at the start)
 //   Space: back2 with an alpha fade, message 2
-//   Space: back1 with an alpha fade, message 3, then around again.
+//   Space: back1 with an alpha fade, message 3, then around again (or, with
+//          `choice`, Space: a choice of two, each ending at its own message).
 // The prompt game: a message with an armed decision-key jump, so that the
 // prompt blinks, on a frame of one colour.
 #include <cstdint>
@@ -25,6 +26,7 @@ struct PictureGameOptions {
   bool music = false;      // a looping MIDI piece from the start
   bool characters = true;  // the two blinking characters
   bool fades = true;       // alpha fades between the scenes (else none)
+  bool choice = false;     // after the third scene a choice, instead of going round
 };
 
 void writePictureGame(const PictureGameOptions& options = {});

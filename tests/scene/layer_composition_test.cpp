@@ -210,6 +210,40 @@ TEST_F(LayerTest, AMaskPaintsOnceAndTheSceneComesBackAfterIt) {
   EXPECT_TRUE(filledWith(screen(), 16, 316, 130, 150, blue));
 }
 
+// The copy of the scene is the full composition of what the layers hold, with
+// the eyes of a blinking character closed, and leaves every record as it was.
+TEST_F(LayerTest, ACopyOfTheSceneIsTheWholeCompositionAndChangesNothing) {
+  name(slotFrame, "pattern");
+  name(slotBack, "b");
+  name(slotCharl, "c");
+  name(slotCharr, "c");
+  name(slotFace, "a");
+  name(slotWinkl, "w");
+  show();
+  blinkl().phase = 2;
+  test::SurfacePtr copy(createSurface(640, 480));
+  test::SurfacePtr boxes(createSurface(640, 480));
+  blit(boxes.get(), presenterResources().boxplain, 0, 0, 0, 0, 640, 480);
+  const SceneState scene = sceneState();
+  const PresenterState presenter = presenterState();
+
+  composeSceneCopy(copy.get());
+  EXPECT_TRUE(test::sameRegion(copy.get(), screen(), 0, 300, 640, 180));
+  EXPECT_TRUE(test::sameRegion(copy.get(), screen(), 320, 0, 320, 300));
+  EXPECT_TRUE(filledWith(copy.get(), 60, 60, 260, 240, blue));  // the left side's eyes closed
+  EXPECT_EQ(pixelOf(copy.get(), 0, 0), green);
+  EXPECT_EQ(std::memcmp(&scene, &sceneState(), sizeof scene), 0);
+  EXPECT_EQ(std::memcmp(&presenter, &presenterState(), sizeof presenter), 0);
+  EXPECT_TRUE(test::sameRegion(boxes.get(), presenterResources().boxplain, 0, 0, 640, 480));
+
+  for (int mask : {1, 2}) {
+    sceneState().slots[slotMask] = static_cast<int8_t>(mask);
+    composeSceneCopy(copy.get());
+    EXPECT_TRUE(filledWith(copy.get(), 0, 0, 640, 480, mask == 1 ? black : white)) << mask;
+    EXPECT_EQ(presenterState().paintmode, presenter.paintmode) << mask;
+  }
+}
+
 TEST_F(LayerTest, TheBoxBackgroundsFollowTheFrame) {
   name(slotFrame, "pattern");
   show();

@@ -17,6 +17,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/music_synth.h"
+#include "platform/audio/volume.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tests/support/game_fixture.h"
 
@@ -246,6 +247,43 @@ TEST_F(AudioDeviceTest, WavesAndMusicComeOutOfOneDevice) {
     EXPECT_NE(long_[i + 4].first, '.') << shape;
     EXPECT_GE(long_[i + 4].second, 15) << shape;
   }
+}
+
+// The effects volume on the real output: a looping tone at full volume, then
+// at a quarter while it sounds, then muted; a device opened while the volume
+// is low starts low.
+TEST_F(AudioDeviceTest, EffectsVolumeActsOnTheSoundingWave) {
+  const std::string output = dir.path() + "/output.raw";
+  ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  openWith("disk");
+  ASSERT_EQ(systemAudioDriver(), "disk");
+  const Bytes tone = makeWave({WaveCoding::pcm16, 2, 44100, 0.5, 0.5});
+  waveDevice().play(tone.data(), tone.size(), true);
+  pause(0.6);
+  setAudioVolumes({100, 25, false});
+  pause(0.6);
+  setAudioVolumes({100, 25, true});
+  pause(0.6);
+  waveDevice().stopAll();
+  useRecordingAudio();
+  setAudioVolumes({});
+
+  const Bytes raw = readFileBytes(output);
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  // 100 ms windows; the device's latency blurs the edges, so each level is
+  // looked for among the windows rather than at fixed times.
+  int loud = 0, quarter = 0, silent = 0;
+  bool silentAfterQuarter = false;
+  for (int peak : windowPeaks(samples, deviceRate / 10)) {
+    if (peak > 15000) ++loud;
+    if (peak > 3500 && peak < 4700) ++quarter;
+    if (peak < 50 && quarter >= 3) silentAfterQuarter = true, ++silent;
+  }
+  EXPECT_GE(loud, 3);
+  EXPECT_GE(quarter, 3);
+  EXPECT_TRUE(silentAfterQuarter);
+  EXPECT_GE(silent, 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/midi_check.h"
 #include "platform/audio/music_synth.h"
+#include "platform/audio/volume.h"
 #include "tests/sound/sound_engine_fixture.h"
 
 namespace harlo::test {
@@ -85,6 +86,48 @@ TEST_F(MusicRenderTest, CorpusPiecesPlayOrLeaveSilenceOnBothBackends) {
     }
   }
   EXPECT_GT(played, 30);
+}
+
+// The player's volume on a piece that is already playing: the same piece
+// rendered twice from its start, the second time with the volume changed part
+// of the way in, is scaled from that point on; muted it is silent, and
+// unmuted it comes back at the volume it had.
+TEST_F(MusicRenderTest, PlayerVolumeScalesThePieceAtOnce) {
+  openSynth(true);
+  // A note every quarter second, so that the level stays up.
+  std::vector<MidiNote> notes;
+  for (int i = 0; i < 12; ++i) notes.push_back({i * 240, 240, 60 + (i % 5) * 2});
+  soundArchive({{"bgm", makeMidi(notes)}});
+  selectMidiBackend(1);
+  // The first play loads the instrument's samples.
+  play("bgm");
+  render(0.5);
+  play("bgm");
+  const std::vector<int16_t> full = render(1.2);
+  play("bgm");
+  std::vector<int16_t> changed = render(0.4);
+  setAudioVolumes({50, 100, false});
+  const std::vector<int16_t> half = render(0.4);
+  setAudioVolumes({50, 100, true});
+  const std::vector<int16_t> muted = render(0.2);
+  setAudioVolumes({50, 100, false});
+  const std::vector<int16_t> back = render(0.2);
+  setAudioVolumes({});
+  changed.insert(changed.end(), half.begin(), half.end());
+  changed.insert(changed.end(), muted.begin(), muted.end());
+  changed.insert(changed.end(), back.begin(), back.end());
+  ASSERT_EQ(changed.size(), full.size());
+
+  const auto fullPeaks = windowPeaks(full, rate / 10);
+  const auto changedPeaks = windowPeaks(changed, rate / 10);
+  for (size_t i = 0; i < fullPeaks.size(); ++i) {
+    ASSERT_GT(fullPeaks[i], 1000) << "at " << i * 0.1 << " s";
+    const double ratio = double(changedPeaks[i]) / fullPeaks[i];
+    const double expected = i < 4 ? 1.0 : i < 8 ? 0.5 : i < 10 ? 0.0 : 0.5;
+    // A restarted piece is not bit-exact (effects keep a tail): a little slack.
+    if (expected == 0.0) EXPECT_EQ(changedPeaks[i], 0) << "at " << i * 0.1 << " s";
+    else EXPECT_NEAR(ratio, expected, expected * 0.08) << "at " << i * 0.1 << " s";
+  }
 }
 
 }  // namespace

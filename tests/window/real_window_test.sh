@@ -13,6 +13,9 @@
 #    picture, every other pixel equals it.
 # 5. Started with no folder where there is no game (as from the desktop menu),
 #    it asks for the game's folder and plays the one chosen.
+# 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
+#    opens the history, Escape closes it and H hides the box, each picture
+#    equal to the headless runner's after the same inputs.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
 harlo=$1
@@ -136,4 +139,36 @@ xdotool key Return
 wait_for_window "Harlo ADV" 10 >/dev/null || fail "the chosen game did not start"
 end_player "the chosen game"
 
-echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024, sharp text at 2x; a game folder chosen"
+# The pointer stays off the choices, as in the replay.
+"$game_tool" "$work/choice" --no-music --no-characters --choice || fail "cannot write the choice game"
+printf 'wait 1000\nhold ctrl\nwait 3000\nrelease ctrl\nsnapshot skipped\nwheel up\nsnapshot history\nkey escape\nkey h\nsnapshot hidden\n' \
+  >"$work/reading.replay"
+"$harlo" --headless --replay "$work/reading.replay" --out "$work/reading" "$work/choice" || fail "headless run of the reading keys"
+rm -f "$work/choice/sag"
+xdotool mousemove 320 100
+XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 "$harlo" "$work/choice" >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the choice game"
+focus "$wid"
+sleep 1
+# same_as SNAPSHOT: the window's picture equals the runner's snapshot.
+same_as() {
+  timeout 20 import -window "$wid" "$work/window-$1.png" || fail "no screenshot ($1)"
+  differing=$(compare -metric AE "$work/window-$1.png[640x480+0+$menu]" "$work/reading/$1.png" "$work/diff-$1.png" 2>&1)
+  [ "$differing" = 0 ] || fail "the window's $1 picture differs from the snapshot in $differing pixels"
+}
+xdotool keydown ctrl
+sleep 2
+xdotool keyup ctrl
+sleep 0.5
+same_as skipped
+xdotool mousemove --window "$wid" 320 $((menu + 100)) click 4
+sleep 0.5
+same_as history
+xdotool key --clearmodifiers Escape h
+sleep 0.5
+same_as hidden
+end_player "the choice game"
+
+echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
+  "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them"

@@ -1,5 +1,5 @@
 // Writes the window's fixture game into a folder:
-//   harlo_window_game DIR [--no-music] [--no-characters] [--no-fades]
+//   harlo_window_game DIR [--no-music] [--no-characters] [--no-fades] [--choice]
 // The picture game of the window's tests: blinking characters, alpha fades
 // between scenes and a looping MIDI piece, each of which can be left out (a
 // game without characters shows the same picture at every moment, for
@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: harlo_window_game DIR [--no-music] [--no-characters] [--no-fades]\n");
+    std::fprintf(stderr, "usage: harlo_window_game DIR [--no-music] [--no-characters] [--no-fades] [--choice]\n");
     return 2;
   }
   harlo::test::PictureGameOptions options;
@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
       options.characters = false;
     } else if (std::strcmp(argv[i], "--no-fades") == 0) {
       options.fades = false;
+    } else if (std::strcmp(argv[i], "--choice") == 0) {
+      options.choice = true;
     } else {
       std::fprintf(stderr, "harlo_window_game: unknown option %s\n", argv[i]);
       return 2;

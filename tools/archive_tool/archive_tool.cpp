@@ -105,10 +105,7 @@ std::optional<uint32_t> sourceDateEpoch() {
 
 void complain(const std::string& message) { std::fprintf(stderr, "harlo-archive: %s\n", message.c_str()); }
 
-std::string entryName(const MemberStream* stream, int i) {
-  return std::string(reinterpret_cast<const char*>(stream->archive->entries[i].rawHeader),
-                     static_cast<size_t>(memberNameLength(stream->archive, i)));
-}
+std::string entryName(const MemberStream* stream, int i) { return memberName(stream->archive, i); }
 
 enum class Inflated { ok, notGzip, damaged, tooLarge };
 

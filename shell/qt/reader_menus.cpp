@@ -1,0 +1,81 @@
+#include "shell/qt/reader_menus.h"
+
+#include <QtGui/QActionGroup>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include "platform/audio/volume.h"
+#include "shell/reader/reader_volume.h"
+#include "shell/reader/reading_advance.h"
+#include "shell/reader/reading_layer.h"
+
+namespace harlo {
+namespace {
+
+QAction* entry(QMenu* menu, const QString& label, QObject* owner, const std::function<void()>& act,
+               const std::function<void()>& then, bool checkable = false) {
+  QAction* action = menu->addAction(label);
+  action->setCheckable(checkable);
+  QObject::connect(action, &QAction::triggered, owner, [act, then] {
+    act();
+    then();
+  });
+  return action;
+}
+
+// Radio entries 0 % to 100 %, each setting the volume through `set`.
+std::vector<QAction*> steps(QMenu* menu, QObject* owner, void (*set)(int), const std::function<void()>& then) {
+  auto* group = new QActionGroup(menu);
+  std::vector<QAction*> actions;
+  for (int percent = 0; percent <= 100; percent += volumeStep) {
+    QAction* action = entry(menu, QStringLiteral("%1 %").arg(percent), owner, [set, percent] { set(percent); }, then, true);
+    group->addAction(action);
+    actions.push_back(action);
+  }
+  return actions;
+}
+
+void checkStep(const std::vector<QAction*>& actions, int percent) {
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const int step = static_cast<int>(i) * volumeStep;
+    // A volume between steps (written by hand in harlo.conf) checks none.
+    actions[i]->setChecked(step == percent);
+  }
+}
+
+}  // namespace
+
+ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObject* owner,
+                           const std::function<void()>& then) {
+  ReaderMenus m;
+  m.read = new QMenu(QStringLiteral("読む(&R)"), bar);
+  bar->insertMenu(before ? before->menuAction() : nullptr, m.read);
+  m.readSkip = entry(m.read, QStringLiteral("既読スキップ(&S)\tS"), owner, readerToggleReadSkip, then, true);
+  m.autoAdvance = entry(m.read, QStringLiteral("オート(&A)\tA"), owner, readerToggleAuto, then, true);
+  m.read->addSeparator();
+  m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, readerOpenHistory, then);
+  m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, readerHideBox, then);
+
+  viewMenu->addSeparator();
+  m.volume = viewMenu->addMenu(QStringLiteral("音量(&O)"));
+  m.music = steps(m.volume->addMenu(QStringLiteral("音楽(&M)")), owner, setMusicVolume, then);
+  m.effects = steps(m.volume->addMenu(QStringLiteral("効果音(&E)")), owner, setEffectsVolume, then);
+  m.volume->addSeparator();
+  m.mute = entry(m.volume, QStringLiteral("消音(&U)\tM"), owner, toggleMute, then, true);
+
+  for (QMenu* menu : {m.read, viewMenu}) QObject::connect(menu, &QMenu::aboutToShow, owner, [m] { refreshReaderMenus(m); });
+  refreshReaderMenus(m);
+  return m;
+}
+
+void refreshReaderMenus(const ReaderMenus& m) {
+  const ReadingAdvance& advance = readingAdvance();
+  m.readSkip->setChecked(advance.readSkip);
+  m.autoAdvance->setChecked(advance.autoAdvance);
+  const AudioVolumes volumes = audioVolumes();
+  checkStep(m.music, volumes.music);
+  checkStep(m.effects, volumes.effects);
+  m.mute->setChecked(volumes.muted);
+}
+
+}  // namespace harlo

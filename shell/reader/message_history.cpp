@@ -1,0 +1,160 @@
+#include "shell/reader/message_history.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "gfx/surface.h"
+#include "scene/presenter_resources.h"
+#include "script/scene_state.h"
+
+namespace harlo {
+namespace {
+
+// The page column and its margins; pages are set from the bottom up.
+constexpr int left = 48;
+constexpr int width = 544;
+constexpr int top = 14;
+constexpr int bottom = screenHeight - 14;
+constexpr int pageGap = 10;
+// "▲" and "▼" in Shift-JIS, at the right edge when pages lie beyond it.
+constexpr char olderMark[] = "\x81\xa3";
+constexpr char newerMark[] = "\x81\xa5";
+constexpr int markX = 606;
+
+MessageHistory history;
+
+// Visits the pages from the bottom one up, with the top of each (which may lie
+// above the column for the last, cut one); stops when the column is full.
+template <typename Visit>
+void layOut(Visit visit) {
+  int below = bottom;
+  for (int p = static_cast<int>(history.pages.size()) - 1 - history.scroll; p >= 0; --p) {
+    const int height = std::max<int>(1, static_cast<int>(history.pages[static_cast<size_t>(p)].rows.size())) * fontHeight;
+    const int pageTop = below - height;
+    if (!visit(p, pageTop)) return;
+    below = pageTop - pageGap;
+    if (below - fontHeight < top) return;
+  }
+}
+
+// Each colour byte at 3/8 of its brightness (v / 4 + v / 8, rounded down each),
+// so the white text stands out; eight bytes at a time, each byte's shifted-in
+// bits masked off.
+void darken(const Surface* from, Surface* to) {
+  const size_t bytes = static_cast<size_t>(to->stride) * 3 * static_cast<size_t>(to->height);
+  const uint8_t* in = from->pixels;
+  uint8_t* out = to->pixels;
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    word = ((word >> 2) & 0x3F3F3F3F3F3F3F3Full) + ((word >> 3) & 0x1F1F1F1F1F1F1F1Full);
+    std::memcpy(out + i, &word, 8);
+  }
+  for (; i < bytes; ++i) out[i] = static_cast<uint8_t>((in[i] >> 2) + (in[i] >> 3));
+}
+
+}  // namespace
+
+MessageHistory& messageHistory() { return history; }
+
+void releaseHistorySurface() {
+  if (history.canvas) {
+    releaseFont(history.canvas);
+    destroySurface(history.canvas);
+  }
+  history.canvas = nullptr;
+  history.open = false;
+  history.scroll = 0;
+}
+
+void resetMessageHistory() {
+  releaseHistorySurface();
+  history = MessageHistory{};
+}
+
+void addShownPage(bool choices) {
+  HistoryPage page;
+  page.choices = choices;
+  const int count = choices ? getChoiceCount() : getMessageCount();
+  for (int i = 0; i < count; ++i) {
+    const char* row = choices ? getChoiceText(i) : getMessageLine(i);
+    page.rows.emplace_back(row, strnlen(row, choices ? choiceTextSize : messageRowSize));
+  }
+  history.pages.push_back(std::move(page));
+  if (history.pages.size() > static_cast<size_t>(historyPageLimit)) history.pages.pop_front();
+  // An open history keeps showing the same pages when a new one comes in
+  // below them (a wait that ran out behind it), unless it showed the newest.
+  if (history.open && history.scroll > 0) ++history.scroll;
+  history.scroll = std::min<int>(history.scroll, std::max<int>(0, static_cast<int>(history.pages.size()) - 1));
+}
+
+void markPickedChoice(int i) {
+  if (history.pages.empty() || !history.pages.back().choices) return;
+  HistoryPage& page = history.pages.back();
+  if (i >= 0 && i < static_cast<int>(page.rows.size())) page.picked = i;
+}
+
+void clearHistory() {
+  history.pages.clear();
+  history.scroll = 0;
+}
+
+void openHistory() {
+  if (!history.canvas) {
+    history.canvas = createSurface(screenWidth, screenHeight);
+    if (!history.canvas) return;
+    selectFont(history.canvas, fontHeight);
+  }
+  history.open = true;
+  history.scroll = 0;
+}
+
+void closeHistory() {
+  history.open = false;
+  history.scroll = 0;
+}
+
+bool scrollHistory(int pages) {
+  const int last = std::max<int>(0, static_cast<int>(history.pages.size()) - 1);
+  const int wanted = history.scroll + pages;
+  history.scroll = std::clamp(wanted, 0, last);
+  return wanted >= 0;
+}
+
+int historyPagesShown() {
+  int whole = 0;
+  layOut([&](int, int pageTop) {
+    if (pageTop >= top) ++whole;
+    return pageTop >= top;
+  });
+  return std::max(whole, 1);
+}
+
+const Surface* drawHistory(const Surface* picture) {
+  Surface* canvas = history.canvas;
+  if (!canvas) return nullptr;
+  if (picture) darken(picture, canvas);
+  else clearBlack(canvas);
+  bool cut = false;
+  int topPage = static_cast<int>(history.pages.size());
+  layOut([&](int p, int pageTop) {
+    const HistoryPage& page = history.pages[static_cast<size_t>(p)];
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+      const int y = pageTop + fontHeight * static_cast<int>(i);
+      if (y < top) continue;
+      drawText(canvas, page.rows[i].c_str(), left, y, width);
+      if (page.choices && page.picked == static_cast<int>(i))
+        blitRop(canvas, canvas, left, y, left, y, width, fontHeight, RasterOp::notSourceErase);
+    }
+    topPage = p;
+    cut = pageTop < top;
+    return !cut;
+  });
+  if (cut || topPage > 0) drawText(canvas, olderMark, markX, top, fontHeight * 2);
+  if (history.scroll > 0) drawText(canvas, newerMark, markX, bottom - fontHeight, fontHeight * 2);
+  return canvas;
+}
+
+}  // namespace harlo

@@ -1,0 +1,114 @@
+#include "shell/reader/reading_advance.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/transitions.h"
+#include "platform/core/main_window.h"
+#include "platform/core/settings.h"
+#include "platform/core/virtual_keys.h"
+#include "scene/presenter_resources.h"
+#include "script/scene_state.h"
+#include "script/script_source.h"
+#include "input/event_latch.h"
+#include "shell/reader/hidden_box.h"
+#include "shell/reader/message_history.h"
+#include "shell/reader/message_stop.h"
+#include "shell/reader/scaled_timers.h"
+#include "shell/reader/seen_text.h"
+#include "shell/window_procedure.h"
+
+namespace harlo {
+namespace {
+
+ReadingAdvance advance;
+
+uint32_t settingMilliseconds(const char* key, uint32_t fallback) {
+  const std::string text = userSetting(key, "");
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return fallback;
+  return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+// A view of the layer is in front of the game.
+bool viewOpen() { return messageHistory().open || hiddenBox().hidden; }
+
+// The game waits for the reader at a message stop that is on the screen, and
+// nothing else is on its way to it.
+bool waitingAtMessage() {
+  const MessageStop& stop = messageStop();
+  if (stop.kind != StopKind::message || viewOpen() || windowState().modalDepth > 0) return false;
+  if (eventLatch().code != eventNone || getChoiceCount() > 0 || promptWanted() == 1) return false;
+  return stop.readCount == scriptReadCount() && stopOnScreen();
+}
+
+}  // namespace
+
+ReadingAdvance& readingAdvance() { return advance; }
+
+void resetReadingAdvance() { advance = ReadingAdvance{}; }
+
+void loadAdvanceSettings() {
+  advance.autoPause = settingMilliseconds("autoPause", defaultAutoPause);
+  advance.autoPerCharacter = settingMilliseconds("autoPerCharacter", defaultAutoPerCharacter);
+}
+
+bool skipRequested() { return advance.ctrlHeld || advance.padSkipHeld || advance.readSkip; }
+
+void advanceAtNewStop() {
+  const MessageStop& stop = messageStop();
+  if (stop.kind == StopKind::choices || promptWanted() == 1) {
+    advance.readSkip = false;
+    advance.autoAdvance = false;
+  } else if (stop.kind == StopKind::message && advance.readSkip && !stop.seenBefore) {
+    advance.readSkip = false;
+  }
+}
+
+void setReadSkip(bool on) {
+  advance.readSkip = on;
+  if (!on) return;
+  messageStop().seenBefore = true;
+  keepSeenText();
+}
+
+void setAutoAdvance(bool on) {
+  advance.autoAdvance = on;
+  advance.autoFrom = mainWindow()->clock();
+}
+
+uint32_t wantedTimerSpeed() {
+  if (!skipRequested() || viewOpen() || getChoiceCount() > 0 || promptWanted() == 1) return normalSpeed;
+  return skipSpeed;
+}
+
+int millisecondsUntilAdvance() {
+  const bool held = advance.ctrlHeld || advance.padSkipHeld;
+  const MessageStop& stop = messageStop();
+  const bool skip = held || (advance.readSkip && stop.seenBefore);
+  if ((!skip && !advance.autoAdvance) || !waitingAtMessage()) return -1;
+  const uint32_t now = mainWindow()->clock();
+  uint32_t since = stop.shownAt;
+  uint32_t wait = skipStopMilliseconds;
+  if (!skip) {
+    since = now - stop.shownAt < now - advance.autoFrom ? stop.shownAt : advance.autoFrom;
+    wait = advance.autoPause + advance.autoPerCharacter * static_cast<uint32_t>(messageCharacters());
+  }
+  if (stop.advanced) {
+    since = stop.advancedAt;
+    wait = std::max(wait, advanceRetryMilliseconds);
+  }
+  const uint32_t elapsed = now - since;
+  return elapsed >= wait ? 0 : static_cast<int>(wait - elapsed);
+}
+
+bool advanceWhenDue() {
+  if (millisecondsUntilAdvance() != 0) return false;
+  MessageStop& stop = messageStop();
+  stop.advanced = true;
+  stop.advancedAt = mainWindow()->clock();
+  windowKeyDown(vkSpace);
+  return true;
+}
+
+}  // namespace harlo

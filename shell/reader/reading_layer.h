@@ -1,0 +1,81 @@
+#pragma once
+// The reading layer: the player's comforts over the window procedure
+// (shell/window_procedure.h) — the message history, skip, read-skip, auto-
+// advance, the hidden text box, the volumes and a game controller.
+//
+// Both hosts call these functions where they would call the window
+// procedure's: the layer takes what is its own and hands the rest on
+// unchanged, so a game played without its features sees exactly the calls it
+// saw before, and a snapshot of it is the same picture. The layer watches the
+// engine's records after every call that can run a scene update, and feeds the
+// engine only what a person could (a Space, the window's own timers, sooner).
+// It draws over the painted picture, never into screen.
+//
+// The layer's keys, by virtual key (with the history closed and the box shown):
+//   Ctrl (17)        held: skip                 PageUp (33), L (76): history
+//   H (72)           hide the box               A (65): auto on and off
+//   S (83)           read-skip on and off       M (77): mute on and off
+// and the wheel up opens the history, a middle click hides the box. Every other
+// key goes to the game; a key or click that goes to the game ends auto.
+//   History open:    wheel, Up/Down scroll a page, PageUp/PageDown a picture's
+//                    worth; wheel down past the newest page, Escape, Space,
+//                    Enter, L, a left or right click close it; no input reaches
+//                    the game, and the timers go on as behind a message box.
+//   Box hidden:      the next key, click or wheel only brings the box back.
+// A controller: A is Enter, the d-pad the arrow keys, B the history (and back
+// out of it), Y hides the box, the right shoulder held skips, Start is a right
+// click at the picture's centre (the game's menus).
+//
+// The host's part, besides the window procedure's: call readerWindowCreated
+// and readerWindowDestroyed instead of windowCreated and windowDestroyed (the
+// layer puts its timer scaling, shell/reader/scaled_timers.h, between the
+// engine and the host's window services while the window lives), runIdleTick
+// through readerIdleTick, paint with readerPaint, and wake for
+// readerMillisecondsUntilAdvance as for a blink, then call readerAdvance and
+// count it as a dispatched message.
+#include <cstdint>
+
+#include "platform/core/pad_buttons.h"
+
+namespace harlo {
+
+class WindowCanvas;
+
+// `remembersSettings`: the player's own files are kept up to date: volume
+// changes are written to harlo.conf and the text shown to harlo-seen from the
+// first run (the window). The headless runner writes no settings, and keeps
+// harlo-seen only once a replay has used read-skip, so that a replay of a game
+// leaves its folder as the game alone would.
+void readerWindowCreated(bool remembersSettings);
+void readerWindowDestroyed();
+// Every record of the layer back to its start (tests, the runner's start).
+void resetReaderRecords();
+
+void readerKeyDown(int virtualKey);
+void readerKeyUp(int virtualKey);
+void readerSysKeyDown(int virtualKey);
+void readerSysKeyUp(int virtualKey);
+void readerMouseMove(int x, int y);
+void readerLeftButtonDown(int x, int y);
+void readerRightButtonDown(int x, int y);
+void readerMiddleButtonDown(int x, int y);
+// `notches` of the wheel: positive away from the reader (up), negative towards.
+void readerWheel(int notches);
+void readerPadButton(PadButton button, bool pressed);
+// The window lost the keyboard: a held Ctrl is let go.
+void readerFocusLost();
+int readerCommand(int command);
+void readerTimer(int timer);
+void readerIdleTick();
+void readerPaint(WindowCanvas* canvas);
+
+int readerMillisecondsUntilAdvance();
+void readerAdvance();
+
+// The menus' entries.
+void readerToggleReadSkip();
+void readerToggleAuto();
+void readerOpenHistory();
+void readerHideBox();
+
+}  // namespace harlo

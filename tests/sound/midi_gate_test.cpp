@@ -1,0 +1,165 @@
+// The gates every MIDI file passes before a player gets it: the structure reader,
+// then the synthesizer's trial in a child process with a deadline.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/midi_check.h"
+#include "platform/audio/music_synth.h"
+#include "platform/core/midi_file.h"
+#include "tests/sound/sound_fixtures.h"
+#include "tests/support/game_fixture.h"
+
+namespace harlo {
+namespace {
+
+using test::Bytes;
+
+constexpr int rate = 44100;
+
+// The 151-byte file that froze the player: "MThd" with division 1, a chunk
+// "MT'k" of 8 bytes, then 0xFF bytes and a note. The synthesizer's parser walks
+// its chunk lengths backwards for ever.
+Bytes hangingFile() {
+  Bytes bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1, 'M', 'T', '\'', 'k', 0, 0, 0, 8, 0};
+  bytes.insert(bytes.end(), 121, 0xFF);
+  bytes.insert(bytes.end(), {0x90, 0x3C, 0x64, 0x01, 0xFF, 0x2F, 0x00});
+  return bytes;
+}
+
+// Loads a file into the library and starts it looping; its handle, 0 when the
+// load is refused.
+uint32_t startLooping(const char* fileName) {
+  MidiLibrary& library = midiLibrary();
+  uint32_t handle = 0;
+  library.configure(10, -1);
+  if (library.load(&handle, fileName) != 0) return 0;
+  library.prepare(handle);
+  library.locate(handle, 0, 0);
+  library.start(handle, 1);
+  return handle;
+}
+
+bool noChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class MidiGate : public ::testing::Test {
+ protected:
+  void TearDown() override { useRecordingAudio(); }
+  test::TempGameDir dir_;
+};
+
+TEST_F(MidiGate, TheHangingFileIsRefusedBeforeTheSynthesizerSeesIt) {
+  const Bytes bytes = hangingFile();
+  ASSERT_EQ(bytes.size(), 151u);
+  EXPECT_EQ(readMidiFile(bytes.data(), bytes.size()).fault, MidiFault::notATrack);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(midiAccepted(bytes.data(), bytes.size()));
+  EXPECT_LT(secondsSince(start), 0.1);  // no trial was even started
+  EXPECT_TRUE(noChildLeft());
+}
+
+// Given to the trial directly, the hanging file keeps the synthesizer busy in
+// the child: the child is killed at the deadline and the file counts as
+// unplayable.
+TEST_F(MidiGate, ATrialThatDoesNotAnswerInTimeIsStopped) {
+  const Bytes bytes = hangingFile();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(midiPlayableWithin(bytes.data(), bytes.size(), 300));
+  const double took = secondsSince(start);
+  EXPECT_GE(took, 0.29);
+  EXPECT_LT(took, 5.0);  // generous: the kill and the reaping take a moment
+  EXPECT_TRUE(noChildLeft());
+  // A good file answers well before its deadline.
+  const Bytes good = test::makeMidi({{0, 100, 60}});
+  EXPECT_TRUE(midiPlayableWithin(good.data(), good.size(), kMidiTrialDeadlineMs));
+  EXPECT_TRUE(noChildLeft());
+}
+
+// The corpus decides what the gates may refuse: every file that the
+// synthesizer's own trial (the whole check before the gates) accepts is accepted
+// by both gates, loads into the library and sounds as it did.
+TEST_F(MidiGate, EveryCorpusPieceThatPlayedStillPlays) {
+  const std::string corpus = test::corpusDir("midi");
+  if (corpus.empty()) GTEST_SKIP() << "no MIDI corpus";
+  const std::string soundFont = test::pinnedSoundFont();
+  if (soundFont.empty()) GTEST_SKIP() << "TimGM6mb SoundFont not installed";
+  ASSERT_TRUE(useOfflineMusic(soundFont));
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  int played = 0, sounded = 0, refused = 0;
+  for (const auto& path : files) {
+    const Bytes bytes = test::readFileBytes(path.string());
+    const std::string name = path.filename().string();
+    if (!midiPlayable(bytes.data(), bytes.size())) {
+      // Refused before as well; the gates agree.
+      EXPECT_FALSE(midiAccepted(bytes.data(), bytes.size())) << name;
+      ++refused;
+      continue;
+    }
+    ++played;
+    EXPECT_EQ(readMidiFile(bytes.data(), bytes.size()).fault, MidiFault::none)
+        << name << ": " << midiFaultName(readMidiFile(bytes.data(), bytes.size()).fault);
+    const uint32_t handle = startLooping(path.c_str());
+    ASSERT_NE(handle, 0u) << name;
+    std::vector<int16_t> out(static_cast<size_t>(3 * 43 * 1024) * 2);  // 3 s in whole blocks
+    for (size_t done = 0; done < out.size(); done += 2 * 1024) renderMusic(out.data() + done, 1024);
+    const auto peaks = test::windowPeaks(out, rate / 10);
+    if (*std::max_element(peaks.begin(), peaks.end()) > 300) ++sounded;
+    midiLibrary().halt();
+    midiLibrary().release(handle);
+  }
+  EXPECT_GE(played, 45);
+  EXPECT_GE(sounded, 40);
+  EXPECT_GE(refused, 20);
+  EXPECT_TRUE(noChildLeft());
+}
+
+// A piece can pass every gate and still pack a flood of events into one tick,
+// which its loop sends again every few milliseconds: rendering stays bounded
+// (the piece is cut), and an ordinary piece on the same synthesizer plays on.
+TEST_F(MidiGate, AFloodOfEventsIsCutInsteadOfHoldingTheRender) {
+  ASSERT_TRUE(useOfflineMusic(""));
+  Bytes events;
+  for (int i = 0; i < 100000; ++i) events.insert(events.end(), {0x00, 0x90, static_cast<uint8_t>(i % 128), 100});
+  events.insert(events.end(), {0x01, 0xFF, 0x2F, 0x00});  // the piece lasts one tick
+  Bytes flood = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+  for (int shift = 24; shift >= 0; shift -= 8) flood.push_back(static_cast<uint8_t>(events.size() >> shift));
+  flood.insert(flood.end(), events.begin(), events.end());
+  ASSERT_EQ(readMidiFile(flood.data(), flood.size()).fault, MidiFault::none);
+  test::writeFile("flood.mid", flood);
+  uint32_t handle = startLooping("flood.mid");
+  ASSERT_NE(handle, 0u);
+  std::vector<int16_t> block(2 * 1024);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 44; ++i) renderMusic(block.data(), 1024);  // a second
+  // Without the cut this second takes minutes: every 5 ms the loop sends the
+  // hundred thousand notes again.
+  EXPECT_LT(secondsSince(start), 10.0);
+  for (int i = 0; i < 200; ++i) renderMusic(block.data(), 1024);  // the released notes die away
+  EXPECT_TRUE(musicSilent());
+  midiLibrary().release(handle);
+
+  test::writeFile("piece.mid", test::makeMidi({{0, 960, 60}}, 960));
+  handle = startLooping("piece.mid");
+  ASSERT_NE(handle, 0u);
+  for (int i = 0; i < 44; ++i) renderMusic(block.data(), 1024);
+  EXPECT_FALSE(musicSilent());
+  midiLibrary().halt();
+  midiLibrary().release(handle);
+}
+
+}  // namespace
+}  // namespace harlo
