@@ -198,12 +198,13 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
                                   utf8("テキストボックスを隠す(&H)\tH")}));
   EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
+  const QList<QAction*> view = bar[4]->menu()->actions();
   QStringList viewEntries;
-  for (QAction* action : bar[4]->menu()->actions())
+  for (QAction* action : view)
     if (!action->isSeparator() && action->isVisible() && !action->menu()) viewEntries << action->text();
   EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
                                       utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
-  EXPECT_TRUE(std::any_of(bar[4]->menu()->actions().begin(), bar[4]->menu()->actions().end(),
+  EXPECT_TRUE(std::any_of(view.begin(), view.end(),
                           [&](QAction* action) { return action->menu() == window_->readerMenus().volume; }));
   QStringList volume;
   for (QAction* action : window_->readerMenus().volume->actions()) volume << action->text();
