@@ -90,7 +90,6 @@ void PictureCanvas::endPaint(QPainter& painter, const QRect& area, const QRect& 
     paintPicture(painter, image(), area, target);
   }
   device_ = nullptr;
-  drewIntoDevice_ = false;
 }
 
 QRect pictureRect(QSize area, int scale, bool fill) {

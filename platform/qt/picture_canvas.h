@@ -36,6 +36,9 @@ class PictureCanvas final : public WindowCanvas {
   void drawPixels(const uint8_t* pixels, int stride, int width, int height, int x, int y) override;
   // Paints what beginPaint could not write itself, and the black bars of `area`.
   void endPaint(QPainter& painter, const QRect& area, const QRect& target);
+  // After endPaint: the picture just painted is in image() (it was not written
+  // straight into the device).
+  bool pictureInImage() const { return !drewIntoDevice_; }
   // The last picture drawn outside a paint or through Qt (not the ones
   // written straight into the device); black before the first.
   const QImage& image() const;
