@@ -47,11 +47,13 @@ void keyedRowsPortable(const KeyedRows& rows) {
 
 // Vector blend: bytes widened to 16 bits, d x k + s, then the high half of the
 // product with the multiplier (which fits 16 bits for k >= 1).
-HARLO_ROW_STEP size_t blendSteps16(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+// `divisor` is divisionMultiplier(k), worked out by the caller before it
+// touches a wide register (unoptimized, it is a call).
+HARLO_ROW_STEP size_t blendSteps16(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k, uint32_t divisor) {
   size_t i = 0;
   const __m128i zero = _mm_setzero_si128();
   const __m128i factor = _mm_set1_epi16(static_cast<short>(k));
-  const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divisionMultiplier(k)));
+  const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divisor));
   for (; i + 16 <= bytes; i += 16) {
     const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -65,7 +67,7 @@ HARLO_ROW_STEP size_t blendSteps16(uint8_t* d, const uint8_t* s, size_t bytes, u
 }
 
 void blendSse2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
-  const size_t i = blendSteps16(d, s, bytes, k);
+  const size_t i = blendSteps16(d, s, bytes, k, divisionMultiplier(k));
   blendPortable(d + i, s + i, bytes - i, k);
 }
 
@@ -74,8 +76,9 @@ void blendSse2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
 // Unpacking and packing both work within 128-bit lanes, so the bytes come back
 // in their places.
 __attribute__((target("avx2"))) void blendAvx2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+  const uint32_t divisor = divisionMultiplier(k);
   const __m256i factors = _mm256_set1_epi16(static_cast<short>(k | 1u << 8));
-  const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(divisionMultiplier(k)));
+  const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(divisor));
   size_t i = 0;
   for (; i + 32 <= bytes; i += 32) {
     const __m256i to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
@@ -85,7 +88,7 @@ __attribute__((target("avx2"))) void blendAvx2(uint8_t* d, const uint8_t* s, siz
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
                         _mm256_packus_epi16(_mm256_mulhi_epu16(low, multiplier), _mm256_mulhi_epu16(high, multiplier)));
   }
-  i += blendSteps16(d + i, s + i, bytes - i, k);
+  i += blendSteps16(d + i, s + i, bytes - i, k, divisor);
   _mm256_zeroupper();
   blendPortable(d + i, s + i, bytes - i, k);
 }
@@ -101,8 +104,9 @@ __attribute__((target("avx2,avx512bw"))) HARLO_ROW_STEP __m512i blend64(__m512i 
 }
 
 __attribute__((target("avx2,avx512bw"))) void blendAvx512(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+  const uint32_t divisor = divisionMultiplier(k);
   const __m512i factors = _mm512_set1_epi16(static_cast<short>(k | 1u << 8));
-  const __m512i multiplier = _mm512_set1_epi16(static_cast<short>(divisionMultiplier(k)));
+  const __m512i multiplier = _mm512_set1_epi16(static_cast<short>(divisor));
   size_t i = 0;
   for (; i + 64 <= bytes; i += 64)
     _mm512_storeu_si512(d + i, blend64(_mm512_loadu_si512(d + i), _mm512_loadu_si512(s + i), factors, multiplier));

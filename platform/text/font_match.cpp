@@ -41,8 +41,10 @@ FontChoice describe(FcPattern* font) {
   return choice;
 }
 
-// Asks `config`, which gets the alias, and gives it back.
-FontChoice askForGothicFont(FcConfig* config) {
+}  // namespace
+
+FontChoice findGothicFont() {
+  FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAlias), FcFalse);
 
@@ -80,16 +82,8 @@ FontChoice askForGothicFont(FcConfig* config) {
   return choice;
 }
 
-}  // namespace
-
-FontChoice findGothicFont() { return askForGothicFont(FcInitLoadConfigAndFonts()); }
-
-// The process's own configuration, which the window's toolkit has most likely
-// loaded already: a second one would read every configuration file and cache
-// again, some milliseconds of the start. The alias it gets speaks only of a
-// family that nothing else asks for.
 const FontChoice& gothicFontChoice() {
-  static const FontChoice choice = askForGothicFont(FcConfigReference(nullptr));
+  static const FontChoice choice = findGothicFont();
   return choice;
 }
 

@@ -13,11 +13,10 @@ struct FontChoice {
 };
 
 // The answer for the heavy fixed-pitch Japanese gothic (any size: the face is
-// scalable), worked out once per process from the process's fontconfig
-// configuration (the one the window's toolkit uses too).
+// scalable), worked out once per process.
 const FontChoice& gothicFontChoice();
-// The same question asked of a configuration loaded afresh (FONTCONFIG_FILE is
-// read again): for tests of the fallbacks.
+// The same question asked afresh of the fontconfig configuration in force now
+// (FONTCONFIG_FILE is read again): for tests of the fallbacks.
 FontChoice findGothicFont();
 
 }  // namespace harlo
