@@ -43,7 +43,7 @@ void keyedRowsPortable(const KeyedRows& rows) {
 // before it returns (_mm256_zeroupper). Legacy SSE code that runs while they
 // are dirty pays a state switch, or a false dependency, on every row on many
 // processors.
-#define HARLO_ROW_STEP [[gnu::always_inline]] inline
+#define HARLO_ROW_STEP __attribute__((always_inline)) inline
 
 // Vector blend: bytes widened to 16 bits, d x k + s, then the high half of the
 // product with the multiplier (which fits 16 bits for k >= 1).

@@ -34,15 +34,23 @@ object=$2
     if (mnemonic !~ /^v/) { print name ": legacy SSE instruction: " field[2]; bad = 1 }
     if ($0 ~ /%[yz]mm/) dirty = 1
   }
+  # The target of a call is named on its line, or, outside this file, by the
+  # relocation on the line after it.
+  /R_X86_64_/ {
+    if (called) {
+      symbol = $NF
+      sub(/[-+]0x[0-9a-f]+$/, "", symbol)
+      call(symbol)
+    }
+    called = 0
+    next
+  }
+  { called = 0 }
   /(call|jmp) +[0-9a-f]+ </ {
+    called = 1
     target = $NF
     sub(/\+0x[0-9a-f]+>$/, ">", target)
     if (target != name && target ":" != name) call(target)
-  }
-  /R_X86_64_(PLT32|PC32)/ && !/\.rodata|\.LC|\.bss|\.data|__cpu_model/ {
-    symbol = $NF
-    sub(/[-+]0x[0-9a-f]+$/, "", symbol)
-    call(symbol)
   }
   END {
     for (n in seen) if (clears[n] == 0) { print n ": never clears the upper halves (vzeroupper)"; bad = 1 }
