@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "gfx/png_file.h"
 #include "gfx/surface.h"
@@ -227,16 +228,16 @@ int replayKeyCode(const std::string& name) {
   return -1;
 }
 
-bool forEachReplayStep(const std::string& text, const std::string& fileName, std::string& error,
+bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,
                        const std::function<bool(const ReplayStep&)>& take) {
   // A byte-order mark, as some editors write one, is not part of the first line.
   // Lines are taken in place, as getline would split them (no copy of the text).
-  const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  const bool bom = text.substr(0, 3) == "\xEF\xBB\xBF";
   int number = 0;
   bool closed = false;
   for (size_t start = bom ? 3 : 0; start < text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string line = text.substr(start, end - start);
+    const std::string line(text.substr(start, end - start));
     start = end + 1;
     ++number;
     const std::vector<std::string> w = words(line);
@@ -539,9 +540,8 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return 2;
   }
   // Every line is checked before anything runs, and read again as it runs, so
-  // that a long replay costs no memory beyond its text.
-  const std::string text(bytes.begin(), bytes.end());
-  std::vector<uint8_t>().swap(bytes);
+  // that a long replay costs no memory beyond its text (read in place).
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!forEachReplayStep(text, shown, error, [](const ReplayStep&) { return true; })) return 2;
   if (!gameFolderHasScript(".")) {
     error = shown + ": the game folder holds no script (\"ta\" or \"text\")";

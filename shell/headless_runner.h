@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -65,7 +66,7 @@ bool parseReplay(const std::string& text, const std::string& fileName, std::vect
                  std::string& error);
 // The same, handing each checked step to `take` as it is read instead of
 // keeping it; stops at the first bad line or when `take` answers false.
-bool forEachReplayStep(const std::string& text, const std::string& fileName, std::string& error,
+bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,
                        const std::function<bool(const ReplayStep&)>& take);
 
 // The virtual-key code of a key name, or -1.
