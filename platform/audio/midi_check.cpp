@@ -151,7 +151,7 @@ class Checker {
     // An idle checker writes nothing: a readable socket means it has ended.
     if (ready_) {
       pollfd idle{socket_, POLLIN, 0};
-      if (::poll(&idle, 1, 0) == 0) return true;
+      if (::poll(&idle, 1, 0) <= 0) return true;
       end();
     }
     if (!spawned()) return false;
