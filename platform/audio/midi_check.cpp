@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "platform/audio/midi_checker_location.h"
 #include "platform/audio/midi_checker_protocol.h"
@@ -58,10 +59,24 @@ bool await(int fd, short events, Clock::time_point deadline) {
 // The checker process and the player's end of its socket. One trial at a time.
 class Checker {
  public:
+  ~Checker() {
+    if (starter_.joinable()) starter_.join();
+  }
+
+  // posix_spawn holds its caller until the new program is under way, about half
+  // a millisecond: a thread of its own waits instead of the caller.
   void startInBackground() {
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    // A check holds the lock: there is a checker already, or one is starting.
-    if (lock.owns_lock()) spawned();
+    {
+      std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+      // A check holds the lock: there is a checker already, or one is starting.
+      if (!lock.owns_lock() || pid_ > 0 || !failure_.empty()) return;
+    }
+    std::lock_guard<std::mutex> lock(starterMutex_);
+    if (starter_.joinable()) starter_.join();  // the last start's thread, done
+    starter_ = std::thread([this] {
+      std::lock_guard<std::mutex> checking(mutex_);
+      spawned();
+    });
   }
 
   bool available(std::string& why) {
@@ -202,6 +217,8 @@ class Checker {
   }
 
   std::mutex mutex_;
+  std::mutex starterMutex_;
+  std::thread starter_;
   pid_t pid_ = -1;
   int socket_ = -1;
   bool ready_ = false;

@@ -15,11 +15,25 @@ void silenceFluidSynth() {
   });
 }
 
+namespace {
+
+// A synthesizer as small as a trial needs: a few voices, no effects.
+fluid_settings_t* trialSettings() {
+  fluid_settings_t* settings = new_fluid_settings();
+  if (settings == nullptr) return nullptr;
+  fluid_settings_setint(settings, "synth.reverb.active", 0);
+  fluid_settings_setint(settings, "synth.chorus.active", 0);
+  fluid_settings_setint(settings, "synth.polyphony", 16);
+  return settings;
+}
+
+}  // namespace
+
 void prepareMidiTrials() {
   static std::once_flag once;
   std::call_once(once, [] {
     silenceFluidSynth();
-    if (fluid_settings_t* settings = new_fluid_settings()) {
+    if (fluid_settings_t* settings = trialSettings()) {
       if (fluid_synth_t* synth = new_fluid_synth(settings)) delete_fluid_synth(synth);
       delete_fluid_settings(settings);
     }
@@ -29,11 +43,8 @@ void prepareMidiTrials() {
 bool midiPlayable(const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0) return false;
   silenceFluidSynth();
-  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_t* settings = trialSettings();
   if (settings == nullptr) return false;
-  fluid_settings_setint(settings, "synth.reverb.active", 0);
-  fluid_settings_setint(settings, "synth.chorus.active", 0);
-  fluid_settings_setint(settings, "synth.polyphony", 16);
   bool playable = false;
   if (fluid_synth_t* synth = new_fluid_synth(settings)) {
     if (fluid_player_t* player = new_fluid_player(synth)) {

@@ -15,7 +15,8 @@ bool midiPlayable(const uint8_t* data, size_t size);
 
 // FluidSynth computes its tables (conversions, interpolation) when the first
 // synthesizer of a process is made, some milliseconds of work: made here once,
-// ahead of the first trial. Idempotent.
+// ahead of the first trial, on a synthesizer made as a trial makes it.
+// Idempotent.
 void prepareMidiTrials();
 
 // Turns FluidSynth's messages on stderr off (failures are silent); idempotent.
