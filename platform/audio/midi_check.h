@@ -15,11 +15,11 @@
 //      unplayable, and the next trial starts a new checker; so no file keeps the
 //      caller (the GUI thread) waiting longer.
 // The checker starts in the background (startMidiChecker) or at the first trial,
-// which then waits for it to be ready (about 20 ms; the deadline counts from
+// which then waits for it to be ready (about 16 ms; the deadline counts from
 // then). When it cannot be started, standard error says so once and no piece
 // plays. The verdicts of the last few pieces are remembered with their bytes, so
 // a piece asked for again, byte for byte, is not tried again.
-// Microseconds for the structure and a remembered piece, under a millisecond for
+// Microseconds for the structure and a remembered piece, about a millisecond for
 // the trial of a piece of 20 KB.
 #include <cstddef>
 #include <cstdint>
