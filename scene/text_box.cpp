@@ -1,5 +1,6 @@
 #include "scene/text_box.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gfx/surface.h"
@@ -21,25 +22,36 @@ void pickChoice(int i) {
 
 }  // namespace
 
+int textBoxRows(TextBoxRow (&rows)[maxRows]) {
+  const int y = getTextBox(1);
+  // The lists hold at most maxRows (the stepper and the save slots keep them so).
+  const int choices = std::min(getChoiceCount(), maxRows);
+  if (choices > 0) {
+    for (int i = 0; i < choices; ++i) rows[i] = {getChoiceText(i), y + fontHeight * i, i == presenterState().highlight};
+    return choices;
+  }
+  const int count = std::clamp(getMessageCount(), 0, maxRows);
+  for (int i = 0; i < count; ++i) rows[i] = {getMessageLine(i), y + fontHeight * i, false};
+  return count;
+}
+
+const Surface* textBoxBackground() {
+  const PresenterResources& r = presenterResources();
+  // Without a dark copy the plain one serves, so old text is still covered.
+  return getSlot(slotTrans) == 1 && r.boxdark ? r.boxdark : r.boxplain;
+}
+
 void drawTextBox() {
   PresenterResources& r = presenterResources();
   const auto [x, y, width, height] = textBoxGeometry();
-  // Without a dark copy the plain one serves, so old text is still covered.
-  const Surface* background = getSlot(slotTrans) == 1 && r.boxdark ? r.boxdark : r.boxplain;
-  blit(r.screen, background, x, y, 0, 0, width, height);
-
-  const int choices = getChoiceCount();
-  if (choices > 0) {
-    for (int i = 0; i < choices; ++i) {
-      const int top = y + fontHeight * i;
-      drawText(r.screen, getChoiceText(i), x, top, width);
-      if (i == presenterState().highlight)
-        blitRop(r.screen, r.screen, x, top, x, top, width, fontHeight, RasterOp::notSourceErase);
-    }
-    return;
+  blit(r.screen, textBoxBackground(), x, y, 0, 0, width, height);
+  TextBoxRow rows[maxRows];
+  const int count = textBoxRows(rows);
+  for (int i = 0; i < count; ++i) {
+    drawText(r.screen, rows[i].text, x, rows[i].top, width);
+    if (rows[i].highlighted)
+      blitRop(r.screen, r.screen, x, rows[i].top, x, rows[i].top, width, fontHeight, RasterOp::notSourceErase);
   }
-  const int rows = getMessageCount();
-  for (int i = 0; i < rows; ++i) drawText(r.screen, getMessageLine(i), x, y + fontHeight * i, width);
 }
 
 void handleChoiceInput(int code) {

@@ -5,7 +5,25 @@
 //
 // Rows are 22 pixels apart (screen's font). Rows below the box's bottom edge are
 // still drawn and still answer the pointer, up to the thirtieth.
+#include "script/scene_state.h"
+
 namespace harlo {
+
+struct Surface;
+
+// One row of the box as drawTextBox draws it: `text` in the band from `top`,
+// one font height high and the box's width wide, inverted when `highlighted`.
+struct TextBoxRow {
+  const char* text;
+  int top;
+  bool highlighted;
+};
+// The rows drawTextBox draws now: the choices while the script offers some,
+// otherwise the message rows. Their number.
+int textBoxRows(TextBoxRow (&rows)[maxRows]);
+// What drawTextBox copies under the rows, from its (0, 0): the half-dark copy
+// of the frame in a half-dark scene, else the plain one.
+const Surface* textBoxBackground();
 
 // Draws the box background and its rows into screen; the highlighted choice's
 // row is inverted.

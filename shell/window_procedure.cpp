@@ -17,9 +17,14 @@
 #include "input/event_latch.h"
 #include "shell/full_screen.h"
 #include "shell/save_reports.h"
+#include "shell/sharp_text.h"
 #include "sound/midi_player.h"
 
 namespace harlo {
+
+// "決定キーを押してください" in Shift-JIS.
+const char promptText[] =
+    "\x8c\x88\x92\xe8\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
 
 const char* const creditCaption = "credit";
 const char* const creditText =
@@ -33,20 +38,10 @@ namespace {
 
 constexpr uint32_t promptMilliseconds = 750;
 
-// Where the prompt goes: the strip (350, 0) 290 x 24 of screen.
-constexpr int promptX = 350;
-constexpr int promptWidth = 290;
-constexpr int promptHeight = 24;
-// "決定キーを押してください" in Shift-JIS.
-constexpr char promptText[] =
-    "\x8c\x88\x92\xe8\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
 
 WindowState window{};
 
-// The prompt is drawn only where what it covers can be put back.
-bool promptShown() {
-  return promptWanted() == 1 && window.promptphase == 1 && window.promptsave && presenterResources().screen;
-}
+bool promptShown() { return promptPainted() == 1; }
 
 // After a failed start (or once the engine has shut down) there is no screen to
 // paint from: the window shows black.
@@ -66,6 +61,7 @@ void resetWindowState() {
 
 void resetAllRecords() {
   resetWindowState();
+  releaseSharpText();
   resetFullScreenState();
   resetEngineRecords();
 }
@@ -85,6 +81,7 @@ void windowDestroyed() {
   destroySurface(window.promptsave);
   window.promptsave = nullptr;
   runDriver(DriverRequest::shutDown);
+  releaseSharpText();
   reportFinalFlagsWrite();
   if (window.fullscreen == 1) {
     leaveFullScreen();
@@ -100,8 +97,8 @@ void windowPaint(WindowCanvas* canvas) {
   }
   if (promptShown()) blit(window.promptsave, screen, 0, 0, promptX, 0, promptWidth, promptHeight);
   if (promptShown()) {
-    fillRect(screen, promptX, 0, promptWidth, promptHeight, 0, 0, 0);
-    drawText(screen, promptText, 352, 1, 289);
+    fillRect(screen, promptX, promptY, promptWidth, promptHeight, 0, 0, 0);
+    drawText(screen, promptText, promptTextX, promptTextY, promptTextWidth);
   }
   if (canvas) blitToWindow(screen, canvas, 0, 0);
   if (promptShown()) blit(screen, window.promptsave, promptX, 0, 0, 0, promptWidth, promptHeight);
@@ -200,6 +197,11 @@ void toggleFullScreen() {
 }
 
 int promptWanted() { return (getSlot(slotMessage) & getSlot(slotAutojamp)) == 1 ? 1 : 0; }
+
+// The prompt is drawn only where what it covers can be put back.
+int promptPainted() {
+  return promptWanted() == 1 && window.promptphase == 1 && window.promptsave && presenterResources().screen ? 1 : 0;
+}
 
 void messageDispatched() { window.handled = 1; }
 

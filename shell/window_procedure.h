@@ -82,6 +82,20 @@ void windowMidiNotify(uint32_t generation);
 void toggleFullScreen();
 // 1 when the message and autojamp slots are both 1.
 int promptWanted();
+// 1 when painting draws the prompt now: wanted, in its visible half, and over a
+// screen whose strip can be put back.
+int promptPainted();
+
+// The decision-key prompt: a black strip over the top right of screen, with
+// one row of screen's text in it.
+constexpr int promptX = 350;
+constexpr int promptY = 0;
+constexpr int promptWidth = 290;
+constexpr int promptHeight = 24;
+constexpr int promptTextX = 352;
+constexpr int promptTextY = 1;
+constexpr int promptTextWidth = 289;
+extern const char promptText[];  // "決定キーを押してください", Shift-JIS
 
 // The message loop's idle rule: after each burst of messages, and whenever a
 // blink falls due that can be drawn, the driver ticks once; never while a

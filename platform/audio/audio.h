@@ -20,6 +20,7 @@
 // GUI thread with takePieceEnd.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace harlo {
 
@@ -93,6 +94,11 @@ bool useSystemAudio();
 // device waits for them (then plays as it would have), so a host can draw its
 // first frame meanwhile. useSystemAudio and useRecordingAudio wait for it too.
 void startSystemAudio();
+// Why the system back-end plays nothing aloud: "" while a device plays (or is
+// still being looked for, or the system back-end was never started), otherwise
+// the reason, also written once to standard error as "harlo: sound is off: ...".
+// Never waits.
+std::string soundOffReason();
 
 // The end of piece `generation` reached the host's GUI thread.
 using PieceEndHook = void (*)(uint32_t generation);

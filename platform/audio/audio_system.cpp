@@ -67,6 +67,7 @@ struct SystemAudio {
   bool openWanted = false;       // wake: a sound starts while the device is closed
   bool idleSeen = false;         // wake: the audio thread heard two seconds of silence
   bool quitWanted = false;       // wake: the keeper is to end
+  std::string offReason;         // wake: why no device opened ("" when one did), set before openingDone
 
   int silentFrames = 0;          // the audio thread's: silence since the last sound
 
@@ -80,6 +81,7 @@ struct SystemAudio {
 struct SystemAudioSlot {
   std::shared_ptr<SystemAudio> current;
   std::weak_ptr<SystemAudio> abandoned;
+  std::string offReason;  // of a back-end that went without even the silent driver
 };
 SystemAudioSlot slot;
 
@@ -142,6 +144,27 @@ bool openDevice() {
   return Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, chunk, nullptr, 0) == 0;
 }
 
+// ALSA writes every failure of its configuration to standard error (nine lines
+// on a machine without a sound card, for a search that SDL then simply moves on
+// from). The player says once, in its own words, when sound is off; ALSA's
+// handler is set to say nothing. SDL loads the library by the same name, so
+// this reaches the instance it uses; without the library there is nothing to
+// quiet.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsaErrors() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  if (void* set = dlsym(alsa, "snd_lib_error_set_handler")) reinterpret_cast<SetHandler>(set)(quietAlsa);
+}
+
+std::string sdlError() {
+  const char* error = SDL_GetError();
+  return error != nullptr && *error != '\0' ? error : "no reason given";
+}
+
 bool openMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (!openDevice()) {
@@ -198,14 +221,21 @@ void keepSystemAudio(SystemAudio& a, const std::string& soundFont) {
   openMusicSynth(std::string(), deviceRate);
   setWake(a, &SystemAudio::synthReady);
 
+  quietAlsaErrors();
   bool real = openMixer();
   bool open = real;
+  std::string offReason;
   if (!real) {
+    offReason = "no sound device opened (" + sdlError() + ")";
     // SDL never falls back to its silent driver on its own.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     open = openMixer();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!open) closeMusicSynth();
+    if (!open) {
+      offReason += "; SDL's silent driver did not open either (" + sdlError() + ")";
+      closeMusicSynth();
+    }
+    std::fprintf(stderr, "harlo: sound is off: %s\n", offReason.c_str());
   }
   if (open) {
     if (silentDriver()) {
@@ -221,6 +251,7 @@ void keepSystemAudio(SystemAudio& a, const std::string& soundFont) {
   std::unique_lock<std::mutex> lock(a.wakeMutex);
   a.systemOpen = open;
   a.realDevice = open && real && !silentDriver();
+  a.offReason = std::move(offReason);
   a.openingDone = true;
   a.wake.notify_all();
   if (!open) return;
@@ -256,6 +287,7 @@ void finishOpening() {
   }
   if (!open) {
     if (a.keeper.joinable()) a.keeper.join();
+    slot.offReason = a.offReason;
     slot.current.reset();
     installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
   }
@@ -401,6 +433,7 @@ void startSystemAudio() {
   musicSynthHasSoundFont();
   static const bool closesAtExit = (std::atexit([] { useRecordingAudio(); }), true);
   (void)closesAtExit;
+  slot.offReason.clear();
   slot.current = std::make_shared<SystemAudio>();
   installAudio(&systemWave, &systemLibrary, &systemSequencer, closeSystemBackEnd);
   setEffectsVolumeHook(applyEffectsVolume);
@@ -419,6 +452,12 @@ bool useSystemAudio() {
   if (a == nullptr) return false;
   std::lock_guard<std::mutex> lock(a->wakeMutex);
   return a->realDevice;
+}
+
+std::string soundOffReason() {
+  if (!slot.current) return slot.offReason;
+  std::lock_guard<std::mutex> lock(audio().wakeMutex);
+  return audio().openingDone ? audio().offReason : std::string();
 }
 
 bool systemDeviceOpen() {

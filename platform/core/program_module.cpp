@@ -10,9 +10,7 @@
 // installed program's, from the build's install layout.
 
 namespace harlo {
-namespace {
 
-// The folder of the running program, from the kernel's link to it.
 std::string programFolder() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -21,8 +19,6 @@ std::string programFolder() {
   const size_t slash = program.rfind('/');
   return slash == std::string::npos ? std::string() : program.substr(0, slash);
 }
-
-}  // namespace
 
 std::string findProgramFile(const std::string& fileName, std::string& error) {
   const std::string folder = programFolder();

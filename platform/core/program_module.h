@@ -13,9 +13,14 @@
 
 namespace harlo {
 
+// The folder of the running program (from /proc/self/exe), or "" when the
+// kernel does not say.
+std::string programFolder();
+
 // The path of `fileName` beside the program or in the modules' folder; "" with
 // the reason in `error` when it is in neither.
 std::string findProgramFile(const std::string& fileName, std::string& error);
+
 // Opens module `fileName` (e.g. "harlo-window.so") once; later calls give the
 // same handle. nullptr with the reason in `error` when it cannot be opened.
 void* openProgramModule(const std::string& fileName, std::string& error);

@@ -10,33 +10,35 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/core/program_module.h"
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/qt/dialogs.h"
+#include "shell/qt/home_page.h"
+#include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
-#ifndef HARLO_DEFAULT_HOME_PAGE
-#define HARLO_DEFAULT_HOME_PAGE "file:///usr/share/doc/harlo/playing.md"
-#endif
-
 namespace harlo {
 namespace {
 
-constexpr int largestScale = 3;
 constexpr int noteMilliseconds = 2000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
@@ -99,17 +101,26 @@ bool headlessPlatform() {
 
 }  // namespace
 
-int storedViewScale() {
-  const std::string value = userSetting("viewScale", "1");
-  const int scale = std::atoi(value.c_str());
-  return scale >= 1 && scale <= largestScale ? scale : 1;
+int rememberedViewScale() {
+  const int scale = std::atoi(userSetting("viewScale").c_str());
+  return scale >= 1 && scale <= largestViewScale ? scale : 0;
 }
 
-void storeViewScale(int scale) {
+int storedViewScale() { return std::max(rememberedViewScale(), 1); }
+
+namespace {
+
+void storeSetting(const char* key, int value) {
   QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  settings.setValue("viewScale", scale);
+  settings.setValue(key, value);
   settings.sync();
 }
+
+}  // namespace
+
+void storeViewScale(int scale) { storeSetting("viewScale", scale); }
+
+bool storedSharpText() { return userSetting("sharpText", "1") != "0"; }
 
 // ---------------------------------------------------------------------------
 // PictureView
@@ -147,6 +158,8 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (!window_->destroyed()) readerPaint(&canvas_);
   QPainter painter(this);
   paintPicture(painter, canvas_.image(), rect(), pictureArea());
+  if (window_->sharpText() && !window_->destroyed())
+    paintSharpText(painter, canvas_.image(), pictureArea(), devicePixelRatioF());
   window_->paintNote(painter, pictureArea());
   painter.end();
   window_->framePainted();
@@ -223,25 +236,28 @@ void QtWindowHost::closeWindow() { window_->close(); }
 
 void QtWindowHost::showCreditBox(const char* utf8Caption, const char* utf8Text) {
   window_->runModal([&] {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text),
-                    QMessageBox::Ok, window_);
-    box.exec();
+    showBox(QMessageBox::NoIcon, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text), window_);
   });
 }
 
 void QtWindowHost::showWarningBox(const char* utf8Caption, const char* utf8Text) {
   window_->runModal([&] {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text),
-                    QMessageBox::Ok);
-    box.setWindowIcon(window_->windowIcon());
-    box.exec();
+    showBox(QMessageBox::Warning, QString::fromUtf8(utf8Caption), QString::fromUtf8(utf8Text), nullptr,
+            window_->windowIcon());
   });
 }
 
 void QtWindowHost::openWebPage() {
-  if (headlessPlatform()) return;
-  const std::string page = userSetting("homePage", HARLO_DEFAULT_HOME_PAGE);
-  QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(page)));
+  const GuidePlaces places = guidePlaces(QString::fromStdString(programFolder()));
+  const QString setting = QString::fromStdString(userSetting("homePage"));
+  const QUrl page = homePageUrl(places, setting);
+  if (page.isEmpty()) {
+    window_->runModal(
+        [&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), missingPageText(places, setting), window_); });
+    return;
+  }
+  // Nobody would see a browser opened from a platform without a screen.
+  if (!headlessPlatform()) QDesktopServices::openUrl(page);
 }
 
 void QtWindowHost::showPopupMenu(int x, int y, int backend) {
@@ -291,7 +307,9 @@ GameWindow::GameWindow()
                   readerTimer(timer);
                   messageTaken();
                 }),
-      host_(this) {
+      host_(this),
+      // Owned by the window, so that Wayland places it relative to the window.
+      popup_(this) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Harlo ADV System"));
@@ -356,7 +374,7 @@ void GameWindow::buildMenus() {
 
   viewMenu_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
   scaleGroup_ = new QActionGroup(this);
-  for (int scale = 1; scale <= largestScale; ++scale) {
+  for (int scale = 1; scale <= largestViewScale; ++scale) {
     QAction* action = viewMenu_->addAction(
         QStringLiteral("%1 倍  %2 x %3(&%1)").arg(scale).arg(pictureWidth * scale).arg(pictureHeight * scale));
     action->setCheckable(true);
@@ -369,7 +387,26 @@ void GameWindow::buildMenus() {
     });
   }
 
+  viewMenu_->addSeparator();
+  sharpText_ = storedSharpText();
+  sharpTextAction_ = viewMenu_->addAction(QStringLiteral("くっきり文字(&K)"));
+  sharpTextAction_->setCheckable(true);
+  sharpTextAction_->setChecked(sharpText_);
+  connect(sharpTextAction_, &QAction::toggled, this, [this](bool on) {
+    sharpText_ = on;
+    storeSetting("sharpText", on ? 1 : 0);
+    view_->update();
+    messageTaken();
+  });
+
   readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+
+  // Sound that is off is told here (and once on standard error); the device is
+  // looked for while the window opens, so the entry is settled at each opening.
+  soundOffAction_ = viewMenu_->addAction(QString());
+  soundOffAction_->setEnabled(false);
+  soundOffAction_->setVisible(false);
+  connect(viewMenu_, &QMenu::aboutToShow, this, &GameWindow::refreshSoundNote);
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
@@ -391,7 +428,7 @@ QAction* GameWindow::scaleAction(int scale) const {
 }
 
 void GameWindow::setScale(int scale) {
-  if (scale < 1 || scale > largestScale) return;
+  if (scale < 1 || scale > largestViewScale) return;
   scale_ = scale;
   if (QAction* action = scaleAction(scale)) action->setChecked(true);
   if (!fullScreen_) applyWindowedSize();
@@ -413,10 +450,44 @@ void GameWindow::start() {
   readerWindowCreated(true);
   padSource_ = new PadSource(this);
   refreshSlotMenus();
-  move(0, 0);
+  // At the corner of the screen it opens on (the whole desktop's corner for the
+  // primary screen), at a size that screen has room for.
+  QScreen* opening = screen();
+  setScale(startingScale(rememberedViewScale(), opening->size(), opening->availableGeometry(), chrome()));
+  move(opening->geometry().topLeft());
   show();
+  connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::followScreen);
+  followScreen(windowHandle()->screen());
   view_->setFocus();
   messageTaken();
+}
+
+WindowChrome GameWindow::chrome() const {
+  WindowChrome chrome;
+  chrome.menuBar = menuBar()->sizeHint().height();
+  chrome.titleBar = isVisible() && windowHandle() ? windowHandle()->frameMargins().top() : assumedTitleBar;
+  return chrome;
+}
+
+void GameWindow::followScreen(QScreen* screen) {
+  disconnect(screenArea_);
+  if (screen) screenArea_ = connect(screen, &QScreen::availableGeometryChanged, this, &GameWindow::updateViewSizes);
+  updateViewSizes();
+}
+
+void GameWindow::updateViewSizes() {
+  // In full screen there is no frame to measure; the sizes are settled when it
+  // is left.
+  if (!started_ || fullScreen_ || updatingSizes_) return;
+  updatingSizes_ = true;
+  const QRect available = screen()->availableGeometry();
+  const WindowChrome measured = chrome();
+  for (int scale = 1; scale <= largestViewScale; ++scale)
+    scaleAction(scale)->setEnabled(viewScaleFits(scale, available, measured));
+  // A size the screen has no room for gives way; the remembered choice stays for
+  // a larger screen.
+  if (!viewScaleFits(scale_, available, measured)) setScale(largestFittingScale(available, measured));
+  updatingSizes_ = false;
 }
 
 void GameWindow::postCommand(int command) {
@@ -479,6 +550,12 @@ void GameWindow::refreshSlotMenus() {
   }
 }
 
+void GameWindow::refreshSoundNote() {
+  const QString reason = QString::fromStdString(soundOffReason());
+  soundOffAction_->setText(QStringLiteral("音は出ません: %1").arg(reason));
+  soundOffAction_->setVisible(!reason.isEmpty());
+}
+
 void GameWindow::showSaveFailure(const QString& text) {
   // Also on standard error, where it stays when nobody sits at the window.
   std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
@@ -487,8 +564,7 @@ void GameWindow::showSaveFailure(const QString& text) {
     return;
   }
   runModal([&] {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), text, QMessageBox::Ok, this);
-    box.exec();
+    showBox(QMessageBox::Warning, QStringLiteral("Harlo"), text, this);
   });
 }
 
@@ -567,13 +643,17 @@ void GameWindow::leaveFullScreenWindow() {
   showNormal();
   menuBar()->show();
   applyWindowedSize();
-  move(0, 0);
+  move(screen()->geometry().topLeft());
+  updateViewSizes();
   view_->update();
 }
 
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != QPoint(0, 0)) move(0, 0);
+  const QPoint corner = screen()->geometry().topLeft();
+  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != corner) move(corner);
+  // The window manager's frame is known once the window has been placed.
+  updateViewSizes();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
@@ -592,8 +672,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     delete padSource_;
     padSource_ = nullptr;
     for (const QString& failure : failuresAtClose_) {
-      QMessageBox box(QMessageBox::Warning, QStringLiteral("Harlo"), failure, QMessageBox::Ok, this);
-      box.exec();
+      showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
     }
     failuresAtClose_.clear();
     QCoreApplication::quit();

@@ -14,8 +14,13 @@
 // toggles full screen. A held key repeats as the desktop repeats it.
 //
 // Sizes: windowed, the picture is shown at 1x, 2x or 3x with sharp pixels (the
-// "表示" menu; remembered as viewScale in the user's settings); full screen
-// fills the screen with the aspect kept, without the menu bar.
+// "表示" menu; remembered as viewScale in the user's settings); only the sizes
+// the window's screen has room for are offered (shell/qt/view_sizes.h), and the
+// menu follows the window to another screen. Full screen fills the screen with
+// the aspect kept, without the menu bar. Over a picture shown larger than 1x the
+// text box and the prompt are drawn again at the window's scale (くっきり文字 in
+// 表示, remembered as sharpText; shell/sharp_text.h), so Japanese text is not
+// blocky; the picture itself, and everything a snapshot sees, stays the engine's.
 //
 // Reading: the view's events go through the reading layer
 // (shell/reader/reading_layer.h), which keeps its keys, the wheel, the middle
@@ -37,12 +42,14 @@
 #include <map>
 #include <memory>
 
+#include "shell/qt/view_sizes.h"
 #include "shell/window_host.h"
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 #include "shell/qt/reader_menus.h"
 
 class QActionGroup;
+class QScreen;
 class QPainter;
 
 namespace harlo {
@@ -120,6 +127,12 @@ class GameWindow final : public QMainWindow {
   PadSource* padSource() const { return padSource_; }
   void setScale(int scale);
   bool inFullScreen() const { return fullScreen_; }
+  // くっきり文字: the text drawn again at the window's scale over a scaled picture.
+  bool sharpText() const { return sharpText_; }
+  QAction* sharpTextAction() const { return sharpTextAction_; }
+  // The 表示 entry that tells why sound is off; hidden while sound plays.
+  QAction* soundOffAction() const { return soundOffAction_; }
+  void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
 
   // The window procedure's events, each counted as a message taken from the
@@ -153,6 +166,12 @@ class GameWindow final : public QMainWindow {
  private:
   void buildMenus();
   void applyWindowedSize();
+  // The title and menu bars as they are now (assumed before the window shows).
+  WindowChrome chrome() const;
+  // The view sizes of the window's screen: greyed where they do not fit, and the
+  // size in use made one that fits.
+  void updateViewSizes();
+  void followScreen(QScreen* screen);
   void idle();
   void armBlinkTimer();
   void armAdvanceTimer();
@@ -162,6 +181,11 @@ class GameWindow final : public QMainWindow {
   QtWindowHost host_;
   QMenu popup_;
   QMenu* viewMenu_ = nullptr;
+  QAction* sharpTextAction_ = nullptr;
+  QAction* soundOffAction_ = nullptr;
+  bool sharpText_ = true;
+  QMetaObject::Connection screenArea_;  // the screen's available geometry changes
+  bool updatingSizes_ = false;
   QActionGroup* scaleGroup_ = nullptr;
   std::map<int, QAction*> commands_;
   QTimer idleTimer_;   // 0 ms: runs once the queue is empty
@@ -183,7 +207,11 @@ class GameWindow final : public QMainWindow {
   int idleTicks_ = 0;
 };
 
-// The view scale the user chose last (1 to 3; 1 when none is stored).
+// くっきり文字 as the user left it (on when never chosen).
+bool storedSharpText();
+// The view scale the user chose last (1 to 3), or 0 when none is stored.
+int rememberedViewScale();
+// The same, 1 when none is stored.
 int storedViewScale();
 void storeViewScale(int scale);
 

@@ -5,7 +5,6 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/pad/game_controllers.h"
 #include "platform/qt/quit_signals.h"
+#include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
 
 namespace harlo {
@@ -39,9 +39,9 @@ bool chooseGameFolder(CommandLine& line) {
     if (chosen.isEmpty()) return false;
     line.gameDir = chosen.toStdString();
     if (!gameFolderHasScript(line.gameDir))
-      QMessageBox::warning(nullptr, QStringLiteral("Harlo"),
-                           QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1")
-                               .arg(chosen));
+      showBox(QMessageBox::Warning, QStringLiteral("Harlo"),
+              QStringLiteral("このフォルダにはゲームがありません（\"ta\" も \"text\" もありません）。\n%1").arg(chosen),
+              nullptr);
   }
   return true;
 }
@@ -65,11 +65,17 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
                          "use --headless to play without one\n");
     return 1;
   }
+  // In a Wayland session the window is a Wayland client, with X (XWayland) as
+  // the fallback; Qt on its own would pick X under some desktops. A platform the
+  // user names wins.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   static int applicationArgc;
   applicationArgc = argc;
   QApplication application(applicationArgc, argv);
   QApplication::setApplicationName(QStringLiteral("harlo"));
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
+  installDialogTranslations(application, desktopSpeaksJapanese());
   // The icon at the sizes drawn for it, so that neither the title bar nor the
   // task switcher scales a large one down.
   QIcon icon;

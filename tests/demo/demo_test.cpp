@@ -329,7 +329,8 @@ TEST(Readme, CommandsAreTheOnesTheCiRuns) {
   ASSERT_FALSE(test.empty());
 
   EXPECT_NE(play.find("apt-get install -y $(grep -v '^#' packages.txt)"), std::string::npos) << play;
-  EXPECT_NE(play.find("cmake --build build"), std::string::npos) << play;
+  // The play command builds what playing needs and no test.
+  EXPECT_NE(play.find("cmake --build build -j \"$(nproc)\" --target player"), std::string::npos) << play;
   // The player and the demo game sit where the build puts them.
   const std::string start = "./build/harlo build/demo/game";
   EXPECT_NE(play.find(start), std::string::npos) << play;
@@ -338,6 +339,7 @@ TEST(Readme, CommandsAreTheOnesTheCiRuns) {
   EXPECT_EQ(fs::path(HARLO_DEMO_GAME), fs::path(HARLO_BINARY_ROOT) / "demo/game");
 
   EXPECT_NE(test.find("cmake --build build"), std::string::npos) << test;
+  EXPECT_EQ(test.find("--target"), std::string::npos) << "the test command builds everything";
   EXPECT_NE(test.find("ctest --test-dir build"), std::string::npos) << test;
   EXPECT_EQ(test.find("harlo build/demo/game"), std::string::npos) << "the test command must not start the player";
 }

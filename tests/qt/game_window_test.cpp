@@ -1,6 +1,8 @@
 // The Qt main window on the offscreen platform: its menus and popup, keys and
 // pointer, the blinking prompt, the credit box, full screen, the view sizes and
-// the message loop's idle rule. The screen is 1280 x 720 (offscreen_screen.json).
+// the message loop's idle rule. Windows open on the primary screen, 3840 x 2160,
+// at 1x unless a test says otherwise; the other screens are 1280 x 720,
+// 1280 x 1024 and 2560 x 1440 (offscreen_screen.json).
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -10,6 +12,8 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -18,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -38,6 +43,8 @@
 #include "script/scene_state.h"
 #include "input/event_latch.h"
 #include "shell/qt/game_window.h"
+#include "shell/reader/hidden_box.h"
+#include "shell/reader/message_history.h"
 #include "shell/window_procedure.h"
 #include "tests/qt/window_games.h"
 #include "tests/qt/window_fixture.h"
@@ -65,16 +72,24 @@ class BoxAnswerer {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         texts << box->text();
+        flags.push_back(box->windowFlags());
         box->accept();
       }
     });
     timer_.start();
   }
   QStringList texts;
+  std::vector<Qt::WindowFlags> flags;
 
  private:
   QTimer timer_;
 };
+
+// A box has a title and a close button, never minimize or maximize.
+bool onlyCloses(Qt::WindowFlags flags) {
+  return (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowCloseButtonHint) &&
+         !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
 
 // The right-hand column of a slot entry: "12/31 09:45" in local time, or "−".
 QString dateColumn(const std::string& file) {
@@ -88,6 +103,57 @@ QString dateColumn(const std::string& file) {
 QRgb screenPixel(int x, int y) {
   const Surface* screen = presenterResources().screen;
   return qRgb(getPixel(screen, x, y, 'r'), getPixel(screen, x, y, 'g'), getPixel(screen, x, y, 'b'));
+}
+
+
+// The picture the view painted last (screen, with the prompt while it blinks)
+// as a window at `scale` shows it without sharp text: each pixel a scale x scale
+// square.
+QImage scaledPicture(const QImage& picture, int scale) {
+  QImage image(640 * scale, 480 * scale, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, picture.pixel(x / scale, y / scale));
+  return image;
+}
+
+// How a scaled view's grab differs from the scaled picture.
+struct SharpTextDifference {
+  int inRows = 0;      // device pixels of the rows' bands that differ
+  int elsewhere = 0;   // differing pixels outside the rectangles given
+  int blank = 0;       // differing pixels where the picture has no text near
+};
+
+// `shot` is a grab of the view at `scale` that painted `picture`; `text` lists
+// the picture's rectangles that may hold redrawn text. A picture pixel counts as
+// blank when its 5 x 5 neighbourhood is of one colour.
+SharpTextDifference differenceFromScaled(const QImage& shot, const QImage& picture, int scale,
+                                         const std::vector<QRect>& text) {
+  SharpTextDifference difference;
+  const QImage expected = scaledPicture(picture, scale);
+  auto blank = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int nx = std::clamp(x + dx, 0, 639), ny = std::clamp(y + dy, 0, 479);
+        if (picture.pixel(nx, ny) != picture.pixel(x, y)) return false;
+      }
+    return true;
+  };
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x) {
+      if (shot.pixel(x, y) == expected.pixel(x, y)) continue;
+      const QPoint picture(x / scale, y / scale);
+      const bool inText = std::any_of(text.begin(), text.end(), [&](const QRect& r) { return r.contains(picture); });
+      ++(inText ? difference.inRows : difference.elsewhere);
+      if (blank(picture.x(), picture.y())) ++difference.blank;
+    }
+  return difference;
+}
+
+// The bands of the text box's rows now shown.
+std::vector<QRect> rowBands(int rows) {
+  std::vector<QRect> bands;
+  for (int i = 0; i < rows; ++i) bands.emplace_back(getTextBox(0), getTextBox(1) + 22 * i, getTextBox(2), 22);
+  return bands;
 }
 
 struct MenuShape {
@@ -132,8 +198,14 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
                                   utf8("テキストボックスを隠す(&H)\tH")}));
   EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
-  ASSERT_EQ(bar[4]->menu()->actions().size(), 5);
-  EXPECT_EQ(bar[4]->menu()->actions()[4]->menu(), window_->readerMenus().volume);
+  const QList<QAction*> view = bar[4]->menu()->actions();
+  QStringList viewEntries;
+  for (QAction* action : view)
+    if (!action->isSeparator() && action->isVisible() && !action->menu()) viewEntries << action->text();
+  EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
+                                      utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
+  EXPECT_TRUE(std::any_of(view.begin(), view.end(),
+                          [&](QAction* action) { return action->menu() == window_->readerMenus().volume; }));
   QStringList volume;
   for (QAction* action : window_->readerMenus().volume->actions()) volume << action->text();
   EXPECT_EQ(volume, (QStringList{utf8("音楽(&M)"), utf8("効果音(&E)"), QString(), utf8("消音(&U)\tM")}));
@@ -253,12 +325,14 @@ TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
   const std::string first = shiftJis(test::pictureGameFirstMessage);
   int flips = 0;
   QString caption, text;
+  Qt::WindowFlags flags;
   std::string messageInBox;
   QTimer::singleShot(50, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     caption = box->windowTitle();
     text = box->text();
+    flags = box->windowFlags();
     // A key latched while the box is open waits for the box to close.
     QTest::keyClick(view(), Qt::Key_Space);
     const int phase = windowState().promptphase;
@@ -278,6 +352,7 @@ TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
   ASSERT_TRUE(waitUntil([&] { return !caption.isEmpty() && !QApplication::activeModalWidget(); }));
   EXPECT_EQ(caption, utf8("credit"));
   EXPECT_TRUE(text.startsWith(utf8("Harlo ADV system\n\nversion 1.53\n\n"))) << text.toStdString();
+  EXPECT_TRUE(onlyCloses(flags)) << flags.toInt();
   EXPECT_EQ(flips, 1) << "timer 3 runs behind the box";
   EXPECT_EQ(messageInBox, first) << "no tick while the box is open";
   EXPECT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
@@ -285,9 +360,10 @@ TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
 
 TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
   test::writePictureGame(stillGame());
-  open();
+  open("wide");
+  const QPoint corner = screenNamed("wide")->geometry().topLeft();
   const std::string first = shiftJis(test::pictureGameFirstMessage);
-  window_->move(200, 100);
+  window_->move(corner + QPoint(200, 100));
 
   QTest::keyPress(view(), Qt::Key_Alt, Qt::AltModifier);
   QTest::keyClick(view(), Qt::Key_Return, Qt::AltModifier);
@@ -329,12 +405,13 @@ TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
   ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen() && view()->size() == QSize(640, 480); }));
   EXPECT_EQ(windowState().fullscreen, 0);
   EXPECT_TRUE(window_->menuBar()->isVisible());
-  EXPECT_TRUE(waitUntil([&] { return window_->pos() == QPoint(0, 0); }, 500)) << window_->pos().x();
+  EXPECT_TRUE(waitUntil([&] { return window_->pos() == corner; }, 500)) << window_->pos().x();
   EXPECT_EQ(view()->pictureArea(), QRect(0, 0, 640, 480));
 }
 
 TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   test::writePictureGame(stillGame());
+  qunsetenv("HARLO_VIEWSCALE");
   // The user's other settings survive the window's writing of the size.
   QDir().mkpath(config_.path() + "/harlo");
   {
@@ -373,16 +450,219 @@ TEST_F(GameWindowTest, ViewSizesScaleWithSharpPixelsAndAreRemembered) {
   EXPECT_FALSE(test::fileExists("harlo.conf"));
 }
 
-TEST_F(GameWindowTest, HomePageOpensNothingOnAHeadlessPlatform) {
+TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeavesEveryOtherPixelAsThePicture) {
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
+  test::writeScript(
+      shiftJis("#frame frame\n@どちらにしますか。\n.\n!\n一つ目を選ぶ,a\n二つ目を選ぶ,b\n!\n"
+               "#label a\n@a\n.\n#label b\n@b\n.\n"));
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  ASSERT_TRUE(window_->sharpText()) << "on by default";
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return getChoiceCount() == 2; }));
+  QTest::keyClick(view(), Qt::Key_Down);
+  ASSERT_TRUE(waitUntil([] { return presenterState().highlight == 0; }));
+  QTest::qWait(50);
+  for (int scale : {2, 3}) {
+    window_->setScale(scale);
+    const QImage shot = view()->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(640, 480) * scale);
+    const SharpTextDifference sharp = differenceFromScaled(shot, painted(), scale, rowBands(2));
+    EXPECT_GT(sharp.inRows, 200 * scale) << "scale " << scale << ": the rows are drawn again";
+    EXPECT_EQ(sharp.elsewhere, 0) << "scale " << scale;
+    EXPECT_EQ(sharp.blank, 0) << "scale " << scale << ": pixels without text are the picture's";
+    // The highlighted row is inverted with its text: mostly the frame's colour
+    // inverted, as in the picture.
+    const QPoint band(getTextBox(0) * scale + 2, getTextBox(1) * scale + 2);
+    EXPECT_EQ(shot.pixel(band), qRgb(255 - 40, 255 - 90, 255 - 160));
+  }
+  // Off: the picture exactly as the engine drew it, scaled.
+  window_->sharpTextAction()->trigger();
+  EXPECT_FALSE(window_->sharpText());
+  const QImage off = view()->grab().toImage();
+  EXPECT_EQ(off, scaledPicture(painted(), 3));
+  EXPECT_FALSE(storedSharpText()) << "the choice is remembered";
+}
+
+TEST_F(GameWindowTest, SharpTextInFullScreenBetweenWholeScalesChangesOnlyTheTextBox) {
+  test::writePictureGame(stillGame());
+  open("wide");
+  window_->commandAction(1536)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return view()->size() == QSize(1280, 720); }));
+  const QRect picture = view()->pictureArea();  // 960 x 720: a scale of 1.5
+  ASSERT_EQ(picture, QRect(160, 0, 960, 720));
+  const QImage sharp = view()->grab().toImage();
+  window_->sharpTextAction()->trigger();
+  const QImage plain = view()->grab().toImage();
+  // The box on the screen, with a pixel of smoothing around it.
+  const QRect box(areaFromPicture(QPoint(getTextBox(0), getTextBox(1)), picture) - QPoint(2, 2),
+                  areaFromPicture(QPoint(getTextBox(0) + getTextBox(2), getTextBox(1) + getTextBox(3)), picture) +
+                      QPoint(2, 2));
+  int inside = 0, outside = 0;
+  for (int y = 0; y < sharp.height(); ++y)
+    for (int x = 0; x < sharp.width(); ++x)
+      if (sharp.pixel(x, y) != plain.pixel(x, y)) ++(box.contains(x, y) ? inside : outside);
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GameWindowTest, SharpTextLeavesThePictureAloneDuringATransitionAndAMask) {
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)},
+                                {"back1", test::makeBmp(640, 300, test::Rgb{90, 30, 30})}});
+  test::writeScript(shiftJis("#frame frame\n@明るい場面。\n.\n#back back1\n#mixkind alpha\n#fade all\n"
+                             "@切り替わった。\n.\n#mask black\n@暗闇の中。\n.\n"));
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  const QImage sharp = view()->grab().toImage();
+  ASSERT_GT(differenceFromScaled(sharp, painted(), 2, rowBands(1)).inRows, 0);
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return transitionBusy(); }));
+  const QImage fading = view()->grab().toImage();
+  EXPECT_EQ(fading, scaledPicture(painted(), 2)) << "a transition shows the engine's picture";
+  settle();
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return getSlot(slotMask) == 1 && !transitionBusy() && shownMessage() == shiftJis("暗闇の中。"); }));
+  QTest::qWait(50);
+  const QImage masked = view()->grab().toImage();
+  EXPECT_EQ(masked, scaledPicture(painted(), 2)) << "so does a mask";
+}
+
+TEST_F(GameWindowTest, SharpTextNeverCoversTheHistoryOrTheHiddenBox) {
+  test::writePictureGame(stillGame());
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
+  settle();
+  const QImage sharp = view()->grab().toImage();
+  ASSERT_GT(differenceFromScaled(sharp, painted(), 2, rowBands(1)).inRows, 0);
+  QTest::keyClick(view(), Qt::Key_L);
+  ASSERT_TRUE(waitUntil([] { return messageHistory().open; }));
+  QTest::qWait(50);
+  const QImage history = view()->grab().toImage();
+  EXPECT_EQ(history, scaledPicture(painted(), 2)) << "the history as the layer paints it";
+  QTest::keyClick(view(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([] { return !messageHistory().open; }));
+  QTest::keyClick(view(), Qt::Key_H);
+  ASSERT_TRUE(waitUntil([] { return hiddenBox().hidden; }));
+  QTest::qWait(50);
+  const QImage hidden = view()->grab().toImage();
+  EXPECT_EQ(hidden, scaledPicture(painted(), 2)) << "the scene without its box";
+}
+
+TEST_F(GameWindowTest, SharpTextDrawsThePromptAgainWhileItBlinks) {
+  test::writePromptGame();
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  ASSERT_TRUE(waitUntil([] { return promptPainted() == 1; }, 2000));
+  const QImage shot = view()->grab().toImage();
+  ASSERT_EQ(promptPainted(), 1);
+  std::vector<QRect> text = rowBands(getMessageCount());
+  const SharpTextDifference boxOnly = differenceFromScaled(shot, painted(), 2, text);
+  text.emplace_back(promptX, promptY, promptWidth, promptHeight);
+  const SharpTextDifference withPrompt = differenceFromScaled(shot, painted(), 2, text);
+  EXPECT_GT(boxOnly.elsewhere, 100) << "the prompt's text is drawn again";
+  EXPECT_EQ(withPrompt.elsewhere, 0);
+  EXPECT_EQ(withPrompt.blank, 0);
+}
+
+TEST_F(GameWindowTest, SoundThatIsOffIsToldInTheViewMenu) {
+  test::writePictureGame(stillGame());
+  qputenv("SDL_AUDIODRIVER", "no-such-driver");
+  startSystemAudio();
+  open();
+  ASSERT_TRUE(waitUntil([&] {
+    window_->refreshSoundNote();
+    return window_->soundOffAction()->isVisible();
+  }));
+  EXPECT_EQ(window_->soundOffAction()->text(), utf8("音は出ません: ") + QString::fromStdString(soundOffReason()));
+  EXPECT_TRUE(window_->soundOffAction()->text().contains(QStringLiteral("no-such-driver")));
+  EXPECT_FALSE(window_->soundOffAction()->isEnabled());
+  window_.reset();
+  useRecordingAudio();
+  qunsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(GameWindowTest, OnlySizesTheScreenHasRoomForAreOfferedAndARememberedOneThatDoesNotFitGivesWay) {
+  test::writePictureGame(stillGame());
+  struct Case {
+    const char* screen;
+    const char* remembered;  // nullptr: none
+    std::vector<int> offered;
+    int opensAt;
+  };
+  const Case cases[] = {
+      {"large", nullptr, {1, 2, 3}, 3},   // 3840 x 2160 and nothing remembered: the largest
+      {"large", "1", {1, 2, 3}, 1},
+      {"qhd", nullptr, {1, 2}, 2},        // 2560 x 1440: 3x is 1440 high without its bars
+      {"square", "3", {1, 2}, 2},         // 1280 x 1024: 3x falls back to the largest that fits
+      {"square", nullptr, {1, 2}, 1},
+      {"wide", "2", {1}, 1},              // 1280 x 720 has room for 1x only
+  };
+  for (const Case& c : cases) {
+    if (c.remembered) qputenv("HARLO_VIEWSCALE", c.remembered);
+    else qunsetenv("HARLO_VIEWSCALE");
+    open(c.screen);
+    EXPECT_EQ(offeredScales(), c.offered) << c.screen;
+    EXPECT_EQ(window_->scale(), c.opensAt) << c.screen;
+    EXPECT_EQ(view()->size(), QSize(640, 480) * c.opensAt) << c.screen;
+    EXPECT_EQ(window_->pos(), screenNamed(c.screen)->geometry().topLeft()) << c.screen;
+    window_.reset();
+    resetRecords();
+  }
+  // A fallback is not remembered: a larger screen next time shows 3x again.
+  qunsetenv("HARLO_VIEWSCALE");
+  EXPECT_EQ(rememberedViewScale(), 0);
+}
+
+TEST_F(GameWindowTest, MovingToAnotherScreenUpdatesTheSizesOffered) {
+  test::writePictureGame(stillGame());
+  qunsetenv("HARLO_VIEWSCALE");
+  open("large");
+  window_->scaleAction(3)->trigger();
+  ASSERT_EQ(window_->scale(), 3);
+  window_->windowHandle()->setScreen(screenNamed("square"));
+  ASSERT_TRUE(waitUntil([&] { return offeredScales() == std::vector<int>{1, 2}; }, 1000));
+  EXPECT_EQ(window_->scale(), 2) << "3x does not fit 1280 x 1024";
+  EXPECT_FALSE(window_->scaleAction(3)->isEnabled());
+  EXPECT_EQ(storedViewScale(), 3) << "the choice stays remembered";
+  window_->windowHandle()->setScreen(screenNamed("large"));
+  ASSERT_TRUE(waitUntil([&] { return offeredScales() == std::vector<int>{1, 2, 3}; }, 1000));
+  EXPECT_EQ(window_->scale(), 2);
+}
+
+TEST_F(GameWindowTest, HomePageOpensNothingOnAHeadlessPlatformAndABoxWhenThereIsNoPage) {
   test::writePictureGame(stillGame());
   PageCatcher catcher;
   for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, &catcher, "open");
   open();
+  BoxAnswerer boxes;
+  // A page that exists: nobody would see the browser, so nothing opens.
+  qputenv("HARLO_HOMEPAGE", "https://example.org/");
   window_->commandAction(512)->trigger();
-  QTest::qWait(50);
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes.texts.isEmpty());
+  // This test program lies neither in the build tree's top nor beside an
+  // installed guide, so without a setting there is no page: a box says so.
+  qunsetenv("HARLO_HOMEPAGE");
+  window_->commandAction(512)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 1; }));
+  EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("playing.md"))) << boxes.texts[0].toStdString();
+  EXPECT_TRUE(onlyCloses(boxes.flags[0]));
   for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
   EXPECT_TRUE(catcher.opened.empty());
   EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(GameWindowTest, TheFullScreenErrorAndAFailedSaveAreBoxesWithOnlyACloseButton) {
+  test::writePictureGame(stillGame());
+  std::filesystem::create_directory("sal2");
+  open();
+  BoxAnswerer boxes;
+  window_->host().showWarningBox("Error", "no mode");
+  window_->commandAction(1024 + 2)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.flags.size() == 2; }));
+  for (Qt::WindowFlags flags : boxes.flags) EXPECT_TRUE(onlyCloses(flags)) << flags.toInt();
 }
 
 TEST_F(GameWindowTest, WaitingLoopSleepsBetweenTheTimersAndBlinks) {

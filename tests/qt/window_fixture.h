@@ -6,11 +6,14 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/transitions.h"
 #include "platform/qt/picture_canvas.h"
@@ -35,7 +38,9 @@ class GameWindowTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    qunsetenv("HARLO_VIEWSCALE");
+    // Remembered as 1x: the primary offscreen screen is large, and a window with
+    // no remembered size would open at 3x there.
+    qputenv("HARLO_VIEWSCALE", "1");
     qunsetenv("HARLO_HOMEPAGE");
     for (const char* name : {"HARLO_MUSICVOLUME", "HARLO_EFFECTSVOLUME", "HARLO_MUTED", "HARLO_AUTOPAUSE",
                              "HARLO_AUTOPERCHARACTER"})
@@ -52,10 +57,12 @@ class GameWindowTest : public testing::Test {
 
   static void resetRecords() { test::resetEngineRecords(); }
 
-  // Opens the window on the game written into the folder and waits until its
+  // Opens the window on the game written into the folder, on the screen named
+  // (offscreen_screen.json; the primary one when none is), and waits until its
   // first scene stands, with no transition running.
-  void open() {
+  void open(const char* screenName = nullptr) {
     window_ = std::make_unique<GameWindow>();
+    if (screenName) window_->setScreen(screenNamed(screenName));
     window_->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     settle();
@@ -74,7 +81,24 @@ class GameWindowTest : public testing::Test {
         10000));
   }
 
+  static QScreen* screenNamed(const char* name) {
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen->name() == QLatin1String(name)) return screen;
+    ADD_FAILURE() << "no screen " << name;
+    return QGuiApplication::primaryScreen();
+  }
+
+  // Which of the 表示 sizes are offered.
+  std::vector<int> offeredScales() const {
+    std::vector<int> offered;
+    for (int scale = 1; scale <= 3; ++scale)
+      if (window_->scaleAction(scale)->isEnabled()) offered.push_back(scale);
+    return offered;
+  }
+
   PictureView* view() const { return window_->view(); }
+  // The picture the view painted last, as the engine drew it.
+  QImage painted() const { return view()->canvas().image(); }
   QPoint viewPoint(int x, int y) const { return areaFromPictureOfView(QPoint(x, y)); }
   QPoint areaFromPictureOfView(QPoint p) const { return areaFromPicture(p, view()->pictureArea()); }
 

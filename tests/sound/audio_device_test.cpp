@@ -2,7 +2,14 @@
 // waves decode and play once or looping, music comes out of the same device.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -101,6 +108,43 @@ TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilence) {
   writeFile("temp", makeMidi({{0, 480, 60}}));
   uint32_t handle = 0;
   EXPECT_EQ(midiLibrary().load(&handle, "temp"), 0);
+}
+
+// What the back-end writes to standard error while it opens.
+std::string stderrOf(const std::function<void()>& run) {
+  std::fflush(stderr);
+  char name[] = "/tmp/harlo-stderr-XXXXXX";
+  const int file = ::mkstemp(name);
+  const int saved = ::dup(2);
+  ::dup2(file, 2);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(file);
+  std::ifstream in(name);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ::unlink(name);
+  return text;
+}
+
+TEST_F(AudioDeviceTest, WithoutADeviceOneLineSaysSoundIsOffAndWhyAndAlsaSaysNothing) {
+  // ALSA on a card no machine has: every step of ALSA's search fails, as on a
+  // machine without a sound card.
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("AUDIODEV", "hw:99,0", 1);
+  const std::string said = stderrOf([] { EXPECT_FALSE(useSystemAudio()); });
+  ::unsetenv("AUDIODEV");
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  const std::string reason = soundOffReason();
+  EXPECT_EQ(reason.rfind("no sound device opened (", 0), 0u) << reason;
+  EXPECT_EQ(said, "harlo: sound is off: " + reason + "\n");
+  EXPECT_EQ(systemAudioDriver(), "dummy") << "the game runs on, silent";
+
+  // Silence asked for is no news; nor is a device that opens.
+  useRecordingAudio();
+  EXPECT_EQ(stderrOf([] { ::setenv("SDL_AUDIODRIVER", "dummy", 1); useSystemAudio(); }), "");
+  EXPECT_EQ(soundOffReason(), "");
 }
 
 // Whatever this machine has: a device, or the silent fallback.

@@ -7,9 +7,13 @@
 # 2. Alt+Enter fills the 1280 x 1024 screen: the picture at 2x between black bars
 #    above and below; Alt+Enter again gives the 640 x 480 window back.
 # 3. SIGTERM closes the window the ordinary way: exit status 0, "sag" written.
-# 4. Started with no folder where there is no game (as from the desktop menu),
+# 4. A remembered 3x does not fit 1280 x 1024: the window opens at 2x, and 3x is
+#    greyed in 表示 (its mnemonic does nothing) while 1x is offered. At 2x the
+#    text is drawn sharp: the text box's rows differ from the pixel-doubled
+#    picture, every other pixel equals it.
+# 5. Started with no folder where there is no game (as from the desktop menu),
 #    it asks for the game's folder and plays the one chosen.
-# 5. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
+# 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
 #    opens the history, Escape closes it and H hides the box, each picture
 #    equal to the headless runner's after the same inputs.
 # Exits 77 (skipped) when no X server with a window manager can be started.
@@ -18,6 +22,7 @@ harlo=$1
 game_tool=$2
 here=$(dirname "$0")
 . "$here/x_session.sh"
+. "$here/window_checks.sh"
 
 work=$(mktemp -d)
 player=""
@@ -42,24 +47,10 @@ focus() {
     timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 ||
     echo "note: no answer to focusing window $1" >&2
 }
-# end_player WHAT: SIGTERM, then the player's exit status within 20 seconds.
-end_player() {
-  kill -TERM "$player"
-  tries=0
-  while kill -0 "$player" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -le 200 ] || fail "the player did not end within 20 s of SIGTERM ($1)"
-    sleep 0.1
-  done
-  wait "$player"
-  status=$?
-  player=""
-  [ $status -eq 0 ] || fail "exit status $status after SIGTERM ($1)"
-}
 pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
 
 "$game_tool" "$work/game" --no-music --no-characters || fail "cannot write the game"
-printf 'wait 1000\nkey space\nwait 1000\nclick 320 400\nwait 1000\nsnapshot steps\n' >"$work/replay"
+printf 'wait 1000\nsnapshot start\nkey space\nwait 1000\nclick 320 400\nwait 1000\nsnapshot steps\n' >"$work/replay"
 "$harlo" --headless --replay "$work/replay" --out "$work/out" "$work/game" || fail "headless run"
 rm -f "$work/game/sag"
 
@@ -111,6 +102,32 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END {
 end_player "the fixture game"
 [ -f "$work/game/sag" ] || fail "sag was not written on the way out"
 
+window_width() { xwininfo -id "$1" | awk '/Width:/ { print $2 }'; }
+XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=3 "$harlo" "$work/game" >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared at 3x"
+focus "$wid"
+sleep 1
+[ "$(window_width "$wid")" = 1280 ] || fail "a remembered 3x on 1280 x 1024 opened $(window_width "$wid") pixels wide"
+height=$(xwininfo -id "$wid" | awk '/Height:/ { print $2 }')
+timeout 20 import -window "$wid" "$work/window2.png" || fail "no screenshot at 2x"
+convert "$work/window2.png" -crop "1280x960+0+$((height - 960))" +repage "$work/picture2.png"
+problem=$(check_sharp_text "$work/picture2.png" "$work/out/start.png" 2 173,325,440,132 "$work") ||
+  fail "sharp text: $problem"
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+xdotool key 3
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+[ "$(window_width "$wid")" = 1280 ] || fail "the greyed 3x was taken"
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+xdotool key 1
+sleep 1
+[ "$(window_width "$wid")" = 640 ] || fail "1x from the 表示 menu gave $(window_width "$wid") pixels"
+end_player "the game at 2x"
+
 mkdir "$work/empty"
 (cd "$work/empty" && XDG_CONFIG_HOME="$work/config" exec "$harlo" >"$work/harlo.log" 2>&1) &
 player=$!
@@ -153,5 +170,5 @@ sleep 0.5
 same_as hidden
 end_player "the choice game"
 
-echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; a game folder chosen;" \
-  "skip, history and the hidden box as the runner shows them"
+echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
+  "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them"
