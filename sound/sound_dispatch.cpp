@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "archive/member_stream.h"
+#include "platform/audio/midi_check.h"
 #include "platform/core/trace.h"
 #include "script/scene_state.h"
 #include "sound/midi_player.h"
@@ -14,7 +16,12 @@ MemberStream* attachedStream = nullptr;
 
 }  // namespace
 
-void attachSoundStream(MemberStream* stream) { attachedStream = stream; }
+void attachSoundStream(MemberStream* stream) {
+  attachedStream = stream;
+  // A game with sounds may soon ask for music: the MIDI checker gets going
+  // meanwhile, so the first piece does not wait for its start.
+  if (stream != nullptr && memberCount(stream) > 0) startMidiChecker();
+}
 MemberStream* soundStreamAttached() { return attachedStream; }
 
 void dispatchSound() {

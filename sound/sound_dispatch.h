@@ -9,7 +9,8 @@ namespace harlo {
 struct MemberStream;
 
 // The stream of "wa" that waves and music are read from (nullptr: none). The game
-// driver attaches it at start and detaches it at shutdown.
+// driver attaches it at start and detaches it at shutdown; a stream with members
+// starts the MIDI checker in the background.
 void attachSoundStream(MemberStream* stream);
 MemberStream* soundStreamAttached();
 

@@ -1,7 +1,11 @@
 // Starting a piece, warm: the member inflated to "temp", the file checked and
 // loaded, a player started and the synthesizer rendered until its first sound,
-// beside the file part alone (member to "temp"). And the one-time SoundFont load
-// beside reading the SoundFont's bytes.
+// beside the file part alone (member to "temp"). The MIDI check of a piece: both
+// gates on a piece not seen before (each round the piece differs in one byte),
+// optionally right after the checker ended so that a new one starts, and on the
+// piece checked last, beside the synthesizer's trial run in this process, the
+// work each check hands on. And the one-time SoundFont load beside reading the
+// SoundFont's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +14,8 @@
 #include "archive/member_stream.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/midi_check.h"
+#include "platform/audio/midi_trial.h"
 #include "platform/audio/music_synth.h"
 #include "platform/audio/scratch_file.h"
 #include "platform/core/files.h"
@@ -80,6 +86,44 @@ void memberToTemp(benchmark::State& state) {
   }
 }
 BENCHMARK(memberToTemp)->Unit(benchmark::kMillisecond);
+
+// The velocity of the first note-on: changed, a new piece of the same size.
+size_t firstVelocity(const test::Bytes& bytes) {
+  for (size_t i = 22; i + 2 < bytes.size(); ++i)
+    if ((bytes[i] & 0xF0) == 0x90) return i + 2;
+  return 0;
+}
+
+// Argument 1: the checker ended before each round, so the check waits for a new
+// one to start.
+void checkNewPiece(benchmark::State& state) {
+  test::Bytes bytes = bigPiece();
+  const size_t velocity = firstVelocity(bytes);
+  uint8_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bytes[velocity] = static_cast<uint8_t>(1 + round++ % 127);
+    if (state.range(0) == 1 && midiCheckerProcessId() > 0) test::killAndAwaitEnd(midiCheckerProcessId());
+    state.ResumeTiming();
+    if (!midiAccepted(bytes.data(), bytes.size())) state.SkipWithError("refused");
+  }
+}
+BENCHMARK(checkNewPiece)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void checkSamePiece(benchmark::State& state) {
+  const test::Bytes bytes = bigPiece();
+  for (auto _ : state)
+    if (!midiAccepted(bytes.data(), bytes.size())) state.SkipWithError("refused");
+}
+BENCHMARK(checkSamePiece)->Unit(benchmark::kMicrosecond);
+
+// Reference: the synthesizer's trial in this process.
+void trialInProcess(benchmark::State& state) {
+  const test::Bytes bytes = bigPiece();
+  for (auto _ : state)
+    if (!midiPlayable(bytes.data(), bytes.size())) state.SkipWithError("refused");
+}
+BENCHMARK(trialInProcess)->Unit(benchmark::kMicrosecond);
 
 void soundFontLoad(benchmark::State& state) {
   const std::string soundFont = test::pinnedSoundFont();

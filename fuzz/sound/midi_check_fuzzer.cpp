@@ -12,7 +12,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/midi_check.h"
+#include "platform/audio/midi_trial.h"
 #include "platform/audio/music_synth.h"
 #include "platform/audio/scratch_file.h"
 #include "platform/core/midi_file.h"

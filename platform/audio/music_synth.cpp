@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/midi_check.h"
+#include "platform/audio/midi_trial.h"
 #include "platform/audio/volume.h"
 #include "platform/core/settings.h"
 

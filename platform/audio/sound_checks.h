@@ -10,10 +10,11 @@
 // games are made of WAVE sounds, and another format that SDL_mixer happens to
 // decode would not play elsewhere.
 //
-// The program links neither SDL nor FluidSynth: there the answers come from
-// the sound module (harlo-sound.so), opened at the first question
-// (sound_checks_loader.cpp); tests and tools link them directly
-// (wave_check.cpp with midi_check.cpp).
+// The program does not link SDL: there the wave answers come from the sound
+// module (harlo-sound.so), opened at the first question
+// (sound_checks_loader.cpp); tests and tools link it directly (wave_check.cpp).
+// MIDI answers come from the MIDI check everywhere (its trial runs in the
+// checker program).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +22,8 @@
 namespace harlo {
 
 // true when the questions below can be answered; otherwise false with the
-// reason (the sound module does not open) in `why`.
+// reason (the sound module does not open, the MIDI checker does not start) in
+// `why`.
 bool soundChecksAvailable(std::string& why);
 // true when the image plays; otherwise false with SDL's reason in `why`.
 bool waveAcceptable(const uint8_t* image, size_t size, std::string& why);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/audio/midi_check.h"
+
 namespace harlo {
 namespace {
 
@@ -15,7 +17,7 @@ constexpr int deviceChannels = 2;
 
 }  // namespace
 
-bool soundChecksAvailable(std::string&) { return true; }
+bool soundChecksAvailable(std::string& why) { return midiChecksAvailable(why); }
 
 bool waveAcceptable(const uint8_t* image, size_t size, std::string& why) {
   if (image == nullptr || size < 12 || size > INT_MAX) {

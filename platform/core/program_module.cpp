@@ -20,24 +20,29 @@ std::string programFolder() {
   return slash == std::string::npos ? std::string() : program.substr(0, slash);
 }
 
-void* openProgramModule(const std::string& fileName, std::string& error) {
+std::string findProgramFile(const std::string& fileName, std::string& error) {
   const std::string folder = programFolder();
   if (folder.empty()) {
     error = "cannot find the program's own folder";
-    return nullptr;
+    return {};
   }
   error.clear();
   for (const std::string& candidate : {folder + "/" + fileName,
                                        folder + "/" HARLO_MODULES_FROM_PROGRAM "/" + fileName}) {
-    if (access(candidate.c_str(), F_OK) != 0) continue;
-    // Every symbol now: a module that does not fit the program fails here, not
-    // at its first call.
-    if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-    const char* reason = dlerror();
-    error = reason ? reason : candidate + " does not open";
-    return nullptr;
+    if (access(candidate.c_str(), F_OK) == 0) return candidate;
   }
   error = fileName + " is neither in " + folder + " nor in " + folder + "/" HARLO_MODULES_FROM_PROGRAM;
+  return {};
+}
+
+void* openProgramModule(const std::string& fileName, std::string& error) {
+  const std::string path = findProgramFile(fileName, error);
+  if (path.empty()) return nullptr;
+  // Every symbol now: a module that does not fit the program fails here, not
+  // at its first call.
+  if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+  const char* reason = dlerror();
+  error = reason ? reason : path + " does not open";
   return nullptr;
 }
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what the desktop reads:
-#   desktop_files_test.sh BUILD_DIR PLAYER_DIR   (the player's folder under the prefix)
-# 1. The program, its modules, the desktop entry, the metainfo, the icons and the
-#    guide are where the entry and the metainfo say.
+#   desktop_files_test.sh BUILD_DIR PLAYER_DIR MODULE_DIR   (the player's and the
+#   modules' folders under the prefix; a Debian build's LIBDIR holds the
+#   architecture, lib/x86_64-linux-gnu)
+# 1. The program, its window module, the desktop entry, the metainfo, the icons
+#    and the guide are where the entry and the metainfo say.
 # 2. The metainfo passes appstreamcli's validation (no network), and names the
 #    desktop entry and the program that are installed.
 # 3. The desktop entry has its Japanese name and comment.
@@ -10,6 +12,7 @@
 set -u
 build=$1
 player_dir=$2
+module_dir=$3
 command -v appstreamcli >/dev/null 2>&1 || { echo "skipped: appstreamcli is not installed" >&2; exit 77; }
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -24,7 +27,7 @@ for file in "$player_dir/harlo" share/doc/harlo/playing.md share/icons/hicolor/2
 done
 [ -f "$metainfo" ] || fail "the metainfo is not installed"
 [ -f "$entry" ] || fail "the desktop entry is not installed"
-ls "$prefix"/lib*/harlo/harlo-window.so >/dev/null 2>&1 || fail "the window module is not installed"
+[ -f "$prefix/$module_dir/harlo-window.so" ] || fail "the window module is not installed in $module_dir"
 
 appstreamcli validate --no-net "$metainfo" >"$prefix/validate.log" 2>&1 ||
   { cat "$prefix/validate.log" >&2; fail "appstreamcli validate"; }

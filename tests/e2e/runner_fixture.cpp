@@ -69,8 +69,9 @@ int RunnerTest::play(const std::string& replay) {
   return runHeadless(dir.path() + "/replay", dir.path() + "/out", error);
 }
 
-int RunnerTest::runProgram(const std::string& arguments) {
-  const std::string command = quoted(HARLO_PROGRAM) + " " + arguments + " > /dev/null 2> stderr.txt";
+int RunnerTest::runProgram(const std::string& arguments, const std::string& program) {
+  const std::string command =
+      quoted(program.empty() ? HARLO_PROGRAM : program) + " " + arguments + " > /dev/null 2> stderr.txt";
   const int status = std::system(command.c_str());
   const Bytes message = readFileBytes("stderr.txt");
   error.assign(message.begin(), message.end());

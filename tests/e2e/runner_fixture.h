@@ -50,8 +50,9 @@ class RunnerTest : public ::testing::Test {
   // Writes the replay and plays it through the runner in this process; the exit
   // status, with the runner's message in `error`.
   int play(const std::string& replay);
-  // The same through the program itself, with the given arguments; stderr in `error`.
-  int runProgram(const std::string& arguments);
+  // The same through the program itself (or the copy of it at `program`), with
+  // the given arguments; stderr in `error`.
+  int runProgram(const std::string& arguments, const std::string& program = "");
 
   nlohmann::json state(const std::string& name);
   SurfacePtr snapshot(const std::string& name);

@@ -29,18 +29,22 @@ for program in harlo harlo-archive harlo-script; do
 done
 [ "$status" -eq 0 ] || exit "$status"
 
-# The installed check finds the sound module it asks about waves, as installed.
+# The installed check finds the sound module it asks about waves and the MIDI
+# checker it hands a piece's trial to, as installed: the damaged wave is
+# reported, the good piece is not.
 game="$prefix/game"
 mkdir -p "$game"
 printf 'RIFF\004\000\000\000WAVEjunkjunk' > "$game/w"
-printf '#wave w\n' > "$game/text"
-(cd "$game" && "$prefix/$bin_dir/harlo-archive" create wa w)
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\014\0\220\074\100\140\200\074\100\0\377\057\0' > "$game/m"
+printf '#wave w\n#midi m\n' > "$game/text"
+(cd "$game" && "$prefix/$bin_dir/harlo-archive" create wa w m)
 set +e
 report=$("$prefix/$player_dir/harlo" --check "$game")
 checked=$?
 set -e
-if [ "$checked" -ne 1 ] || ! grep -q 'wave "w" in wa does not play: Missing fmt chunk' <<<"$report"; then
-  echo "the installed harlo --check (status $checked) did not look into the wave:"; echo "$report"; exit 1
+if [ "$checked" -ne 1 ] || ! grep -q 'wave "w" in wa does not play: Missing fmt chunk' <<<"$report" ||
+  grep -q 'sounds-unchecked\|"m" in wa' <<<"$report"; then
+  echo "the installed harlo --check (status $checked) did not look into the wave and the piece:"; echo "$report"; exit 1
 fi
 
 if ! command -v man >/dev/null 2>&1; then

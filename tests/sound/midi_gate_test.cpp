@@ -1,7 +1,8 @@
 // The gates every MIDI file passes before a player gets it: the structure reader,
-// then the synthesizer's trial in a child process with a deadline.
+// then the synthesizer's trial in the checker program with a deadline; and the
+// verdicts remembered for pieces asked for again.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/midi_check.h"
+#include "platform/audio/midi_trial.h"
 #include "platform/audio/music_synth.h"
 #include "platform/core/midi_file.h"
 #include "tests/sound/sound_fixtures.h"
@@ -48,7 +50,15 @@ uint32_t startLooping(const char* fileName) {
   return handle;
 }
 
-bool noChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+// A running checker, ready; its process id.
+int readyChecker() {
+  std::string why;
+  EXPECT_TRUE(midiChecksAvailable(why)) << why;
+  return midiCheckerProcessId();
+}
+
+// The process has ended and been reaped (a zombie would still take signals).
+bool reaped(int pid) { return ::kill(pid, 0) == -1 && errno == ESRCH; }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -60,31 +70,62 @@ class MidiGate : public ::testing::Test {
   test::TempGameDir dir_;
 };
 
+// A trial would find the checker ended and start another: the checker is ended
+// beforehand, and stays the one that ended.
 TEST_F(MidiGate, TheHangingFileIsRefusedBeforeTheSynthesizerSeesIt) {
   const Bytes bytes = hangingFile();
   ASSERT_EQ(bytes.size(), 151u);
   EXPECT_EQ(readMidiFile(bytes.data(), bytes.size()).fault, MidiFault::notATrack);
-  const auto start = std::chrono::steady_clock::now();
+  const int checker = readyChecker();
+  test::killAndAwaitEnd(checker);
   EXPECT_FALSE(midiAccepted(bytes.data(), bytes.size()));
-  EXPECT_LT(secondsSince(start), 0.1);  // no trial was even started
-  EXPECT_TRUE(noChildLeft());
+  EXPECT_EQ(midiCheckerProcessId(), checker);  // no trial
 }
 
 // Given to the trial directly, the hanging file keeps the synthesizer busy in
-// the child: the child is killed at the deadline and the file counts as
-// unplayable.
+// the checker: the checker is killed at the deadline and reaped, and the file
+// counts as unplayable. The next trial starts a new checker, a program of its
+// own rather than a copy of this process.
 TEST_F(MidiGate, ATrialThatDoesNotAnswerInTimeIsStopped) {
   const Bytes bytes = hangingFile();
+  const int checker = readyChecker();
+  ASSERT_GT(checker, 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(midiPlayableWithin(bytes.data(), bytes.size(), 300));
   const double took = secondsSince(start);
   EXPECT_GE(took, 0.29);
   EXPECT_LT(took, 5.0);  // generous: the kill and the reaping take a moment
-  EXPECT_TRUE(noChildLeft());
-  // A good file answers well before its deadline.
+  EXPECT_TRUE(reaped(checker));
+  EXPECT_EQ(midiCheckerProcessId(), -1);
+
   const Bytes good = test::makeMidi({{0, 100, 60}});
   EXPECT_TRUE(midiPlayableWithin(good.data(), good.size(), kMidiTrialDeadlineMs));
-  EXPECT_TRUE(noChildLeft());
+  const int next = midiCheckerProcessId();
+  ASSERT_GT(next, 0);
+  EXPECT_NE(next, checker);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(next) + "/exe").filename(), "harlo-midi-check");
+}
+
+// A piece asked for again gets its verdict without a trial: with the checker
+// ended meanwhile, the same bytes are accepted and the ended checker is not even
+// noticed. A piece one byte apart is tried: the ended checker is reaped and a
+// new one tries it.
+TEST_F(MidiGate, APieceAskedForAgainIsNotTriedAgain) {
+  Bytes piece = test::makeMidi({{0, 77, 99}, {40, 77, 98}});
+  EXPECT_TRUE(midiAccepted(piece.data(), piece.size()));
+  const int checker = midiCheckerProcessId();
+  ASSERT_GT(checker, 0);
+  test::killAndAwaitEnd(checker);
+  EXPECT_TRUE(midiAccepted(piece.data(), piece.size()));
+  EXPECT_EQ(midiCheckerProcessId(), checker);
+
+  const auto velocity = std::find(piece.begin() + 22, piece.end(), 0x90) + 2;
+  ASSERT_LT(velocity, piece.end());
+  *velocity ^= 1;
+  EXPECT_TRUE(midiAccepted(piece.data(), piece.size()));
+  EXPECT_TRUE(reaped(checker));
+  EXPECT_GT(midiCheckerProcessId(), 0);
+  EXPECT_NE(midiCheckerProcessId(), checker);
 }
 
 // The corpus decides what the gates may refuse: every file that the
@@ -124,7 +165,6 @@ TEST_F(MidiGate, EveryCorpusPieceThatPlayedStillPlays) {
   EXPECT_GE(played, 45);
   EXPECT_GE(sounded, 40);
   EXPECT_GE(refused, 20);
-  EXPECT_TRUE(noChildLeft());
 }
 
 // A piece can pass every gate and still pack a flood of events into one tick,

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "platform/audio/audio_system.h"
-#include "platform/audio/midi_check.h"
+#include "platform/audio/midi_trial.h"
 #include "platform/audio/music_synth.h"
 #include "platform/audio/volume.h"
 #include "tests/sound/sound_engine_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/midi_check.h"
+#include "platform/audio/midi_trial.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tests/support/game_fixture.h"
 
@@ -187,34 +187,34 @@ TEST_F(MusicSynthTest, FilesThatDoNotPlayAreRefused) {
 }
 
 // Under the sanitizers this finds a player deleted while the synthesizer runs it.
+// Every round a piece not checked before, so each load runs the MIDI check's
+// trial while the audio thread renders (and allocates, and holds its locks).
 TEST_F(MusicSynthTest, PlayersChangeSafelyWhileTheAudioThreadRenders) {
   open(false);
-  test::writeFile("piece.mid", test::makeMidi({{0, 20, 60}, {10, 20, 64}}, 30));
-  std::atomic<bool> running{true};
-  std::thread audio([&] {
+  // Stopped and joined however the test leaves.
+  std::jthread audio([](std::stop_token stop) {
     std::vector<int16_t> block(2 * 256);
-    while (running) {
+    while (!stop.stop_requested()) {
       renderMusic(block.data(), 256);
       // A device asks for the next block only after playing this one.
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
   for (int i = 0; i < 200; ++i) {
+    test::writeFile("piece.mid", test::makeMidi({{0, 20, 40 + i % 40}, {10, 20, 64}}, 30));
     uint32_t handle = 0;
     midiLibrary().configure(10, -1);
-    ASSERT_EQ(midiLibrary().load(&handle, "piece.mid"), 0);
+    ASSERT_EQ(midiLibrary().load(&handle, "piece.mid"), 0) << i;
     midiLibrary().prepare(handle);
     midiLibrary().start(handle, 1);
     int32_t device = 0;
-    ASSERT_EQ(sequencer().open("piece.mid", &device), 0);
+    ASSERT_EQ(sequencer().open("piece.mid", &device), 0) << i;
     sequencer().play(device, static_cast<uint32_t>(i));
     std::this_thread::yield();
     midiLibrary().halt();
     midiLibrary().release(handle);
     sequencer().close(device);
   }
-  running = false;
-  audio.join();
 }
 
 TEST(PieceEnd, GoesToTheHookOrElseToTheQueue) {

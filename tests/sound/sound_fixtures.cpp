@@ -1,5 +1,8 @@
 #include "tests/sound/sound_fixtures.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -259,6 +262,13 @@ std::string pinnedSoundFont() {
   const std::string path = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   std::error_code ignored;
   return std::filesystem::is_regular_file(path, ignored) ? path : "";
+}
+
+void killAndAwaitEnd(int pid) {
+  ::kill(pid, SIGKILL);
+  // WNOWAIT leaves it a zombie for its parent code to reap.
+  siginfo_t info{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
 }
 
 }  // namespace harlo::test

@@ -43,4 +43,9 @@ std::vector<int> windowPeaks(const std::vector<int16_t>& stereo, int windowFrame
 // not installed.
 std::string pinnedSoundFont();
 
+// Kills the process `pid` (a child of this process) and waits until it has
+// ended, without reaping it: its parent code finds it ended as it would find a
+// checker that died by itself.
+void killAndAwaitEnd(int pid);
+
 }  // namespace harlo::test
