@@ -21,11 +21,11 @@ void blendPortable(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
   for (size_t i = 0; i < bytes; ++i) d[i] = static_cast<uint8_t>(((d[i] * k + s[i]) * multiplier) >> 16);
 }
 
-bool isKey(const uint8_t* pixel, const uint8_t key[3]) {
+[[gnu::always_inline]] inline bool isKey(const uint8_t* pixel, const uint8_t key[3]) {
   return pixel[0] == key[0] && pixel[1] == key[1] && pixel[2] == key[2];
 }
 
-void keyedPortable(uint8_t* d, const uint8_t* s, size_t pixels, const uint8_t key[3]) {
+[[gnu::always_inline]] inline void keyedPortable(uint8_t* d, const uint8_t* s, size_t pixels, const uint8_t key[3]) {
   for (size_t j = 0; j < pixels; ++j, s += 3, d += 3)
     if (!isKey(s, key)) std::memcpy(d, s, 3);
 }
@@ -38,13 +38,22 @@ void keyedRowsPortable(const KeyedRows& rows) {
 
 #ifdef HARLO_X86_ROWS
 
+// Each wider set finishes a row's tail with the narrower set's steps inlined,
+// so in its own encoding, and clears the upper halves of the vector registers
+// before it returns (_mm256_zeroupper). Legacy SSE code that runs while they
+// are dirty pays a state switch, or a false dependency, on every row on many
+// processors.
+#define HARLO_ROW_STEP __attribute__((always_inline)) inline
+
 // Vector blend: bytes widened to 16 bits, d x k + s, then the high half of the
 // product with the multiplier (which fits 16 bits for k >= 1).
-void blendSse2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+// `divisor` is divisionMultiplier(k), worked out by the caller before it
+// touches a wide register (unoptimized, it is a call).
+HARLO_ROW_STEP size_t blendSteps16(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k, uint32_t divisor) {
   size_t i = 0;
   const __m128i zero = _mm_setzero_si128();
   const __m128i factor = _mm_set1_epi16(static_cast<short>(k));
-  const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divisionMultiplier(k)));
+  const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divisor));
   for (; i + 16 <= bytes; i += 16) {
     const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -54,28 +63,60 @@ void blendSse2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
     high = _mm_mulhi_epu16(high, multiplier);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(low, high));
   }
+  return i;
+}
+
+void blendSse2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+  const size_t i = blendSteps16(d, s, bytes, k, divisionMultiplier(k));
   blendPortable(d + i, s + i, bytes - i, k);
 }
 
+// With pairs of bytes (destination, source) and the factors (k, 1), one
+// multiply-add gives d x k + s in 16 bits (at most 5 x 255, no saturation).
+// Unpacking and packing both work within 128-bit lanes, so the bytes come back
+// in their places.
 __attribute__((target("avx2"))) void blendAvx2(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+  const uint32_t divisor = divisionMultiplier(k);
+  const __m256i factors = _mm256_set1_epi16(static_cast<short>(k | 1u << 8));
+  const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(divisor));
   size_t i = 0;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i factor = _mm256_set1_epi16(static_cast<short>(k));
-  const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(divisionMultiplier(k)));
-  // Unpacking and packing both work within 128-bit lanes, so the bytes come back
-  // in their places.
   for (; i + 32 <= bytes; i += 32) {
     const __m256i to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    __m256i low =
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(to, zero), factor), _mm256_unpacklo_epi8(from, zero));
-    __m256i high =
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(to, zero), factor), _mm256_unpackhi_epi8(from, zero));
-    low = _mm256_mulhi_epu16(low, multiplier);
-    high = _mm256_mulhi_epu16(high, multiplier);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(low, high));
+    const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(to, from), factors);
+    const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(to, from), factors);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        _mm256_packus_epi16(_mm256_mulhi_epu16(low, multiplier), _mm256_mulhi_epu16(high, multiplier)));
   }
-  blendSse2(d + i, s + i, bytes - i, k);
+  i += blendSteps16(d + i, s + i, bytes - i, k, divisor);
+  _mm256_zeroupper();
+  blendPortable(d + i, s + i, bytes - i, k);
+}
+
+// The same 64 bytes at a time; the row's last bytes go through byte masks, so
+// no narrower loop is needed (masked loads and stores are slower than plain
+// ones, so only the last step uses them).
+__attribute__((target("avx2,avx512bw"))) HARLO_ROW_STEP __m512i blend64(__m512i to, __m512i from, __m512i factors,
+                                                                       __m512i multiplier) {
+  const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(to, from), factors);
+  const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(to, from), factors);
+  return _mm512_packus_epi16(_mm512_mulhi_epu16(low, multiplier), _mm512_mulhi_epu16(high, multiplier));
+}
+
+__attribute__((target("avx2,avx512bw"))) void blendAvx512(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
+  const uint32_t divisor = divisionMultiplier(k);
+  const __m512i factors = _mm512_set1_epi16(static_cast<short>(k | 1u << 8));
+  const __m512i multiplier = _mm512_set1_epi16(static_cast<short>(divisor));
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64)
+    _mm512_storeu_si512(d + i, blend64(_mm512_loadu_si512(d + i), _mm512_loadu_si512(s + i), factors, multiplier));
+  if (i < bytes) {
+    const __mmask64 valid = (uint64_t{1} << (bytes - i)) - 1;
+    _mm512_mask_storeu_epi8(d + i, valid,
+                            blend64(_mm512_maskz_loadu_epi8(valid, d + i), _mm512_maskz_loadu_epi8(valid, s + i), factors,
+                                    multiplier));
+  }
+  _mm256_zeroupper();
 }
 
 // Keyed copy, five pixels (15 bytes) in each 16-byte lane, so that no pixel
@@ -91,7 +132,7 @@ struct KeyLane {
   __m128i last;    // 0xFF at byte 15
 };
 
-KeyLane keyLane(const uint8_t key[3]) {
+HARLO_ROW_STEP KeyLane keyLane(const uint8_t key[3]) {
   alignas(16) uint8_t pattern[16], starts[16] = {}, last[16] = {};
   for (int b = 0, j = 0; b < 16; ++b, j = j == 2 ? 0 : j + 1) pattern[b] = key[j];
   for (int b = 0; b < 15; b += 3) starts[b] = 0xFF;
@@ -101,10 +142,10 @@ KeyLane keyLane(const uint8_t key[3]) {
           _mm_load_si128(reinterpret_cast<const __m128i*>(last))};
 }
 
-__m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+HARLO_ROW_STEP __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-void keyedSse2(uint8_t* d, const uint8_t* s, size_t pixels, const uint8_t key[3], const KeyLane& lane) {
-  const size_t bytes = pixels * 3;
+// The 15-byte steps over a row of `bytes`; returns the bytes done.
+HARLO_ROW_STEP size_t keyedSteps15(uint8_t* d, const uint8_t* s, size_t bytes, const KeyLane& lane) {
   size_t i = 0;
   __m128i to = bytes >= 16 ? load16(d) : _mm_setzero_si128();
   for (; i + 16 <= bytes; i += 15) {
@@ -118,76 +159,97 @@ void keyedSse2(uint8_t* d, const uint8_t* s, size_t pixels, const uint8_t key[3]
     if (i + 31 <= bytes) to = load16(d + i + 15);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
   }
-  keyedPortable(d + i, s + i, (bytes - i) / 3, key);
+  return i;
 }
 
 void keyedRowsSse2(const KeyedRows& rows) {
   const KeyLane lane = keyLane(rows.key);
-  for (size_t i = 0; i < rows.rows; ++i)
-    keyedSse2(rows.destination + rows.destinationStep * static_cast<ptrdiff_t>(i),
-              rows.source + rows.sourceStep * static_cast<ptrdiff_t>(i), rows.pixels, rows.key, lane);
-}
-
-// The same with two lanes: bytes i to i + 15 and i + 15 to i + 30, stored in
-// that order so that the second lane has the last word on byte i + 15. Each
-// byte gathers the equality of its pixel's three bytes with shuffles.
-__attribute__((target("avx2"))) __m256i load2x16(const uint8_t* p) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(p)), load16(p + 15), 1);
-}
-
-struct KeyLanes {
-  __m256i key;
-  __m256i byte[3];  // for each byte, the index of its pixel's first, second and third byte
-  __m256i last;     // 0xFF at byte 15 of each lane
-};
-
-__attribute__((target("avx2"))) void makeKeyLanes(const uint8_t key[3], KeyLanes& lanes) {
-  alignas(32) uint8_t pattern[32], index[3][32], last[32] = {};
-  for (int b = 0; b < 32; ++b) {
-    const int inLane = b % 16, first = inLane / 3 * 3;
-    pattern[b] = key[inLane % 3];
-    // Byte 15 has no pixel of its own in the lane: index 0x80 gives 0.
-    for (int k = 0; k < 3; ++k) index[k][b] = static_cast<uint8_t>(inLane == 15 ? 0x80 : first + k);
+  const size_t bytes = rows.pixels * 3;
+  for (size_t r = 0; r < rows.rows; ++r) {
+    uint8_t* d = rows.destination + rows.destinationStep * static_cast<ptrdiff_t>(r);
+    const uint8_t* s = rows.source + rows.sourceStep * static_cast<ptrdiff_t>(r);
+    const size_t i = keyedSteps15(d, s, bytes, lane);
+    keyedPortable(d + i, s + i, (bytes - i) / 3, rows.key);
   }
-  last[15] = last[31] = 0xFF;
-  lanes.key = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern));
-  for (int k = 0; k < 3; ++k) lanes.byte[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(index[k]));
-  lanes.last = _mm256_load_si256(reinterpret_cast<const __m256i*>(last));
 }
 
-__attribute__((target("avx2"))) void keyedAvx2(uint8_t* d, const uint8_t* s, size_t pixels, const uint8_t key[3],
-                                               const KeyLanes& lanes, const KeyLane& lane) {
-  const size_t bytes = pixels * 3;
-  size_t i = 0;
-  __m256i to = bytes >= 31 ? load2x16(d) : _mm256_setzero_si256();
-  for (; i + 31 <= bytes; i += 30) {
-    const __m256i from = load2x16(s + i);
-    const __m256i equal = _mm256_cmpeq_epi8(from, lanes.key);
-    const __m256i all = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(equal, lanes.byte[0]), _mm256_shuffle_epi8(equal, lanes.byte[1])),
-        _mm256_shuffle_epi8(equal, lanes.byte[2]));
-    const __m256i out = _mm256_blendv_epi8(from, to, _mm256_or_si256(all, lanes.last));
-    if (i + 61 <= bytes) to = load2x16(d + i + 30);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(out));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 15), _mm256_extracti128_si256(out, 1));
+// 32 pixels (96 bytes) in three vectors at a time. The byte equalities become
+// a 96-bit mask, reduced to one bit per key pixel and spread back over its
+// three bytes with integer shifts, and each vector's 32 bits return to byte
+// masks for the blend. A block of key pixels only, or with no byte of the key
+// in place (so no key pixel), is decided from the three masks alone: pictures
+// are mostly such runs, and they are skipped or stored whole.
+__attribute__((target("avx2"))) HARLO_ROW_STEP __m256i load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) HARLO_ROW_STEP uint32_t equalBits(__m256i bytes, __m256i key) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, key)));
+}
+
+// Stores `from` at `to` except where `skip` has a bit (bit j for byte j).
+__attribute__((target("avx2"))) HARLO_ROW_STEP void storeUnskipped(uint8_t* to, __m256i from, uint32_t skip) {
+  if (skip == ~0u) return;
+  __m256i* at = reinterpret_cast<__m256i*>(to);
+  if (skip == 0) {
+    _mm256_storeu_si256(at, from);
+    return;
   }
-  keyedSse2(d + i, s + i, (bytes - i) / 3, key, lane);
+  // Byte j takes bit j: the word's byte j / 8 in every byte of that group,
+  // then the group's own bit.
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                          3, 3, 3, 3, 3, 3, 3);
+  const __m256i select = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201ull));
+  const __m256i word = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(skip)), spread);
+  const __m256i keep = _mm256_cmpeq_epi8(_mm256_and_si256(word, select), select);
+  _mm256_storeu_si256(at, _mm256_blendv_epi8(from, _mm256_loadu_si256(at), keep));
 }
 
 __attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& rows) {
+  alignas(32) uint8_t pattern[96];
+  for (int b = 0; b < 96; ++b) pattern[b] = rows.key[b % 3];
+  const __m256i key0 = load32(pattern), key1 = load32(pattern + 32), key2 = load32(pattern + 64);
+  constexpr uint64_t startsLow = 0x9249249249249249ull;  // pixel starts in bits 0 to 63: 0, 3, ..., 63
+  constexpr uint64_t startsHigh = 0x24924924ull;         // and in bits 64 to 95: 66, ..., 93, less 64
   const KeyLane lane = keyLane(rows.key);
-  KeyLanes lanes;
-  makeKeyLanes(rows.key, lanes);
-  for (size_t i = 0; i < rows.rows; ++i)
-    keyedAvx2(rows.destination + rows.destinationStep * static_cast<ptrdiff_t>(i),
-              rows.source + rows.sourceStep * static_cast<ptrdiff_t>(i), rows.pixels, rows.key, lanes, lane);
+  const size_t bytes = rows.pixels * 3;
+  for (size_t r = 0; r < rows.rows; ++r) {
+    uint8_t* d = rows.destination + rows.destinationStep * static_cast<ptrdiff_t>(r);
+    const uint8_t* s = rows.source + rows.sourceStep * static_cast<ptrdiff_t>(r);
+    size_t i = 0;
+    for (; i + 96 <= bytes; i += 96) {
+      const __m256i from0 = load32(s + i), from1 = load32(s + i + 32), from2 = load32(s + i + 64);
+      const uint32_t m0 = equalBits(from0, key0), m1 = equalBits(from1, key1), m2 = equalBits(from2, key2);
+      if ((m0 & m1 & m2) == ~0u) continue;
+      if ((m0 | m1 | m2) == 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), from0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), from1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), from2);
+        continue;
+      }
+      const uint64_t low = m0 | uint64_t{m1} << 32, high = m2;
+      const uint64_t keyLow = low & (low >> 1 | high << 63) & (low >> 2 | high << 62) & startsLow;
+      const uint64_t keyHigh = high & (high >> 1) & (high >> 2) & startsHigh;
+      // The pixel that starts at bit 63 reaches into bits 64 and 65.
+      const uint64_t skipLow = keyLow | keyLow << 1 | keyLow << 2;
+      const uint64_t skipHigh = keyHigh | keyHigh << 1 | keyHigh << 2 | keyLow >> 63 | keyLow >> 62;
+      storeUnskipped(d + i, from0, static_cast<uint32_t>(skipLow));
+      storeUnskipped(d + i + 32, from1, static_cast<uint32_t>(skipLow >> 32));
+      storeUnskipped(d + i + 64, from2, static_cast<uint32_t>(skipHigh));
+    }
+    i += keyedSteps15(d + i, s + i, bytes - i, lane);
+    keyedPortable(d + i, s + i, (bytes - i) / 3, rows.key);
+  }
+  _mm256_zeroupper();
 }
 
 // With byte masks the keyed copy needs no blend: 21 pixels (63 bytes) at a time
 // are compared into a 64-bit mask, reduced to one bit per key pixel with
 // integer shifts, and the other pixels stored through the mask. Masked-off
 // bytes are neither read nor written, so the row's end needs no other loop.
-__attribute__((target("avx512bw"))) void keyedRowsAvx512(const KeyedRows& rows) {
+// Runs of key pixels, or of bytes none of which matches the key in place, skip
+// the reduction as in the AVX2 loop.
+__attribute__((target("avx2,avx512bw"))) void keyedRowsAvx512(const KeyedRows& rows) {
   alignas(64) uint8_t pattern[64];
   for (int b = 0, j = 0; b < 64; ++b, j = j == 2 ? 0 : j + 1) pattern[b] = rows.key[j];
   const __m512i keyBytes = _mm512_load_si512(pattern);
@@ -201,30 +263,17 @@ __attribute__((target("avx512bw"))) void keyedRowsAvx512(const KeyedRows& rows) 
       const uint64_t valid = (uint64_t{1} << n) - 1;
       const __m512i from = _mm512_maskz_loadu_epi8(valid, s + i);
       const uint64_t equal = _mm512_mask_cmpeq_epi8_mask(valid, from, keyBytes);
+      if (equal == valid) continue;
+      if (equal == 0) {
+        _mm512_mask_storeu_epi8(d + i, valid, from);
+        continue;
+      }
       const uint64_t keyPixels = equal & (equal >> 1) & (equal >> 2) & starts;
       const uint64_t skip = keyPixels | keyPixels << 1 | keyPixels << 2;
       _mm512_mask_storeu_epi8(d + i, valid & ~skip, from);
     }
   }
-}
-
-__attribute__((target("avx512bw"))) void blendAvx512(uint8_t* d, const uint8_t* s, size_t bytes, uint32_t k) {
-  size_t i = 0;
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i factor = _mm512_set1_epi16(static_cast<short>(k));
-  const __m512i multiplier = _mm512_set1_epi16(static_cast<short>(divisionMultiplier(k)));
-  for (; i + 64 <= bytes; i += 64) {
-    const __m512i to = _mm512_loadu_si512(d + i);
-    const __m512i from = _mm512_loadu_si512(s + i);
-    __m512i low =
-        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(to, zero), factor), _mm512_unpacklo_epi8(from, zero));
-    __m512i high =
-        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(to, zero), factor), _mm512_unpackhi_epi8(from, zero));
-    low = _mm512_mulhi_epu16(low, multiplier);
-    high = _mm512_mulhi_epu16(high, multiplier);
-    _mm512_storeu_si512(d + i, _mm512_packus_epi16(low, high));
-  }
-  blendAvx2(d + i, s + i, bytes - i, k);
+  _mm256_zeroupper();
 }
 
 #endif  // HARLO_X86_ROWS

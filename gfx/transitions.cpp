@@ -30,12 +30,56 @@ constexpr KindTiming kTimings[7] = {
 
 TransitionEngine engine;
 
-// Copies one position from the source; positions outside either surface are
-// skipped (outside the source there is no colour to copy).
-void copyPosition(int x, int y) {
-  const int red = getPixel(engine.source, x, y, 'r');
-  if (red < 0) return;
-  setPixel(engine.destination, x, y, red, getPixel(engine.source, x, y, 'g'), getPixel(engine.source, x, y, 'b'));
+// Where a step may copy: only positions inside both surfaces (outside the
+// source there is no colour to copy, outside the destination nowhere to put
+// it). The columns are also cut to the region; the rows are not, since each
+// kind counts them from the region in its own way. In 64 bits, since the
+// region's fields may hold anything.
+struct Bounds {
+  int64_t left, right;  // columns [left, right): the region's, inside both surfaces
+  int64_t height;       // rows [0, height) lie inside both surfaces
+  int64_t regionLeft, regionTop, regionBottom;
+};
+
+Bounds bounds() {
+  const int64_t width = std::min(engine.source->width, engine.destination->width);
+  return {std::max<int64_t>(engine.left, 0),
+          std::min(int64_t{engine.left} + engine.regionWidth, width),
+          std::min(engine.source->height, engine.destination->height),
+          engine.left,
+          engine.top,
+          int64_t{engine.top} + engine.regionHeight};
+}
+
+// Copies the pixels [x0, x1) of row y from the source as one run of bytes
+// (memmove: a test may hand the same surface as both).
+void copyRun(int64_t y, int64_t x0, int64_t x1) {
+  if (x1 <= x0) return;
+  std::memmove(pixelAt(engine.destination, static_cast<int>(x0), static_cast<int>(y)),
+              pixelAt(engine.source, static_cast<int>(x0), static_cast<int>(y)), static_cast<size_t>(x1 - x0) * 3);
+}
+
+// Copies the pixels x0, x0 + every, x0 + 2 x every ... below x1 of row y.
+void copyEvery(int64_t y, int64_t x0, int64_t x1, int64_t every) {
+  if (x1 <= x0) return;
+  uint8_t* to = pixelAt(engine.destination, static_cast<int>(x0), static_cast<int>(y));
+  const uint8_t* from = pixelAt(engine.source, static_cast<int>(x0), static_cast<int>(y));
+  const size_t step = static_cast<size_t>(every) * 3;
+  for (int64_t count = (x1 - x0 + every - 1) / every; count > 0; --count, to += step, from += step)
+    std::memcpy(to, from, 3);
+}
+
+// The first of start, start + every, ... that is at least `least`.
+int64_t firstFrom(int64_t start, int64_t every, int64_t least) {
+  return start >= least ? start : start + (least - start + every - 1) / every * every;
+}
+
+// Rows regionTop + p, regionTop + p + 16, ... above the region's bottom edge,
+// those inside both surfaces: row(y) for each.
+template <typename Row>
+void everySixteenthRow(const Bounds& b, int64_t p, Row row) {
+  const int64_t end = std::min(b.height, b.regionBottom);
+  for (int64_t y = firstFrom(b.regionTop + p, 16, 0); y < end; y += 16) row(y);
 }
 
 // One alpha step: every byte of the region becomes (destination x k + source) / (k + 1).
@@ -56,47 +100,61 @@ void alphaStep(int c) {
                     pixelAt(from, static_cast<int>(x0), static_cast<int>(y)), bytes, k);
 }
 
+// Two bands of whole rows. They are not cut at the region's bottom edge, only
+// at the surfaces'.
 void lineStep(int c) {
+  const Bounds b = bounds();
   const int64_t n = kTimings[2].steps;
   const int64_t height = engine.regionHeight;
   const int64_t band = (height / (n + 1)) / 2 + 1;
   const int64_t first = engine.top + (height * c) / (n + 1);
   const int64_t second = engine.top + ((n - c) * height) / (n + 1) + band;
-  for (int64_t start : {first, second}) {
-    for (int64_t y = start; y < start + band; ++y) {
-      if (y < 0 || y >= engine.destination->height) continue;
-      for (int64_t x = engine.left; x < int64_t{engine.left} + engine.regionWidth; ++x)
-        copyPosition(static_cast<int>(x), static_cast<int>(y));
-    }
-  }
+  for (int64_t start : {first, second})
+    for (int64_t y = std::max<int64_t>(start, 0); y < start + band && y < b.height; ++y) copyRun(y, b.left, b.right);
 }
 
-// Copies (x, top + p), (x, top + p + 16), ... while the row lies in the region.
-void copyColumnClass(int x, int p) {
-  const int64_t bottom = int64_t{engine.top} + engine.regionHeight;
-  for (int64_t y = int64_t{engine.top} + p; y < bottom; y += 16) copyPosition(x, static_cast<int>(y));
-}
-
+// Columns in groups of four: the groups x / 4 even take the row class c, the odd
+// ones 16 - c, so a row of a class holds runs of four pixels, eight apart.
 void blockStep(int c) {
-  for (int64_t x = engine.left; x < int64_t{engine.left} + engine.regionWidth; ++x)
-    copyColumnClass(static_cast<int>(x), (x / 4) % 2 == 0 ? c : 16 - c);
+  const Bounds b = bounds();
+  for (int64_t parity = 0; parity < 2; ++parity) {
+    const int64_t firstGroup = b.left / 4 + ((b.left / 4) % 2 != parity ? 1 : 0);
+    everySixteenthRow(b, parity == 0 ? c : 16 - c, [&](int64_t y) {
+      uint8_t* to = pixelAt(engine.destination, 0, static_cast<int>(y));
+      const uint8_t* from = pixelAt(engine.source, 0, static_cast<int>(y));
+      for (int64_t x = firstGroup * 4; x < b.right; x += 8) {
+        if (x >= b.left && x + 4 <= b.right) std::memcpy(to + x * 3, from + x * 3, 12);  // a whole group
+        else copyRun(y, std::max(x, b.left), std::min(x + 4, b.right));
+      }
+    });
+  }
 }
 
+// Every tenth column from the region's left, even and odd rows running in
+// opposite directions.
 void microStep(int c) {
-  const int64_t right = int64_t{engine.left} + engine.regionWidth;
-  for (int64_t y = engine.top; y < int64_t{engine.top} + engine.regionHeight; ++y) {
-    const int p = y % 2 == 0 ? c : 10 - c;
-    for (int64_t x = int64_t{engine.left} + p; x < right; x += 10)
-      copyPosition(static_cast<int>(x), static_cast<int>(y));
-  }
+  const Bounds b = bounds();
+  const int64_t end = std::min(b.height, b.regionBottom);
+  for (int64_t y = std::max<int64_t>(b.regionTop, 0); y < end; ++y)
+    copyEvery(y, firstFrom(b.regionLeft + (y % 2 == 0 ? c : 10 - c), 10, 0), b.right, 10);
+}
+
+// Each column class x mod 16 copies every 16th row from its start row p: for
+// each class, the rows of its start, and in each row every 16th pixel.
+template <typename StartRow>
+void columnClassStep(StartRow startRow) {
+  const Bounds b = bounds();
+  for (int column = 0; column < 16; ++column)
+    everySixteenthRow(b, startRow(column),
+                      [&](int64_t y) { copyEvery(y, firstFrom(column, 16, b.left), b.right, 16); });
 }
 
 void slantStep(int c) {
-  for (int64_t x = engine.left; x < int64_t{engine.left} + engine.regionWidth; ++x) {
-    int p = static_cast<int>(x % 16) + c;
+  columnClassStep([c](int column) {
+    int p = column + c;
     if (p >= 16) p -= 16;
-    copyColumnClass(static_cast<int>(x), p);
-  }
+    return p;
+  });
 }
 
 // Start row of each column class (x mod 16) at step c: a sign and an offset,
@@ -105,13 +163,12 @@ constexpr int kSleetSign[16] = {1, -1, 1, 1, -1, 1, -1, 1, -1, -1, 1, -1, 1, -1,
 constexpr int kSleetOffset[16] = {1, 5, 10, 3, 14, 4, 9, 6, 15, 8, 13, 7, 11, 2, 12, 0};
 
 void sleetStep(int c) {
-  for (int64_t x = engine.left; x < int64_t{engine.left} + engine.regionWidth; ++x) {
-    const int column = static_cast<int>(x % 16);
+  columnClassStep([c](int column) {
     int p = kSleetOffset[column] + kSleetSign[column] * c;
     if (p >= 16) p -= 16;
     if (p < 0) p += 16;
-    copyColumnClass(static_cast<int>(x), p);
-  }
+    return p;
+  });
 }
 
 }  // namespace

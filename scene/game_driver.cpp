@@ -1,11 +1,11 @@
 #include "scene/game_driver.h"
 
 #include "archive/member_stream.h"
-#include "gfx/bitmap_loader.h"
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
 #include "platform/core/main_window.h"
 #include "scene/blink.h"
+#include "scene/face_cells.h"
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/script_source.h"
@@ -27,7 +27,7 @@ void createResources() {
   r.faceStream = openStream("fa");
   attachSoundStream(r.soundStream);
 
-  r.facestrip = createSurface(memberCount(r.faceStream) * faceWidth, faceHeight);
+  openFaceCells(memberCount(r.faceStream));
   r.boxplain = createSurface(screenWidth, screenHeight);
   r.boxdark = createSurface(screenWidth, screenHeight);
   r.charlayer = createSurface(screenWidth, upperHeight);
@@ -44,18 +44,6 @@ bool requiredSurfacesExist() {
   return r.screen && r.boxplain && r.backlayer && r.framelayer && r.stage && r.charlayer && r.winklayer;
 }
 
-// Every face of "fa" into its cell of the strip; a member that does not open or
-// is no bitmap leaves its cell black.
-void preloadFaces() {
-  PresenterResources& r = presenterResources();
-  if (!r.facestrip) return;
-  const int count = memberCount(r.faceStream);
-  for (int i = 0; i < count; ++i) {
-    if (openMemberAt(r.faceStream, i) == MemberOpen::memberOpened) loadBitmap(r.facestrip, i * faceWidth, 0, r.faceStream);
-    closeMember(r.faceStream);
-  }
-}
-
 void start() {
   const int scriptOpened = startScriptEngine();
   createResources();
@@ -63,14 +51,9 @@ void start() {
     state = DriverState::shuttingDown;
     return;
   }
-  PresenterResources& r = presenterResources();
-  clearBlack(r.framelayer);
-  clearBlack(r.charlayer);
-  clearBlack(r.winklayer);
-  clearBlack(r.screen);
-  clearBlack(r.boxplain);
-  clearBlack(r.boxdark);
-  preloadFaces();
+  // The layers start black: every surface was made black just now, and
+  // clearing them again would only bring all their memory in (boxplain and
+  // boxdark, for one, are only ever used over the text box's rectangle).
   resetPresenterState();
   resetBlinkClocks();
   resetMidiPlayer();
@@ -115,7 +98,7 @@ void shutDown() {
   destroy(r.boxplain);
   destroy(r.boxdark);
   destroy(r.backlayer);
-  destroy(r.facestrip);
+  releaseFaceCells();
   // The players read the sound stream; nothing may sound from it once it closes.
   stopMidi();
   attachSoundStream(nullptr);

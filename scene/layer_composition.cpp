@@ -11,6 +11,7 @@
 #include "gfx/surface.h"
 #include "platform/core/trace.h"
 #include "scene/blink.h"
+#include "scene/face_cells.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
 
@@ -96,8 +97,8 @@ void drawFace(Surface* target) {
   const char* name = slotName(slotFace);
   const int i = r.faceStream && name ? findMember(r.faceStream, name) : -1;
   if (tracing()) [[unlikely]] traceFace(name, i >= 0);
-  if (i >= 0 && r.facestrip) {
-    blit(target, r.facestrip, faceX, faceY, i * faceWidth, 0, faceWidth, faceHeight);
+  if (const Surface* cell = i >= 0 ? faceCell(i) : nullptr) {
+    blit(target, cell, faceX, faceY, 0, 0, faceWidth, faceHeight);
   } else {
     blit(target, r.framelayer, faceX, faceY, faceX, faceY, faceWidth, faceHeight);
   }

@@ -7,8 +7,8 @@
 // character (keyed halves of charlayer), face (130 x 150 at (16, 316)). The text
 // box and the blink overlays are drawn over the result by their own files.
 // Nothing is drawn from or into a surface that does not exist: without boxdark
-// the dark text-box background is not built, and without facestrip the face
-// rectangle shows the frame.
+// the dark text-box background is not built, and without a face's cell (no
+// such member, or no memory for it) the face rectangle shows the frame.
 namespace harlo {
 
 struct Surface;

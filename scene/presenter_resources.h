@@ -5,7 +5,8 @@
 // The game driver creates and releases them; layer composition, the text box,
 // the blink and the scene update use them by name. Any of them may be absent
 // (nullptr): the driver refuses to run without the seven surfaces it needs, and
-// every user skips `boxdark`, `facestrip` and a stream that is missing.
+// every user skips `boxdark` and a stream that is missing. The face portraits
+// are cells made as they are first shown (face_cells.h), not a surface here.
 #include <cstdint>
 
 namespace harlo {
@@ -17,7 +18,7 @@ constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 constexpr int upperHeight = 300;  // the back and character area
 constexpr int halfWidth = 320;    // one character's half
-constexpr int faceWidth = 130;    // one cell of the face strip
+constexpr int faceWidth = 130;    // one face's cell
 constexpr int faceHeight = 150;
 constexpr int faceX = 16;  // where the face is drawn in the scene
 constexpr int faceY = 316;
@@ -30,7 +31,6 @@ struct PresenterResources {
   Surface* backlayer;   // 640 x 300, the back picture
   Surface* charlayer;   // 640 x 300, charl in the left half, charr in the right
   Surface* winklayer;   // 640 x 300, the characters with closed eyes
-  Surface* facestrip;   // (faces x 130) x 150, member i of "fa" at x = i x 130
   Surface* boxplain;    // 640 x 480, the frame's text-box area at its top-left
   Surface* boxdark;     // 640 x 480, the same at half brightness
   MemberStream* pictureStream;  // "ga"

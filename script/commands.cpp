@@ -204,25 +204,78 @@ CommandsRun& commandsRun() { return tally; }
 
 void resetCommandsRun() { tally = CommandsRun{}; }
 
-void readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]) {
-  readCommandLine(word, commandPartSize, argument, commandPartSize);
+CommandLineLengths readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]) {
+  CommandLineLengths lengths = readCommandLine(word, commandPartSize, argument, commandPartSize);
   // A line ended by CR CR LF keeps one CR after the reader has dropped the other.
-  const size_t length = std::strlen(argument);
-  if (length > 0 && argument[length - 1] == '\r') argument[length - 1] = '\0';
+  if (lengths.argument > 0 && argument[lengths.argument - 1] == '\r') argument[--lengths.argument] = '\0';
+  return lengths;
 }
+
+namespace {
+
+// A short comparison in line: a call to memcmp costs more than the words.
+bool sameBytes(const char* a, const char* b, int length) {
+  for (int i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The words in a small open-addressing table, hashed on the length and the
+// first, second and last bytes, so that a line costs one probe or two instead
+// of a comparison with every word before its own.
+constexpr int wordPlaces = 64;
+
+uint32_t wordHash(const char* word, int length) {
+  const auto byte = [word](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(word[i])); };
+  const uint32_t key = static_cast<uint32_t>(length) | byte(0) << 8 | byte(1) << 16 | byte(length - 1) << 24;
+  return (key * 2654435761u) >> 26;  // the top 6 bits: a place in 64
+}
+
+struct WordTable {
+  int8_t index[wordPlaces];  // place -> word, -1 for free
+  int8_t length[commandWordCount];
+};
+
+const WordTable& wordTable() {
+  static const WordTable table = [] {
+    WordTable t{};
+    for (int8_t& place : t.index) place = -1;
+    for (int i = 0; i < commandWordCount; ++i) {
+      const int length = static_cast<int>(std::strlen(commands[i].word));
+      t.length[i] = static_cast<int8_t>(length);
+      uint32_t place = wordHash(commands[i].word, length);
+      while (t.index[place] >= 0) place = (place + 1) % wordPlaces;
+      t.index[place] = static_cast<int8_t>(i);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The place of a command word of `length` bytes (its length as a C string)
+// among the commands, or -1.
+int wordIndex(const char* word, int length) {
+  if (length < 2) return -1;  // every word is longer
+  const WordTable& table = wordTable();
+  for (uint32_t place = wordHash(word, length);; place = (place + 1) % wordPlaces) {
+    const int i = table.index[place];
+    if (i < 0) return -1;
+    if (table.length[i] == length && sameBytes(word, commands[i].word, length)) return i;
+  }
+}
+
+}  // namespace
 
 int runCommand() {
   char word[commandPartSize];
   char argument[commandPartSize];
-  readCommandParts(word, argument);
+  const CommandLineLengths lengths = readCommandParts(word, argument);
   if (tracing()) [[unlikely]] traceCommandLine(word, argument);
   // Unknown words (label among them) change nothing and are not counted.
-  for (int i = 0; i < commandWordCount; ++i) {
-    if (!is(word, commands[i].word)) continue;
-    ++tally.counts[i];
-    return commands[i].work(argument);
-  }
-  return 0;
+  const int i = wordIndex(word, lengths.word);
+  if (i < 0) return 0;
+  ++tally.counts[i];
+  return commands[i].work(argument);
 }
 
 int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "script/script_source.h"
+
 namespace harlo {
 
 // The words of the command language, in the order runCommand compares them
@@ -35,8 +37,9 @@ constexpr int commandPartSize = 100;
 // 0 otherwise.
 int runCommand();
 // Reads the rest of a command line, its '#' just read, as runCommand does: the
-// word, and the argument less a CR left at its end by a CR CR LF line end.
-void readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]);
+// word, and the argument less a CR left at its end by a CR CR LF line end;
+// gives their lengths as C strings.
+CommandLineLengths readCommandParts(char (&word)[commandPartSize], char (&argument)[commandPartSize]);
 // The work of flagjamp: "condition,label"; jumps when the condition holds.
 void flagJump(const char* argument);
 // Splits a flagjamp argument at its first comma into the condition and the label

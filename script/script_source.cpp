@@ -106,7 +106,7 @@ void releaseLabels() {
   table = LabelTable{};
 }
 
-// The next stored byte, before the carriage-return rule.
+// One read alone touches only the fields it needs.
 int readStreamByte() {
   ++engine.reads;
   if (engine.pushedBack >= 0) {
@@ -202,15 +202,121 @@ void unreadScriptByte(int byte) {
   engine.atEnd = false;
 }
 
-void readCommandLine(char* word, int wordSize, char* argument, int argumentSize) {
+namespace {
+
+// Byte classes for the quick reading of a command line.
+enum LineByte : uint8_t { plainByte, blankByte, endByte, unusualByte };
+
+constexpr auto lineByteClasses = [] {
+  struct {
+    LineByte of[256];
+  } table{};
+  table.of[static_cast<unsigned char>(' ')] = blankByte;
+  table.of[static_cast<unsigned char>('\t')] = blankByte;
+  table.of[static_cast<unsigned char>('\n')] = endByte;
+  table.of[0xFF] = endByte;
+  // A CR (which a read drops) and a NUL (which cuts a part as a C string) are
+  // left to the reading one byte at a time.
+  table.of[static_cast<unsigned char>('\r')] = unusualByte;
+  table.of[0] = unusualByte;
+  return table;
+}();
+
+// Copies what fits of n bytes into a part of `size` bytes, NUL-terminated.
+// Parts are mostly shorter than 16 bytes: those go as one fixed 16-byte copy
+// where `readable` bytes allow it (the bytes past the part are overwritten by
+// the terminator or lie beyond it), the rest byte by byte, both in line.
+int keepPart(char* part, int size, const uint8_t* bytes, size_t n, size_t readable) {
+  if (size <= 0) return 0;
+  const size_t kept = n < static_cast<size_t>(size - 1) ? n : static_cast<size_t>(size - 1);
+  if (kept <= 16 && size > 16 && readable >= 16) {
+    std::memcpy(part, bytes, 16);
+  } else {
+    for (size_t i = 0; i < kept; ++i) part[i] = static_cast<char>(bytes[i]);
+  }
+  part[kept] = '\0';
+  return static_cast<int>(kept);
+}
+
+// A command line read in place: word, blanks, argument, ending at an LF or a
+// 0xFF byte, with no CR, no NUL, no pushed-back byte and no end of the file on
+// the way (any of those: false, and nothing has moved). The result is the one
+// the reads one byte at a time give: the same parts, position and read count.
+bool readPlainCommandLine(char* word, int wordSize, char* argument, int argumentSize, CommandLineLengths& lengths) {
+  const int64_t stored = static_cast<int64_t>(engine.bytes.size());
+  if (engine.pushedBack >= 0 || engine.position >= stored) return false;
+  const uint8_t* const start = engine.bytes.data() + engine.position;
+  const uint8_t* const end = engine.bytes.data() + stored;
+  const uint8_t* p = start;
+  while (p < end && lineByteClasses.of[*p] == plainByte) ++p;
+  if (p == end || lineByteClasses.of[*p] == unusualByte) return false;
+  const uint8_t* const wordEnd = p;
+  const uint8_t* argumentStart = p;
+  const uint8_t* argumentEnd = p;
+  uint64_t extraReads = 0;
+  if (lineByteClasses.of[*p] == blankByte) {
+    while (p < end && lineByteClasses.of[*p] == blankByte) ++p;
+    // The byte after the blanks is read, given back and read again: one read more.
+    extraReads = 1;
+    argumentStart = p;
+    while (p < end && lineByteClasses.of[*p] != endByte) {
+      if (lineByteClasses.of[*p] == unusualByte) return false;
+      ++p;
+    }
+    if (p == end) return false;
+    argumentEnd = p;
+  }
+  lengths.word = keepPart(word, wordSize, start, static_cast<size_t>(wordEnd - start), static_cast<size_t>(end - start));
+  lengths.argument = keepPart(argument, argumentSize, argumentStart, static_cast<size_t>(argumentEnd - argumentStart),
+                              static_cast<size_t>(end - argumentStart));
+  const size_t consumed = static_cast<size_t>(p + 1 - start);
+  engine.position += static_cast<int64_t>(consumed);
+  engine.reads += consumed + extraReads;
+  return true;
+}
+
+}  // namespace
+
+ScriptBytes scriptBytesAhead() {
+  const int64_t stored = static_cast<int64_t>(engine.bytes.size());
+  if (engine.pushedBack >= 0 || engine.position >= stored) return {nullptr, 0};
+  return {engine.bytes.data() + engine.position, static_cast<size_t>(stored - engine.position)};
+}
+
+void takeScriptBytes(size_t n) {
+  engine.position += static_cast<int64_t>(n);
+  engine.reads += n;
+}
+
+void skipRestOfLine() {
+  // Every LF ends the line, with or without a CR before it (a CR drops only
+  // itself), and nothing else is looked at: the LF is looked for in place.
+  for (;;) {
+    const ScriptBytes ahead = scriptBytesAhead();
+    size_t n = 0;
+    while (n < ahead.size && ahead.bytes[n] != '\n') ++n;
+    takeScriptBytes(n);
+    const int b = readScriptByte();
+    if (b == '\n' || b == -1) return;
+  }
+}
+
+// The lengths handed back are those of the two parts as C strings: up to a NUL
+// byte that the line may hold.
+CommandLineLengths readCommandLineByteByByte(char* word, int wordSize, char* argument, int argumentSize) {
+  CommandLineLengths strings{-1, -1};
   int length = 0;
   int b;
   for (;;) {
     b = readScriptByte();
     if (b == ' ' || b == '\t' || endsCommandText(b)) break;
-    if (length < wordSize - 1) word[length++] = static_cast<char>(b);
+    if (length < wordSize - 1) {
+      if (b == 0 && strings.word < 0) strings.word = length;
+      word[length++] = static_cast<char>(b);
+    }
   }
   if (wordSize > 0) word[length] = '\0';
+  if (strings.word < 0) strings.word = length;
   length = 0;
   if (b == ' ' || b == '\t') {
     do b = readScriptByte();
@@ -219,10 +325,21 @@ void readCommandLine(char* word, int wordSize, char* argument, int argumentSize)
     for (;;) {
       b = readScriptByte();
       if (endsCommandText(b)) break;
-      if (length < argumentSize - 1) argument[length++] = static_cast<char>(b);
+      if (length < argumentSize - 1) {
+        if (b == 0 && strings.argument < 0) strings.argument = length;
+        argument[length++] = static_cast<char>(b);
+      }
     }
   }
   if (argumentSize > 0) argument[length] = '\0';
+  if (strings.argument < 0) strings.argument = length;
+  return strings;
+}
+
+CommandLineLengths readCommandLine(char* word, int wordSize, char* argument, int argumentSize) {
+  CommandLineLengths lengths;
+  if (readPlainCommandLine(word, wordSize, argument, argumentSize, lengths)) return lengths;
+  return readCommandLineByteByByte(word, wordSize, argument, argumentSize);
 }
 
 int addLabel(const char* name, int32_t offset) {
@@ -311,6 +428,7 @@ int32_t scriptLineAt(int32_t offset) {
 }
 
 uint64_t scriptReadCount() { return engine.reads; }
+ScriptProgress scriptProgress() { return {scriptAtEnd(), engine.reads, engine.jumps}; }
 uint64_t scriptJumpCount() { return engine.jumps; }
 
 }  // namespace harlo

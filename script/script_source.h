@@ -49,9 +49,31 @@ int scriptComplemented();
 int readScriptByte();
 // Pushes one byte back; -1 has no effect.
 void unreadScriptByte(int byte);
+// The stored bytes from the current position to the end, for loops that read
+// many: none while a byte is pushed back. Taking n of them that hold no CR
+// reads them exactly as n calls of readScriptByte would (the same bytes, the
+// same position and count of reads).
+struct ScriptBytes {
+  const uint8_t* bytes;
+  size_t size;
+};
+ScriptBytes scriptBytesAhead();
+void takeScriptBytes(size_t n);
+
+// Reads on, as readScriptByte does, up to and including the next LF or the end.
+void skipRestOfLine();
 // Reads the rest of a line whose '#' was just read into a command word and an
-// argument, both NUL-terminated and cut to their sizes.
-void readCommandLine(char* word, int wordSize, char* argument, int argumentSize);
+// argument, both NUL-terminated and cut to their sizes; gives their lengths as
+// C strings (up to a NUL byte that the line may hold).
+struct CommandLineLengths {
+  int word;
+  int argument;
+};
+CommandLineLengths readCommandLine(char* word, int wordSize, char* argument, int argumentSize);
+// The same, one readScriptByte at a time: what readCommandLine does for a line
+// it cannot take in place (a CR, a NUL, a pushed-back byte or the end of the
+// file on the way), and the reference it is tested against.
+CommandLineLengths readCommandLineByteByByte(char* word, int wordSize, char* argument, int argumentSize);
 
 // 1 when the row was added, 0 when memory ran out.
 int addLabel(const char* name, int32_t offset);
@@ -85,5 +107,12 @@ int32_t scriptLineAt(int32_t offset);
 // bounds the work of one step by their growth.
 uint64_t scriptReadCount();
 uint64_t scriptJumpCount();
+// The three at once, as the stepper asks for them before each line.
+struct ScriptProgress {
+  int atEnd;  // scriptAtEnd()
+  uint64_t reads;
+  uint64_t jumps;
+};
+ScriptProgress scriptProgress();
 
 }  // namespace harlo

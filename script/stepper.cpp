@@ -1,6 +1,7 @@
 #include "script/stepper.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "script/commands.h"
 #include "script/flags.h"
@@ -14,7 +15,21 @@ namespace {
 // In the text blocks, the end of the file (-1) and a 0xFF byte both end what is
 // being read: the two compare equal on their low 8 bits.
 constexpr int endByte = 255;
-int low8(int b) { return b & 0xFF; }
+constexpr int low8(int b) { return b & 0xFF; }
+
+// The script's own rule for a double-byte character's lead byte: 0x81 to 0x9F and
+// 0xE0 to 0xEF. It decides only where a message row is cut; it is narrower than
+// CP932's (to 0xFC), which the text renderer uses to draw (platform/text/
+// shift_jis.h), and is kept so that rows break where the games expect.
+constexpr int leadByteOf(int b) {
+  b = low8(b);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 1 : 0;
+}
+
+constexpr int trailByteOf(int b) {
+  b = low8(b);
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC) ? 1 : 0;
+}
 
 uint64_t readBound = stepReadLimit;
 uint64_t jumpBound = stepJumpLimit;
@@ -31,19 +46,9 @@ bool dropLine() {
 
 }  // namespace
 
-// The script's own rule for a double-byte character's lead byte: 0x81 to 0x9F and
-// 0xE0 to 0xEF. It decides only where a message row is cut; it is narrower than
-// CP932's (to 0xFC), which the text renderer uses to draw (platform/text/
-// shift_jis.h), and is kept so that rows break where the games expect.
-int isLeadByte(int b) {
-  b = low8(b);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 1 : 0;
-}
+int isLeadByte(int b) { return leadByteOf(b); }
 
-int isTrailByte(int b) {
-  b = low8(b);
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC) ? 1 : 0;
-}
+int isTrailByte(int b) { return trailByteOf(b); }
 
 void setStepBounds(uint64_t reads, uint64_t jumps) {
   readBound = reads;
@@ -53,14 +58,14 @@ void setStepBounds(uint64_t reads, uint64_t jumps) {
 void stepScript() {
   SceneState& scene = sceneState();
   if (scene.slots[slotAutojamp] == 1) scene.slots[slotWait] = 1;
-  const uint64_t readsAtStart = scriptReadCount();
-  const uint64_t jumpsAtStart = scriptJumpCount();
-  while (!scriptAtEnd()) {
+  const ScriptProgress start = scriptProgress();
+  for (;;) {
+    const ScriptProgress now = scriptProgress();
+    if (now.atEnd) break;
     // A script that jumps in a circle without a stop would never give the
     // player back its loop: the step ends here, as at a stop, and the next one
     // goes on from this position.
-    if (scriptReadCount() - readsAtStart >= readBound ||
-        scriptJumpCount() - jumpsAtStart >= jumpBound) {
+    if (now.reads - start.reads >= readBound || now.jumps - start.jumps >= jumpBound) {
       if (tracing()) [[unlikely]] traceScript("the step goes on too long (a jump in a circle?): it ends here");
       return;
     }
@@ -93,7 +98,7 @@ void stepScript() {
 void skipComment() {
   // A comment ends at its LF or at the end of the file; a 0xFF byte in it is
   // skipped like any other.
-  for (int b = readScriptByte(); b != '\n' && b != -1;) b = readScriptByte();
+  skipRestOfLine();
 }
 
 void restartScript() {
@@ -103,36 +108,73 @@ void restartScript() {
   markWholeSceneDirty();
 }
 
+namespace {
+
+// What a byte is to a message block: the end of a row or of the block (or a CR,
+// which a read drops), a Shift-JIS lead byte, a trail byte.
+enum MessageByte : uint8_t { rowEnd = 1, leadByte = 2, trailByte = 4 };
+
+constexpr auto messageBytes = [] {
+  struct {
+    uint8_t of[256];
+  } table{};
+  for (int b = 0; b < 256; ++b)
+    table.of[b] = static_cast<uint8_t>((leadByteOf(b) ? leadByte : 0) | (trailByteOf(b) ? trailByte : 0));
+  for (const int b : {static_cast<int>('\n'), static_cast<int>('.'), endByte, static_cast<int>('\r')})
+    table.of[b] |= rowEnd;
+  return table;
+}();
+
+}  // namespace
+
 void readMessageBlock() {
   SceneState& scene = sceneState();
-  scene.messageCount = 0;
+  // The state of the block in locals, so that the stores of the text bytes
+  // cannot make the compiler reload it: the count goes back at the end.
+  int count = 0;
   int column = 0;
   bool pending = false;  // a lead byte waits for its trail byte
+  // The text between row ends is taken in place; a row end, and a CR (which a
+  // read drops), come through the reader.
+  ScriptBytes ahead = scriptBytesAhead();
+  size_t at = 0;  // bytes of `ahead` used and not yet taken
   for (;;) {
-    const int b = low8(readScriptByte());
-    char* row = scene.messageLines[scene.messageCount];
+    int b;
+    if (at < ahead.size && !(messageBytes.of[ahead.bytes[at]] & rowEnd)) {
+      b = ahead.bytes[at++];
+    } else {
+      takeScriptBytes(at);
+      b = low8(readScriptByte());
+      ahead = scriptBytesAhead();
+      at = 0;
+    }
+    char* row = scene.messageLines[count];
     if (b == '\n' || b == '.' || b == endByte) {
       pending = false;
       if (column == 0 && b == '\n') continue;
       row[column] = '\0';
-      if (++scene.messageCount == maxRows || b == '.') return;
+      if (++count == maxRows || b == '.') break;
       column = 0;
       continue;
     }
-    pending = leadBytePendingAfter(pending, b);
+    // As leadBytePendingAfter, from the table.
+    const uint8_t kind = messageBytes.of[b];
+    pending = pending ? !(kind & trailByte) : (kind & leadByte) != 0;
     row[column++] = static_cast<char>(b);
     if (column < messageRowText) continue;
     row[messageRowText] = '\0';
-    if (++scene.messageCount == maxRows) return;
+    if (++count == maxRows) break;
     column = 0;
     if (pending) {
       // Keep a double-byte character whole: its lead byte starts the next row.
-      scene.messageLines[scene.messageCount][0] = row[messageRowText - 1];
+      scene.messageLines[count][0] = row[messageRowText - 1];
       row[messageRowText - 1] = '\0';
       column = 1;
     }
     pending = false;
   }
+  takeScriptBytes(at);
+  scene.messageCount = count;
 }
 
 void readChoiceBlock() {

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "gfx/png_file.h"
 #include "gfx/surface.h"
@@ -12,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
 #include "platform/audio/volume.h"
+#include "platform/core/call_log.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
 #include "platform/core/save_location.h"
@@ -168,7 +171,7 @@ void idle() {
   if (!runner.closed && idleTickDue()) readerIdleTick();
 }
 
-void noteHost(const std::string& call) { runner.hostCalls.push_back(call); }
+void noteHost(const std::string& call) { logCall(runner.hostCalls, call); }
 
 // One input as a message of the window: handled, counted, and followed by the
 // idle tick when it is due.
@@ -225,16 +228,17 @@ int replayKeyCode(const std::string& name) {
   return -1;
 }
 
-bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
-                 std::string& error) {
-  steps.clear();
+bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,
+                       const std::function<bool(const ReplayStep&)>& take) {
   // A byte-order mark, as some editors write one, is not part of the first line.
-  const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
-  std::istringstream in(bom ? text.substr(3) : text);
-  std::string line;
+  // Lines are taken in place, as getline would split them (no copy of the text).
+  const bool bom = text.substr(0, 3) == "\xEF\xBB\xBF";
   int number = 0;
   bool closed = false;
-  while (std::getline(in, line)) {
+  for (size_t start = bom ? 3 : 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line(text.substr(start, end - start));
+    start = end + 1;
     ++number;
     const std::vector<std::string> w = words(line);
     if (w.empty() || w[0][0] == '#') continue;
@@ -248,9 +252,18 @@ bool parseReplay(const std::string& text, const std::string& fileName, std::vect
       error = fileName + ":" + std::to_string(number) + ": " + problem;
       return false;
     }
-    steps.push_back(step);
+    if (!take(step)) return false;
   }
   return true;
+}
+
+bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
+                 std::string& error) {
+  steps.clear();
+  return forEachReplayStep(text, fileName, error, [&steps](const ReplayStep& step) {
+    steps.push_back(step);
+    return true;
+  });
 }
 
 void HeadlessHost::closeWindow() {
@@ -526,8 +539,10 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     error = shown + ": cannot read the replay file";
     return 2;
   }
-  std::vector<ReplayStep> steps;
-  if (!parseReplay(std::string(bytes.begin(), bytes.end()), shown, steps, error)) return 2;
+  // Every line is checked before anything runs, and read again as it runs, so
+  // that a long replay costs no memory beyond its text (read in place).
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!forEachReplayStep(text, shown, error, [](const ReplayStep&) { return true; })) return 2;
   if (!gameFolderHasScript(".")) {
     error = shown + ": the game folder holds no script (\"ta\" or \"text\")";
     return 2;
@@ -539,12 +554,11 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     return 2;
   }
   int status = 0;
-  for (const ReplayStep& step : steps) {
-    if (!runReplayStep(step, shown, error)) {
-      status = 1;
-      break;
-    }
-  }
+  forEachReplayStep(text, shown, error, [&](const ReplayStep& step) {
+    if (runReplayStep(step, shown, error)) return true;
+    status = 1;
+    return false;
+  });
   finishHeadless();
   // The window would have shown these in boxes as they came; here they end the run.
   for (const std::string& failure : runner.saveFailures) {

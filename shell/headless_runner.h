@@ -31,7 +31,9 @@
 // chosen by the program's start, platform/core/save_location.h); a save that
 // fails is reported on standard error at the end, with exit status 1.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,6 +64,10 @@ constexpr int padUp = 2;
 // at the first line that is not a known command with good arguments.
 bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
                  std::string& error);
+// The same, handing each checked step to `take` as it is read instead of
+// keeping it; stops at the first bad line or when `take` answers false.
+bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,
+                       const std::function<bool(const ReplayStep&)>& take);
 
 // The virtual-key code of a key name, or -1.
 int replayKeyCode(const std::string& name);

@@ -1,7 +1,12 @@
 // Graphics figures, each beside its reference in the same run; the ratios are
 // printed at the end.
-//   alpha step over 640 x 480        vs memcpy of the same 921,600 bytes (aim: within 3x)
-//   blitKeyed of 320 x 300           vs blit of the same rectangle          (aim: within 3x)
+//   alpha step over 640 x 480        vs memcpy of the same 921,600 bytes (aim: within 2.5x)
+//   blitKeyed of 320 x 300           vs blit of the same rectangle          (aim: within 2.5x)
+//     both once for every set of row loops the processor runs, side by side
+//     (HARLO_ROW_KERNELS=portable|sse2|avx2|avx512 measures that set alone);
+//     blitKeyed also over a checkered layer, the loops' worst case (no aim)
+//   the copying transitions' steps   vs copying the pixels they change     (aim: within 2x;
+//                                                                            transition_bench.cpp)
 //   loadBitmap of a 640 x 480 member vs inflating the same member alone     (aim: within 2x)
 //   drawText of a 19-character Japanese row, warm: the time itself            (aim: under 50 us)
 #include <benchmark/benchmark.h>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "archive/member_stream.h"
+#include "bench/common/ratio_reporter.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/pixel_rows.h"
 #include "gfx/surface.h"
@@ -39,7 +45,23 @@ void BM_Memcpy921600(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy921600);
 
-void BM_AlphaStep640x480(benchmark::State& state) {
+const char* const kKernelNames[] = {"portable", "sse2", "avx2", "avx512"};
+
+// Runs `body` with the row loops of one set, and names that set in the results.
+class WithKernels {
+ public:
+  WithKernels(benchmark::State& state, RowKernels kernels) : previous_(activeRowKernels()) {
+    useRowKernels(kernels);
+    state.SetLabel(kKernelNames[static_cast<int>(activeRowKernels())]);
+  }
+  ~WithKernels() { useRowKernels(previous_); }
+
+ private:
+  RowKernels previous_;
+};
+
+void alphaStep640x480(benchmark::State& state, RowKernels kernels) {
+  WithKernels with(state, kernels);
   Surface* source = createSurface(640, 480);
   Surface* destination = createSurface(640, 480);
   fill(source, 1);
@@ -54,7 +76,6 @@ void BM_AlphaStep640x480(benchmark::State& state) {
   destroySurface(source);
   destroySurface(destination);
 }
-BENCHMARK(BM_AlphaStep640x480);
 
 // A character over the right half: a figure on a key-coloured background.
 Surface* characterLayer() {
@@ -78,8 +99,18 @@ void BM_Blit320x300(benchmark::State& state) {
 }
 BENCHMARK(BM_Blit320x300);
 
-void BM_BlitKeyed320x300(benchmark::State& state) {
+// The worst case for the loops' shortcut over runs: key and figure pixels
+// alternate, so no block is all of one kind.
+Surface* checkeredLayer() {
   Surface* layer = characterLayer();
+  for (int y = 0; y < 300; ++y)
+    for (int x = 320 + y % 2; x < 640; x += 2) setPixel(layer, x, y, 0, 255, 0);
+  return layer;
+}
+
+void blitKeyed320x300(benchmark::State& state, RowKernels kernels, Surface* (*picture)()) {
+  WithKernels with(state, kernels);
+  Surface* layer = picture();
   Surface* stage = createSurface(640, 480);
   for (auto _ : state) {
     blitKeyed(stage, layer, 320, 0, 320, 0, 320, 300);
@@ -88,7 +119,6 @@ void BM_BlitKeyed320x300(benchmark::State& state) {
   destroySurface(layer);
   destroySurface(stage);
 }
-BENCHMARK(BM_BlitKeyed320x300);
 
 // A 640 x 480 picture that compresses about as well as a drawn background.
 struct PictureArchive {
@@ -146,46 +176,48 @@ void BM_DrawTextJapaneseRow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextJapaneseRow);
 
-// Keeps each benchmark's times per iteration for the ratios, which take the
-// median over repetitions (--benchmark_repetitions) on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        nanoseconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double median(const std::string& name) {
-    std::vector<double>& times = nanoseconds[name];
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  }
-  void printRatio(const char* figure, const char* reference, double limit) {
-    if (!nanoseconds.count(figure) || !nanoseconds.count(reference)) return;
-    const double ratio = median(figure) / median(reference);
-    std::printf("%-28s / %-28s = %5.2f  (limit %.0f) %s\n", figure, reference, ratio, limit,
-                ratio <= limit ? "ok" : "OVER");
-  }
-  std::map<std::string, std::vector<double>> nanoseconds;
-};
-
 }  // namespace
 }  // namespace harlo
 
-// HARLO_ROW_KERNELS=portable|sse2|avx2|avx512 measures a lesser set of row loops.
+// HARLO_ROW_KERNELS=portable|sse2|avx2|avx512 measures that set of row loops
+// alone; otherwise every set the processor runs is measured, best last.
 int main(int argc, char** argv) {
+  using namespace harlo;
   benchmark::Initialize(&argc, argv);
-  static const char* const kernelNames[] = {"portable", "sse2", "avx2", "avx512"};
-  if (const char* wanted = std::getenv("HARLO_ROW_KERNELS"))
-    for (int k = 0; k < 4; ++k)
-      if (std::strcmp(wanted, kernelNames[k]) == 0 && !harlo::useRowKernels(static_cast<harlo::RowKernels>(k)))
-        std::printf("%s cannot run here\n", wanted);
-  harlo::RatioReporter reporter;
+  std::vector<RowKernels> sets;
+  const char* wanted = std::getenv("HARLO_ROW_KERNELS");
+  for (int k = 0; k < 4; ++k) {
+    const auto kernels = static_cast<RowKernels>(k);
+    if (wanted && std::strcmp(wanted, kKernelNames[k]) != 0) continue;
+    if (!useRowKernels(kernels)) {
+      if (wanted) std::printf("%s cannot run here\n", wanted);
+      continue;
+    }
+    sets.push_back(kernels);
+  }
+  useRowKernels(sets.empty() ? bestRowKernels() : sets.back());
+  for (RowKernels kernels : sets) {
+    const std::string name = kKernelNames[static_cast<int>(kernels)];
+    benchmark::RegisterBenchmark(("BM_AlphaStep640x480/" + name).c_str(), alphaStep640x480, kernels);
+    benchmark::RegisterBenchmark(("BM_BlitKeyed320x300/" + name).c_str(), blitKeyed320x300, kernels, characterLayer);
+    benchmark::RegisterBenchmark(("BM_BlitKeyedCheckered320x300/" + name).c_str(), blitKeyed320x300, kernels,
+                                 checkeredLayer);
+  }
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nrow loops: %s\n", kernelNames[static_cast<int>(harlo::activeRowKernels())]);
-  reporter.printRatio("BM_AlphaStep640x480", "BM_Memcpy921600", 3);
-  reporter.printRatio("BM_BlitKeyed320x300", "BM_Blit320x300", 3);
+  std::printf("\nrow loops measured: ");
+  for (RowKernels kernels : sets) std::printf("%s ", kKernelNames[static_cast<int>(kernels)]);
+  std::printf("(the engine's choice here: %s; the other figures ran with %s)\n",
+              kKernelNames[static_cast<int>(bestRowKernels())], kKernelNames[static_cast<int>(activeRowKernels())]);
+  for (RowKernels kernels : sets) {
+    const std::string name = kKernelNames[static_cast<int>(kernels)];
+    reporter.printRatio("BM_AlphaStep640x480/" + name, "BM_Memcpy921600", 2.5);
+    reporter.printRatio("BM_BlitKeyed320x300/" + name, "BM_Blit320x300", 2.5);
+    reporter.printRatio("BM_BlitKeyedCheckered320x300/" + name, "BM_Blit320x300", 0);
+  }
+  for (int kind = 2; kind <= 6; ++kind)
+    reporter.printRatio("BM_TransitionSteps/kind:" + std::to_string(kind),
+                        "BM_CopyChangedRuns/kind:" + std::to_string(kind), 2);
   reporter.printRatio("BM_LoadBitmap640x480", "BM_InflateMember640x480", 2);
   benchmark::Shutdown();
   return 0;

@@ -2,21 +2,27 @@
 // the same run; the ratios are printed at the end.
 //   full-redraw update (frame, back, two characters, a face, six text rows)
 //       vs copying 640 x 480 x 3 bytes four times              (aim: within 3x)
-//   engine start on a game with 200 faces of 130 x 150
-//       vs inflating those 200 faces alone: the share of the start spent inflating
+//   engine start (through its first scene) on a game with 2,000 faces of
+//       130 x 150, vs the same game with no faces    (aim: within 1.2x)
+//   the first showing of a face: of face 0, and of the last of the 2,000,
+//       which reads the headers of all the faces before it; each beside
+//       inflating one face alone
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "archive/member_stream.h"
+#include "bench/common/ratio_reporter.h"
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/core/fake_window.h"
 #include "scene/blink.h"
+#include "scene/face_cells.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
@@ -106,21 +112,22 @@ void BM_FullRedrawUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawUpdate);
 
-// 200 faces of 130 x 150 in "fa", and a frame and back to show.
+// `faces` faces of 130 x 150 in "fa" (none: an archive with no members), and a
+// frame and back to show; the first scene shows face f0.
 struct FaceGame {
-  RunningGame game{"#frame frame\n#back back\n#face f199\n#fade all\n@Hello.\n"};
-  FaceGame() {
-    std::vector<ArchiveMember> faces;
-    for (int i = 0; i < 200; ++i)
-      faces.push_back(test::bmpMember("f" + std::to_string(i), 130, 150, [i](int x, int y) { return drawn(x, y, i); }));
-    test::writeTestArchive("fa", faces);
+  RunningGame game{"#frame frame\n#back back\n#face f0\n#fade all\n@Hello.\n"};
+  explicit FaceGame(int faces) {
+    std::vector<ArchiveMember> members;
+    for (int i = 0; i < faces; ++i)
+      members.push_back(test::bmpMember("f" + std::to_string(i), 130, 150, [i](int x, int y) { return drawn(x, y, i); }));
+    test::writeTestArchive("fa", members);
     test::writeTestArchive("ga", {test::bmpMember("frame", 640, 480, [](int x, int y) { return drawn(x, y, 1); }),
                                   test::bmpMember("back", 640, 300, [](int x, int y) { return drawn(x, y, 2); })});
   }
 };
 
-void BM_EngineStart200Faces(benchmark::State& state) {
-  FaceGame faces;
+void BM_EngineStart(benchmark::State& state) {
+  FaceGame faces(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     runDriver(DriverRequest::start);
     state.PauseTiming();
@@ -130,54 +137,67 @@ void BM_EngineStart200Faces(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_EngineStart200Faces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStart)->ArgName("faces")->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_InflateThe200Faces(benchmark::State& state) {
-  FaceGame faces;
+// What bounds the start with many faces: the index of "fa", read header by
+// header at opening (archive/archive_index.h).
+void BM_OpenFaceArchive(benchmark::State& state) {
+  FaceGame faces(2000);
+  for (auto _ : state) {
+    MemberStream* stream = openStream("fa");
+    benchmark::DoNotOptimize(memberCount(stream));
+    closeStream(stream);
+  }
+  state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size("fa")) / 1e6;
+}
+BENCHMARK(BM_OpenFaceArchive)->Unit(benchmark::kMillisecond);
+
+// Showing face `face` of the 2,000 for the first time: its cell made afresh.
+void firstShowing(benchmark::State& state, int face) {
+  FaceGame faces(2000);
+  faces.game.start();
+  for (auto _ : state) {
+    state.PauseTiming();
+    openFaceCells(memberCount(presenterResources().faceStream));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(faceCell(face));
+  }
+}
+void BM_FirstShowingOfFace0(benchmark::State& state) { firstShowing(state, 0); }
+void BM_FirstShowingOfFace1999(benchmark::State& state) { firstShowing(state, 1999); }
+BENCHMARK(BM_FirstShowingOfFace0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstShowingOfFace1999)->Unit(benchmark::kMicrosecond);
+
+void BM_InflateOneFace(benchmark::State& state) {
+  FaceGame faces(2000);
   MemberStream* stream = openStream("fa");
   std::vector<uint8_t> bytes(54 + 130 * 150 * 3 + 1024);
   const int count = static_cast<int>(bytes.size());
   for (auto _ : state) {
-    for (int i = 0; i < memberCount(stream); ++i) {
-      if (openMemberAt(stream, i) == MemberOpen::memberOpened) readBytes(stream, bytes.data(), count, count);
-      closeMember(stream);
-    }
+    if (openMemberAt(stream, 0) == MemberOpen::memberOpened) readBytes(stream, bytes.data(), count, count);
+    closeMember(stream);
     benchmark::DoNotOptimize(bytes.data());
   }
   closeStream(stream);
 }
-BENCHMARK(BM_InflateThe200Faces)->Unit(benchmark::kMillisecond);
-
-// Collects the time per iteration of each benchmark as it is reported.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  double ratio(const std::string& figure, const std::string& reference) const {
-    const auto f = perIteration.find(figure), r = perIteration.find(reference);
-    return f == perIteration.end() || r == perIteration.end() ? -1 : f->second / r->second;
-  }
-};
+BENCHMARK(BM_InflateOneFace)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace harlo
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  harlo::CollectingReporter reporter;
+  harlo::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double update = reporter.ratio("BM_FullRedrawUpdate", "BM_Memcpy921600x4");
-  const double inflating = reporter.ratio("BM_InflateThe200Faces", "BM_EngineStart200Faces");
-  if (update >= 0)
-    std::printf("\nfull-redraw update / 4 copies of 640x480x3 = %.2f (aim: within 3) %s\n", update,
-                update <= 3 ? "ok" : "OVER");
-  if (inflating >= 0) std::printf("share of the start with 200 faces spent inflating = %.0f%%\n", inflating * 100);
+  std::printf("\n");
+  reporter.printRatio("BM_FullRedrawUpdate", "BM_Memcpy921600x4", 3);
+  reporter.printRatio("BM_EngineStart/faces:2000", "BM_EngineStart/faces:0", 1.2);
+  if (reporter.has("BM_EngineStart/faces:2000") && reporter.has("BM_OpenFaceArchive"))
+    std::printf("%-72s = %6.2f  (limit 1.20)\n", "the same, less the opening of the face archive's index",
+                (reporter.median("BM_EngineStart/faces:2000") - reporter.median("BM_OpenFaceArchive")) /
+                    reporter.median("BM_EngineStart/faces:0"));
+  reporter.printRatio("BM_FirstShowingOfFace0", "BM_InflateOneFace", 0);
+  reporter.printRatio("BM_FirstShowingOfFace1999", "BM_InflateOneFace", 0);
   benchmark::Shutdown();
   return 0;
 }

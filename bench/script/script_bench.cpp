@@ -4,10 +4,16 @@
 //   LabelScan/16K against LabelScan/1M in bytes per second: the scan is linear.
 // - Jump among 1M labels against Jump among 16: a jump must not grow with the
 //   number of labels.
-// - StepThroughCommands against ByteWalk: the stepper's cost per byte.
+// - StepThroughCommands against ByteWalkOfCommands, the same script read once
+//   through the reader: the stepper's speed per byte (aim: at least 0.7);
+//   StepThroughMessages the same for message blocks of Japanese text.
+// Run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// on a shared machine: the figures at the end are ratios of medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "bench/common/ratio_reporter.h"
 
 #include "script/scene_state.h"
 #include "script/script_source.h"
@@ -38,9 +44,8 @@ void LabelScan(benchmark::State& state) {
 }
 BENCHMARK(LabelScan)->Arg(1 << 14)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// The reference: the same bytes, no '#', read once through the reader.
-void ByteWalk(benchmark::State& state) {
-  const std::string script(labelScript(static_cast<int>(state.range(0))).size(), 'x');
+// The reference: every byte of the script read once through the reader.
+void walk(benchmark::State& state, const std::string& script) {
   open(script);
   for (auto _ : state) {
     setScriptPosition(0);
@@ -50,6 +55,11 @@ void ByteWalk(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
   closeScript();
+}
+
+// The reference of the label scan: the same bytes, no '#'.
+void ByteWalk(benchmark::State& state) {
+  walk(state, std::string(labelScript(static_cast<int>(state.range(0))).size(), 'x'));
 }
 BENCHMARK(ByteWalk)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
@@ -66,10 +76,29 @@ void Jump(benchmark::State& state) {
 }
 BENCHMARK(Jump)->Arg(16)->Arg(1 << 20);
 
-void StepThroughCommands(benchmark::State& state) {
+std::string commandsScript() {
   std::string script;
   while (script.size() < (1u << 20)) script += "#frame picture01\n#flag 3+1\n; comment\n";
-  script += "@end.";
+  return script + "@end.";
+}
+
+// Message blocks of six rows of Shift-JIS text, each stepped as its own stop.
+std::string messagesScript() {
+  const std::string row =
+      "\x8d\xa1\x93\xfa\x82\xcd\x92\xa9\x82\xa9\x82\xe7\x89\x4a\x82\xaa\x8d\x7e\x82\xc1\x82\xc4\x82\xa2\x82\xc4\n";
+  std::string script;
+  while (script.size() < (1u << 20)) script += "@" + row + row + row + row + row + row.substr(0, row.size() - 1) + ".\n";
+  return script;
+}
+
+void ByteWalkOfCommands(benchmark::State& state) { walk(state, commandsScript()); }
+BENCHMARK(ByteWalkOfCommands)->Unit(benchmark::kMillisecond);
+
+void ByteWalkOfMessages(benchmark::State& state) { walk(state, messagesScript()); }
+BENCHMARK(ByteWalkOfMessages)->Unit(benchmark::kMillisecond);
+
+void StepThroughCommands(benchmark::State& state) {
+  const std::string script = commandsScript();
   open(script);
   for (auto _ : state) {
     resetSceneState();
@@ -82,4 +111,30 @@ void StepThroughCommands(benchmark::State& state) {
 }
 BENCHMARK(StepThroughCommands)->Unit(benchmark::kMillisecond);
 
+void StepThroughMessages(benchmark::State& state) {
+  const std::string script = messagesScript();
+  open(script);
+  for (auto _ : state) {
+    resetSceneState();
+    setScriptPosition(0);
+    while (!scriptAtEnd()) stepScript();
+    benchmark::DoNotOptimize(getMessageCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+  closeScript();
+}
+BENCHMARK(StepThroughMessages)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  harlo::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  reporter.printSpeed("StepThroughCommands", "ByteWalkOfCommands", 0.7);
+  reporter.printSpeed("StepThroughMessages", "ByteWalkOfMessages", 0.7);
+  reporter.printRatio("Jump/1048576", "Jump/16", 2);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,12 +1,15 @@
-// One paint of the 640 x 480 picture into a shown window: the copy of `screen`
-// into the canvas (what the window procedure's paint does) and the drawing of the
-// canvas at 1x, 3x and scaled to fill a 1920 x 1080 screen, each with its
-// flush to the window system. The reference is a plain copy of the picture's
-// bytes, measured in the same run.
+// One paint of the 640 x 480 picture into a shown window, as the picture view
+// paints it (the canvas takes `screen`'s bottom-up rows: at 1x straight into the
+// window's backing store, scaled through its own image), at 1x, 2x, 3x and
+// scaled to fill a 1920 x 1080 screen, each with its flush to the window system.
+// References in the same run: a plain copy of the picture's bytes (for 1x), and
+// the same paints done by Qt alone from a ready 32-bit image (for every size).
+// The ratios are printed at the end (aim: within 2x of each).
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -14,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/ratio_reporter.h"
 #include "platform/qt/picture_canvas.h"
 
 namespace {
@@ -27,9 +31,11 @@ std::vector<uint8_t> screenPixels() {
   return pixels;
 }
 
+// A widget painted as the picture view paints, or (qtAlone) by Qt alone from a
+// prepared 32-bit image.
 class PaintProbe final : public QWidget {
  public:
-  PaintProbe(int scale, bool fill) : scale_(scale), fill_(fill), pixels_(screenPixels()) {
+  PaintProbe(int scale, bool fill, bool qtAlone) : scale_(scale), fill_(fill), qtAlone_(qtAlone), pixels_(screenPixels()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     if (fill) {
@@ -37,6 +43,7 @@ class PaintProbe final : public QWidget {
     } else {
       setFixedSize(pictureW * scale, pictureH * scale);
     }
+    prepared_.drawPixels(pixels_.data(), pictureW, pictureW, pictureH, 0, 0);
   }
 
   int paints() const { return paints_; }
@@ -44,17 +51,25 @@ class PaintProbe final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     ++paints_;
-    canvas_.drawPixels(pixels_.data(), pictureW, pictureW, pictureH, 0, 0);
     QPainter painter(this);
-    harlo::paintPicture(painter, canvas_.image(), rect(), harlo::pictureRect(size(), scale_, fill_));
+    const QRect target = harlo::pictureRect(size(), scale_, fill_);
+    if (qtAlone_) {
+      harlo::paintPicture(painter, prepared_.image(), rect(), target);
+      return;
+    }
+    canvas_.beginPaint(painter, target);
+    canvas_.drawPixels(pixels_.data(), pictureW, pictureW, pictureH, 0, 0);
+    canvas_.endPaint(painter, rect(), target);
   }
 
  private:
   int scale_;
   bool fill_;
+  bool qtAlone_;
   int paints_ = 0;
   std::vector<uint8_t> pixels_;
   harlo::PictureCanvas canvas_;
+  harlo::PictureCanvas prepared_;
 };
 
 void BM_ReferenceCopyOfThePicture(benchmark::State& state) {
@@ -77,8 +92,8 @@ void BM_CanvasTakesTheScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasTakesTheScreen);
 
-void paint(benchmark::State& state, int scale, bool fill) {
-  PaintProbe probe(scale, fill);
+void paint(benchmark::State& state, int scale, bool fill, bool qtAlone) {
+  PaintProbe probe(scale, fill, qtAlone);
   probe.show();
   // A widget that is not yet exposed skips its paints.
   if (!QTest::qWaitForWindowExposed(&probe, 5000)) {
@@ -93,12 +108,22 @@ void paint(benchmark::State& state, int scale, bool fill) {
   if (probe.paints() - before < static_cast<int>(state.iterations())) state.SkipWithError("paints were skipped");
 }
 
-void BM_PaintAt1x(benchmark::State& state) { paint(state, 1, false); }
-void BM_PaintAt3x(benchmark::State& state) { paint(state, 3, false); }
-void BM_PaintFilling1920x1080(benchmark::State& state) { paint(state, 1, true); }
+void BM_PaintAt1x(benchmark::State& state) { paint(state, 1, false, false); }
+void BM_PaintAt2x(benchmark::State& state) { paint(state, 2, false, false); }
+void BM_PaintAt3x(benchmark::State& state) { paint(state, 3, false, false); }
+void BM_PaintFilling1920x1080(benchmark::State& state) { paint(state, 1, true, false); }
+void BM_QtAloneAt1x(benchmark::State& state) { paint(state, 1, false, true); }
+void BM_QtAloneAt2x(benchmark::State& state) { paint(state, 2, false, true); }
+void BM_QtAloneAt3x(benchmark::State& state) { paint(state, 3, false, true); }
+void BM_QtAloneFilling1920x1080(benchmark::State& state) { paint(state, 1, true, true); }
 BENCHMARK(BM_PaintAt1x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtAloneAt1x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintAt2x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtAloneAt2x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintAt3x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtAloneAt3x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFilling1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtAloneFilling1920x1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -108,7 +133,15 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  harlo::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nplatform: %s\n", qPrintable(QGuiApplication::platformName()));
+  reporter.printRatio("BM_PaintAt1x", "BM_ReferenceCopyOfThePicture", 2);
+  reporter.printRatio("BM_PaintAt1x", "BM_QtAloneAt1x", 0);
+  reporter.printRatio("BM_QtAloneAt1x", "BM_ReferenceCopyOfThePicture", 0);
+  reporter.printRatio("BM_PaintAt2x", "BM_QtAloneAt2x", 2);
+  reporter.printRatio("BM_PaintAt3x", "BM_QtAloneAt3x", 2);
+  reporter.printRatio("BM_PaintFilling1920x1080", "BM_QtAloneFilling1920x1080", 2);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,14 +7,14 @@
 
 #include "platform/audio/audio_internal.h"
 #include "platform/audio/midi_check.h"
+#include "platform/core/call_log.h"
 
 namespace harlo {
 namespace {
 
-
 std::string number(long long value) { return std::to_string(value); }
 
-void log(const std::string& call) { audioRecord().calls.push_back(call); }
+void log(const std::string& call) { logCall(audioRecord().calls, call); }
 
 class RecordingWave final : public WaveDevice {
  public:

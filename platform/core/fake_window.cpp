@@ -1,33 +1,35 @@
 #include "platform/core/fake_window.h"
 
+#include "platform/core/call_log.h"
+
 namespace harlo {
 
 void FakeWindow::setTimer(int timer, uint32_t intervalMs) {
-  calls.push_back("setTimer " + std::to_string(timer) + " " + std::to_string(intervalMs));
+  logCall(calls, "setTimer " + std::to_string(timer) + " " + std::to_string(intervalMs));
   if (timer < firstWindowTimer || timer > lastWindowTimer) return;
   timers[timer] = Timer{true, intervalMs, now + intervalMs};
 }
 
 void FakeWindow::killTimer(int timer) {
-  calls.push_back("killTimer " + std::to_string(timer));
+  logCall(calls, "killTimer " + std::to_string(timer));
   if (timer < firstWindowTimer || timer > lastWindowTimer) return;
   timers[timer].running = false;
 }
 
 void FakeWindow::setTitle(const char* shiftJisTitle) {
   title = shiftJisTitle ? shiftJisTitle : "";
-  calls.push_back("title " + title);
+  logCall(calls, "title " + title);
 }
 
 void FakeWindow::repaintNow() {
   ++repaints;
-  calls.push_back("repaint");
+  logCall(calls, "repaint");
   if (onRepaint) onRepaint(repaintContext);
 }
 
 void FakeWindow::invalidate() {
   ++invalidations;
-  calls.push_back("invalidate");
+  logCall(calls, "invalidate");
 }
 
 int FakeWindow::firstDueTimer(uint32_t limit) const {

@@ -5,6 +5,9 @@
 // lets its owner move the clock and find the timers that fall due. Nothing fires
 // by itself: the owner decides when a due timer is delivered, which is what lets
 // the headless runner replay a game deterministically.
+//
+// The log of calls keeps only the latest ones (platform/core/call_log.h); the
+// counters count every call.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,7 +47,9 @@ class FakeWindow : public WindowServices {
   std::string title;  // Shift-JIS bytes of the last setTitle
   int repaints = 0;
   int invalidations = 0;
-  std::vector<std::string> calls;  // "setTimer 1 20", "killTimer 1", "title ...", "repaint", "invalidate"
+  // The latest calls, oldest first: "setTimer 1 20", "killTimer 1", "title ...",
+  // "repaint", "invalidate".
+  std::vector<std::string> calls;
   // When set, repaintNow() and invalidate() call it (the runner paints through it).
   void (*onRepaint)(void* context) = nullptr;
   void* repaintContext = nullptr;

@@ -1,11 +1,14 @@
 #include "platform/qt/picture_canvas.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
+#include <QtGui/QTransform>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <cmath>
+
+#include "platform/qt/rgb32_rows.h"
 
 namespace harlo {
 namespace {
@@ -18,10 +21,45 @@ int floorDiv(long long a, long long b) {
 
 int ceilDiv(long long a, long long b) { return -floorDiv(-a, b); }
 
+void paintBars(QPainter& painter, const QRect& area, const QRect& target) {
+  for (const QRect& bar : QRegion(area).subtracted(QRegion(target))) painter.fillRect(bar, Qt::black);
+}
+
 }  // namespace
 
-PictureCanvas::PictureCanvas() : image_(pictureWidth, pictureHeight, QImage::Format_RGB32) {
-  image_.fill(Qt::black);
+PictureCanvas::PictureCanvas() = default;
+
+const QImage& PictureCanvas::image() const {
+  if (image_.isNull()) {
+    image_ = QImage(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    image_.fill(Qt::black);
+  }
+  return image_;
+}
+
+void PictureCanvas::beginPaint(QPainter& painter, const QRect& target) {
+  device_ = nullptr;
+  drewIntoDevice_ = false;
+  if (target.size() != QSize(pictureWidth, pictureHeight)) return;
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return;
+  auto* image = static_cast<QImage*>(device);
+  // Only a device whose words are 0xAARRGGBB at one device pixel a pixel, and
+  // whose memory is its own (writing a shared one would detach it under the
+  // painter); the painter's transform must only move by whole pixels.
+  if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1.0 || !image->isDetached())
+    return;
+  const QTransform transform = painter.deviceTransform();
+  if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+      transform.dy() != std::floor(transform.dy()))
+    return;
+  const QPoint at = target.topLeft() + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+  if (!image->rect().contains(QRect(at, target.size()))) return;
+  device_ = image;
+  deviceAt_ = at;
 }
 
 void PictureCanvas::drawPixels(const uint8_t* pixels, int stride, int width, int height, int x, int y) {
@@ -30,28 +68,28 @@ void PictureCanvas::drawPixels(const uint8_t* pixels, int stride, int width, int
   const int right = std::min(x + width, pictureWidth);
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, pictureHeight);
+  if (right <= left) return;
+  static const Rgb32Rows convert = bestRgb32Rows();
+  if (!device_) image();  // made, if it was not yet
+  QImage& to = device_ ? *device_ : image_;
+  const QPoint offset = device_ ? deviceAt_ : QPoint(0, 0);
   for (int row = top; row < bottom; ++row) {
     // Source rows are stored bottom-up.
     const int sourceRow = height - 1 - (row - y);
     const uint8_t* source = pixels + (static_cast<size_t>(sourceRow) * stride + (left - x)) * 3;
-    auto* target = reinterpret_cast<uint32_t*>(image_.scanLine(row)) + left;
-    // Four pixels are twelve bytes, three little-endian words: b0 g0 r0 b1,
-    // g1 r1 b2 g2, r2 b3 g3 r3. Each pixel is 0xFFRRGGBB, taken from them by
-    // shifts. The rest of a row goes byte by byte, so nothing past the row is read.
-    const int count = right - left;
-    int i = 0;
-    for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, source += 12, target += 4) {
-      uint32_t w[3];
-      std::memcpy(w, source, sizeof w);
-      target[0] = w[0] | 0xFF000000u;
-      target[1] = (w[0] >> 24) | (w[1] << 8) | 0xFF000000u;
-      target[2] = (w[1] >> 16) | (w[2] << 16) | 0xFF000000u;
-      target[3] = (w[2] >> 8) | 0xFF000000u;
-    }
-    for (; i < count; ++i, source += 3) {
-      *target++ = 0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
-    }
+    auto* target = reinterpret_cast<uint32_t*>(to.scanLine(offset.y() + row)) + offset.x() + left;
+    convert(target, source, right - left);
   }
+  if (device_) drewIntoDevice_ = true;
+}
+
+void PictureCanvas::endPaint(QPainter& painter, const QRect& area, const QRect& target) {
+  if (device_ && drewIntoDevice_) {
+    paintBars(painter, area, target);
+  } else {
+    paintPicture(painter, image(), area, target);
+  }
+  device_ = nullptr;
 }
 
 QRect pictureRect(QSize area, int scale, bool fill) {
@@ -84,8 +122,7 @@ QPoint areaFromPicture(QPoint point, const QRect& picture) {
 }
 
 void paintPicture(QPainter& painter, const QImage& image, const QRect& area, const QRect& target) {
-  const QRegion bars = QRegion(area).subtracted(QRegion(target));
-  for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+  paintBars(painter, area, target);
   const bool whole = target.width() % pictureWidth == 0 && target.height() % pictureHeight == 0 &&
                      target.width() / pictureWidth == target.height() / pictureHeight;
   if (target.size() == image.size()) {

@@ -23,14 +23,32 @@ namespace harlo {
 constexpr int pictureWidth = 640;
 constexpr int pictureHeight = 480;
 
+// A paint of the window goes: beginPaint, the window procedure's paint (which
+// hands `screen` to drawPixels), endPaint. Where the picture is shown at 1x on a
+// plain 32-bit raster device (the widget's backing store), drawPixels writes the
+// rows there itself, flipped and turned into 0xFFRRGGBB in one pass, and
+// nothing else is copied; otherwise it writes them into image(), and endPaint
+// has Qt copy or scale that. Outside a paint, drawPixels writes into image().
 class PictureCanvas final : public WindowCanvas {
  public:
   PictureCanvas();
+  void beginPaint(QPainter& painter, const QRect& target);
   void drawPixels(const uint8_t* pixels, int stride, int width, int height, int x, int y) override;
-  const QImage& image() const { return image_; }
+  // Paints what beginPaint could not write itself, and the black bars of `area`.
+  void endPaint(QPainter& painter, const QRect& area, const QRect& target);
+  // After endPaint: the picture just painted is in image() (it was not written
+  // straight into the device).
+  bool pictureInImage() const { return !drewIntoDevice_; }
+  // The last picture drawn outside a paint or through Qt (not the ones
+  // written straight into the device); black before the first.
+  const QImage& image() const;
 
  private:
-  QImage image_;
+  // Made when first needed: paints at 1x never need it.
+  mutable QImage image_;
+  QImage* device_ = nullptr;  // during a paint: the device written straight into
+  QPoint deviceAt_;           // where the picture's top-left pixel goes in it
+  bool drewIntoDevice_ = false;
 };
 
 // Where the picture goes in an area of `area` pixels: at `scale` from the top

@@ -5,6 +5,9 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +38,10 @@ struct Glyph {
 struct GothicFont {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // The face reads its file through this stream rather than a mapping of it:
+  // only the tables FreeType keeps stay in memory, not every page of the
+  // file that a glyph or a table touched (a Japanese face is several MB).
+  FT_StreamRec stream{};
   int cellHeight = 0;
   int baseline = 0;
   bool embolden = false;
@@ -45,6 +52,50 @@ struct GothicFont {
 };
 
 namespace {
+
+// FreeType's stream callbacks over a C file: a read of `count` bytes at
+// `offset` (0 bytes: only a seek, answering 0 when it worked), and the close.
+unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  FILE* file = static_cast<FILE*>(stream->descriptor.pointer);
+  const bool moved = offset <= static_cast<unsigned long>(INT64_MAX) && fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+  if (count == 0) return moved ? 0 : 1;
+  return moved ? std::fread(buffer, 1, count, file) : 0;
+}
+
+void closeFontFile(FT_Stream stream) {
+  if (FILE* file = static_cast<FILE*>(stream->descriptor.pointer)) std::fclose(file);
+  stream->descriptor.pointer = nullptr;
+}
+
+// Opens the face over a stream of its file; false (nothing left open) when
+// the file cannot be read or is no face.
+bool openFace(GothicFont* font, const std::string& path, int index) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  if (fseeko(file, 0, SEEK_END) != 0) {
+    std::fclose(file);
+    return false;
+  }
+  const off_t size = ftello(file);
+  if (size <= 0 || static_cast<uint64_t>(size) > ULONG_MAX) {
+    std::fclose(file);
+    return false;
+  }
+  font->stream = FT_StreamRec{};
+  font->stream.size = static_cast<unsigned long>(size);
+  font->stream.descriptor.pointer = file;
+  font->stream.read = readFontFile;
+  font->stream.close = closeFontFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &font->stream;
+  // On failure FreeType has closed the stream, and so the file.
+  if (FT_Open_Face(font->library, &args, index, &font->face) != 0) {
+    font->face = nullptr;
+    return false;
+  }
+  return true;
+}
 
 int advanceOf(const GothicFont* font, const ShiftJisChar& c) {
   return c.fullWidth() ? font->cellHeight : font->cellHeight / 2;
@@ -205,8 +256,7 @@ GothicFont* openGothicFont(int cellHeight) {
     closeGothicFont(font);
     return nullptr;
   }
-  if (FT_New_Face(font->library, choice.file.c_str(), choice.index, &font->face) != 0) {
-    font->face = nullptr;
+  if (!openFace(font, choice.file, choice.index)) {
     closeGothicFont(font);
     return nullptr;
   }

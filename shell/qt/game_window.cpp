@@ -155,16 +155,22 @@ bool PictureView::event(QEvent* event) {
 
 void PictureView::paintEvent(QPaintEvent*) {
   const bool queued = !window_->services().repaintingNow();
-  if (!window_->destroyed()) readerPaint(&canvas_);
   QPainter painter(this);
-  paintPicture(painter, canvas_.image(), rect(), pictureArea());
-  if (window_->sharpText() && !window_->destroyed())
-    paintSharpText(painter, canvas_.image(), pictureArea(), devicePixelRatioF());
-  window_->paintNote(painter, pictureArea());
+  const QRect target = pictureArea();
+  canvas_.beginPaint(painter, target);
+  if (!window_->destroyed()) readerPaint(&canvas_);
+  canvas_.endPaint(painter, rect(), target);
+  // Sharp text compares its pieces with the picture shown: kept in the canvas's
+  // image whenever the picture is scaled (a paint at 1x needs no sharp text).
+  if (window_->sharpText() && !window_->destroyed() && canvas_.pictureInImage())
+    paintSharpText(painter, canvas_.image(), target, devicePixelRatioF());
+  window_->paintNote(painter, target);
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
 }
+
+void PictureView::keepPicture() { readerPaint(&canvas_); }
 
 void PictureView::keyPressEvent(QKeyEvent* event) {
   if (window_->destroyed()) return;
@@ -658,6 +664,8 @@ void GameWindow::moveEvent(QMoveEvent* event) {
 
 void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
+    // Paints after this show the last picture, kept in the canvas's own image.
+    view_->keepPicture();
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;

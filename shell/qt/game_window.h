@@ -64,6 +64,9 @@ class PictureView final : public QWidget {
   // The rectangle the picture takes in the view.
   QRect pictureArea() const;
   const PictureCanvas& canvas() const { return canvas_; }
+  // Paints the picture into the canvas's own image, which paints show once the
+  // engine has gone (pictures painted at 1x go straight to the window).
+  void keepPicture();
 
  protected:
   bool event(QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "platform/core/fake_window.h"
 
+#include "platform/core/call_log.h"
+
 namespace harlo {
 namespace {
 
@@ -29,6 +31,21 @@ TEST(FakeWindow, InstalledWindowAnswersTheClock) {
   EXPECT_EQ(w.title, "t");
   setMainWindow(nullptr);
   EXPECT_NE(mainWindow(), &w);
+}
+
+// A replay of any length keeps the log in constant memory; the latest calls and
+// the counters stay exact.
+TEST(FakeWindow, KeepsTheLatestCallsAndCountsEveryOne) {
+  FakeWindow w;
+  for (int i = 0; i < 100000; ++i) {
+    w.repaintNow();
+    w.setTimer(1, static_cast<uint32_t>(i));
+  }
+  EXPECT_LE(w.calls.size(), 2 * kKeptCalls);
+  EXPECT_GE(w.calls.size(), kKeptCalls);
+  EXPECT_EQ(w.calls.back(), "setTimer 1 99999");
+  EXPECT_EQ(w.calls[w.calls.size() - 2], "repaint");
+  EXPECT_EQ(w.repaints, 100000);
 }
 
 }  // namespace

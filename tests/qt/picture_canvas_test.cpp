@@ -7,6 +7,7 @@
 
 #include "platform/qt/display_modes.h"
 #include "platform/qt/picture_canvas.h"
+#include "platform/qt/rgb32_rows.h"
 
 namespace harlo {
 namespace {
@@ -51,6 +52,64 @@ TEST(PictureCanvas, ClipsToThePictureAndSkipsThePadding) {
   untouched.drawPixels(pixels.data(), 20, 30, 6, 0, 0);     // stride below width: refused
   untouched.drawPixels(nullptr, 32, 30, 6, 0, 0);
   EXPECT_EQ(untouched.image().pixel(1, 1), qRgb(0, 0, 0));
+}
+
+// Every version of the row loop this processor runs, over every length up to
+// past two vector steps, against the words taken pixel by pixel; the words
+// past the row stay as they were, and the source is read only within the row
+// (the row ends the buffer, so a read past it would be seen by the sanitizers).
+TEST(Rgb32Rows, EveryVersionTurnsARowIntoTheSameWords) {
+  for (Rgb32Rows rows : rgb32RowsHere()) {
+    for (int count = 0; count <= 40; ++count) {
+      std::vector<uint8_t> source(static_cast<size_t>(count) * 3);
+      for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + count);
+      std::vector<uint32_t> target(static_cast<size_t>(count) + 2, 0x12345678u);
+      rows(target.data(), source.data(), count);
+      for (int i = 0; i < count; ++i) {
+        const uint8_t* p = &source[static_cast<size_t>(i) * 3];
+        ASSERT_EQ(target[i], 0xFF000000u | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]) << count << " " << i;
+      }
+      EXPECT_EQ(target[count], 0x12345678u);
+    }
+  }
+}
+
+// A paint at 1x on a 32-bit raster device writes the picture into the device
+// itself (the canvas's own image is not touched); anything else (a scale, a
+// device of another format, a transform that is not a whole-pixel move) goes
+// through the canvas's image, with the same pixels.
+TEST(PictureCanvas, PaintsAt1xStraightIntoTheDevice) {
+  const std::vector<uint8_t> pixels = gradient(640, 480, 640);
+  struct Case {
+    QImage::Format format;
+    QPointF move;
+    bool straight;
+  } cases[] = {
+      {QImage::Format_RGB32, {0, 0}, true},
+      {QImage::Format_ARGB32_Premultiplied, {7, 3}, true},
+      {QImage::Format_RGB16, {0, 0}, false},
+      {QImage::Format_RGB32, {0.5, 0}, false},
+  };
+  for (const Case& c : cases) {
+    QImage device(700, 500, c.format);
+    device.fill(Qt::red);
+    PictureCanvas canvas;
+    {
+      QPainter painter(&device);
+      painter.translate(c.move);
+      const QRect target(10, 5, 640, 480);
+      canvas.beginPaint(painter, target);
+      canvas.drawPixels(pixels.data(), 640, 640, 480, 0, 0);
+      canvas.endPaint(painter, QRect(0, 0, 660, 490), target);
+    }
+    EXPECT_EQ(canvas.image().pixel(10, 3) == qRgb(0, 0, 0), c.straight) << c.format;
+    if (c.format == QImage::Format_RGB16 || !c.straight) continue;
+    const QPoint at = QPoint(10, 5) + c.move.toPoint();
+    EXPECT_EQ(device.pixel(at + QPoint(10, 3)), qRgb(10, 3, 13)) << c.format;
+    EXPECT_EQ(device.pixel(at + QPoint(639, 479)), qRgb(639 & 255, 479 & 255, (639 + 479) & 255));
+    EXPECT_EQ(device.pixel(at - QPoint(1, 1)), qRgb(0, 0, 0)) << "a bar";
+    EXPECT_EQ(device.pixel(699, 499), qRgb(255, 0, 0)) << "outside the area";
+  }
 }
 
 TEST(PictureGeometry, PlacesThePictureAndMapsThePointerBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/transitions.h"
+#include "scene/face_cells.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
 #include "input/event_latch.h"
@@ -33,28 +34,48 @@ TEST_F(GameDriverTest, WithoutAScriptTheStartFailsAndTheNextTickShutsDown) {
   EXPECT_EQ(driverState(), DriverState::ended);
 }
 
-TEST_F(GameDriverTest, TheFaceStripHasACellForEveryEntryOfTheFaceArchive) {
+// Every entry of "fa" has a cell, made when first asked for, holding what a
+// strip of all the faces (member i at x = i x 130) holds there: a wide face runs
+// on into the next cell, a member that is no bitmap (and the zero blocks that
+// end the archive) draws nothing over what ran into it.
+TEST_F(GameDriverTest, FaceCellsHoldWhatTheStripWouldAndAreMadeWhenFirstAskedFor) {
   test::writeScript("@one.\n");
-  // Two faces, one member that is no bitmap and the two zero blocks that end
-  // the archive: five entries.
   test::writeTestArchive("fa", {bmpMember("a", 130, 150, Rgb{250, 0, 0}), bmpMember("b", 200, 150, Rgb{0, 250, 0}),
                                 {"junk", test::toBytes("no picture at all")}});
   startEngine();
   ASSERT_EQ(driverState(), DriverState::running);
-  const Surface* strip = presenterResources().facestrip;
-  ASSERT_NE(strip, nullptr);
-  EXPECT_EQ(strip->width, 5 * 130);
-  EXPECT_EQ(strip->height, 150);
-  EXPECT_TRUE(test::filledWith(strip, 0, 0, 130, 150, Rgb{250, 0, 0}));
-  EXPECT_TRUE(test::filledWith(strip, 130, 0, 200, 150, Rgb{0, 250, 0}));  // a wide face runs on into the next cell
-  EXPECT_TRUE(test::filledWith(strip, 330, 0, 320, 150, Rgb{0, 0, 0}));
+  EXPECT_EQ(faceCells().count, 5);
+  EXPECT_TRUE(faceCells().cells.empty());  // start-up reads no face
+  EXPECT_TRUE(test::filledWith(faceCell(0), 0, 0, 130, 150, Rgb{250, 0, 0}));
+  EXPECT_TRUE(test::filledWith(faceCell(1), 0, 0, 130, 150, Rgb{0, 250, 0}));
+  EXPECT_TRUE(test::filledWith(faceCell(2), 0, 0, 70, 150, Rgb{0, 250, 0}));
+  EXPECT_TRUE(test::filledWith(faceCell(2), 70, 0, 60, 150, Rgb{0, 0, 0}));
+  EXPECT_TRUE(test::filledWith(faceCell(4), 0, 0, 130, 150, Rgb{0, 0, 0}));
+  EXPECT_EQ(faceCell(5), nullptr);
+  EXPECT_EQ(faceCell(-1), nullptr);
+  EXPECT_EQ(faceCell(2), faceCell(2));  // kept once made
+  EXPECT_EQ(faceCells().cells.size(), 4u);
 }
 
-TEST_F(GameDriverTest, WithoutTheFaceArchiveThereIsNoStripAndTheGameStillRuns) {
+// A strip of 300 faces would pass the largest surface: with cells every face
+// shows, and only the cell shown takes memory.
+TEST_F(GameDriverTest, AGameWithThreeHundredFacesShowsItsLastOne) {
+  test::writeScript("#face f299\n@one.\n");
+  std::vector<ArchiveMember> faces;
+  for (int i = 0; i < 300; ++i)
+    faces.push_back(bmpMember("f" + std::to_string(i), 4, 2, Rgb{static_cast<uint8_t>(i % 200), 7, 9}));
+  test::writeTestArchive("fa", faces);
+  startEngine();
+  finishTransitionAndTick();
+  EXPECT_EQ(test::pixelOf(presenterResources().screen, 16, 316), (Rgb{299 % 200, 7, 9}));
+  EXPECT_EQ(faceCells().cells.size(), 1u);
+}
+
+TEST_F(GameDriverTest, WithoutTheFaceArchiveThereAreNoFacesAndTheGameStillRuns) {
   test::writeScript("#face a\n@one.\n");
   startEngine();
   EXPECT_EQ(driverState(), DriverState::running);
-  EXPECT_EQ(presenterResources().facestrip, nullptr);
+  EXPECT_EQ(faceCells().count, 0);
   EXPECT_EQ(presenterResources().faceStream, nullptr);
   EXPECT_EQ(getMessageCount(), 1);
 }
@@ -91,9 +112,10 @@ TEST_F(GameDriverTest, ShutdownReleasesEverythingAndDeletesOnlyTheMusicScratchFi
   runDriver(DriverRequest::shutDown);
   EXPECT_EQ(driverState(), DriverState::ended);
   const PresenterResources& r = presenterResources();
-  for (const Surface* s : {r.screen, r.stage, r.framelayer, r.backlayer, r.charlayer, r.winklayer, r.facestrip,
-                           r.boxplain, r.boxdark})
+  for (const Surface* s : {r.screen, r.stage, r.framelayer, r.backlayer, r.charlayer, r.winklayer, r.boxplain,
+                           r.boxdark})
     EXPECT_EQ(s, nullptr);
+  EXPECT_TRUE(faceCells().cells.empty());
   EXPECT_FALSE(test::fileExists("temp"));
   EXPECT_TRUE(test::fileExists("sag"));
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "scene/blink.h"
+#include "scene/face_cells.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "scene/text_box.h"
@@ -65,7 +66,7 @@ class LayerTest : public test::EngineTest {
   }
   Surface* screen() { return presenterResources().screen; }
   // The lower area shows the frame. No face was named, and the empty name finds
-  // the zero block that ends "fa" (entry 2), whose cell of the strip is black.
+  // the zero block that ends "fa" (entry 2), whose cell is black.
   void expectFrameBelow(Rgb frame) {
     EXPECT_TRUE(filledWith(screen(), 0, 300, 640, 16, frame));
     EXPECT_TRUE(filledWith(screen(), 146, 316, 494, 164, frame));
@@ -275,14 +276,13 @@ TEST_F(LayerTest, FacesComeFromTheStripOrTheFrame) {
   EXPECT_TRUE(test::sameRegion(screen(), presenterResources().framelayer, 16, 316, 130, 150));
 }
 
-// Without boxdark or facestrip nothing is drawn from or into them: the box lies
-// on the plain background and the face rectangle shows the frame.
+// Without boxdark or a face's cell nothing is drawn from or into them: the box
+// lies on the plain background and the face rectangle shows the frame.
 TEST_F(LayerTest, MissingOptionalSurfacesAreLeftOut) {
   PresenterResources& r = presenterResources();
   destroySurface(r.boxdark);
   r.boxdark = nullptr;
-  destroySurface(r.facestrip);
-  r.facestrip = nullptr;
+  openFaceCells(-1);
   sceneState().slots[slotTrans] = 1;
   name(slotFrame, "f");
   name(slotFace, "a");
