@@ -2,12 +2,14 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/pad/game_controllers.h"
@@ -73,6 +75,18 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   static int applicationArgc;
   applicationArgc = argc;
   QApplication application(applicationArgc, argv);
+  // The menu bar's Japanese titles make Qt read the list of fonts and look for
+  // fallback faces that show Japanese (fontconfig sorting every font), some
+  // milliseconds before the window can be sized; on another core that runs
+  // while the window and the engine are made. Qt's font database is shared by
+  // every thread and takes its own lock.
+  std::thread fontWarmUp([font = QApplication::font("QMenuBar")] {
+    QFontMetrics(font).horizontalAdvance(QStringLiteral("メインメニュー(&M)セーブ(&S)ロード(&L)読む(&R)表示(&V)"));
+  });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() { thread.join(); }
+  } fontWarmUpJoined{fontWarmUp};
   QApplication::setApplicationName(QStringLiteral("harlo"));
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
   installDialogTranslations(application, desktopSpeaksJapanese());
