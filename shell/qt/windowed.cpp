@@ -74,6 +74,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   static int applicationArgc;
   applicationArgc = argc;
+  startSystemAudio();
   QApplication application(applicationArgc, argv);
   // The menu bar's Japanese titles make Qt read the list of fonts and look for
   // fallback faces that show Japanese (fontconfig sorting every font), some
@@ -108,11 +109,10 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   closeOnQuitSignals(&application, [&closing] {
     if (closing) closing->close();
   });
-  // SDL's controllers first, on this thread, before the sound's opening
-  // thread starts another part of SDL.
-  startGameControllers();
   // The window plays its sound (silently, on SDL's dummy driver, where no
-  // device opens). The device opens while the window is made and drawn.
+  // device opens). The sound module, with the game controllers, opens on a
+  // thread of its own while the window is made; its back-end starts at the
+  // first sound or once the first frame is shown, whichever comes first.
   startSystemAudio();
   int status = 0;
   {
