@@ -74,7 +74,18 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   static int applicationArgc;
   applicationArgc = argc;
+  // The window plays its sound (silently, on SDL's dummy driver, where no
+  // device opens). The sound module, with the game controllers, opens on a
+  // thread of its own while Qt starts and the window is made
+  // (platform/audio/sound_module.h); its back-end starts at the first sound or
+  // once the first frame is shown, whichever comes first.
   startSystemAudio();
+  struct SoundClosed {
+    ~SoundClosed() {
+      useRecordingAudio();
+      stopGameControllers();
+    }
+  } soundClosed;
   QApplication application(applicationArgc, argv);
   // The menu bar's Japanese titles make Qt read the list of fonts and look for
   // fallback faces that show Japanese (fontconfig sorting every font), some
@@ -109,11 +120,6 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   closeOnQuitSignals(&application, [&closing] {
     if (closing) closing->close();
   });
-  // The window plays its sound (silently, on SDL's dummy driver, where no
-  // device opens). The sound module, with the game controllers, opens on a
-  // thread of its own while the window is made; its back-end starts at the
-  // first sound or once the first frame is shown, whichever comes first.
-  startSystemAudio();
   int status = 0;
   {
     GameWindow window;
@@ -122,8 +128,6 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     status = QApplication::exec();
     closing = nullptr;
   }
-  useRecordingAudio();
-  stopGameControllers();
   return status;
 }
 
