@@ -442,6 +442,8 @@ void startSystemAudio() {
   });
 }
 
+void prepareSystemAudio() { openMusicSynth(std::string(), deviceRate); }
+
 // Linked directly, the back-end was started by startSystemAudio itself; the
 // window module's own definition finishes opening the sound module.
 void finishSoundModule() {}

@@ -29,6 +29,7 @@ struct SoundModuleEntries {
   bool (*attachVirtualController)();
   void (*setVirtualButton)(PadButton button, bool pressed);
   void (*detachVirtualController)();
+  void (*prepareSystemAudio)();
   // Frees what SDL keeps for the calling thread, before a thread of ours ends.
   void (*endThread)();
 };

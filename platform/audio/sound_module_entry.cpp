@@ -4,25 +4,27 @@
 #include <type_traits>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/sound_module.h"
 #include "platform/pad/game_controllers.h"
 
 namespace {
 
 const harlo::SoundModuleEntries entries{
-    harlo::startSystemAudio,
-    harlo::soundOffReason,
-    harlo::startGameControllers,
-    harlo::stopGameControllers,
-    harlo::controllerWatchDescriptor,
-    harlo::drainControllerWatch,
-    harlo::rescanControllers,
-    harlo::openControllerCount,
-    harlo::pollControllers,
-    harlo::attachVirtualController,
-    harlo::setVirtualButton,
-    harlo::detachVirtualController,
-    SDL_TLSCleanup,
+    .startSystemAudio = harlo::startSystemAudio,
+    .soundOffReason = harlo::soundOffReason,
+    .startGameControllers = harlo::startGameControllers,
+    .stopGameControllers = harlo::stopGameControllers,
+    .controllerWatchDescriptor = harlo::controllerWatchDescriptor,
+    .drainControllerWatch = harlo::drainControllerWatch,
+    .rescanControllers = harlo::rescanControllers,
+    .openControllerCount = harlo::openControllerCount,
+    .pollControllers = harlo::pollControllers,
+    .attachVirtualController = harlo::attachVirtualController,
+    .setVirtualButton = harlo::setVirtualButton,
+    .detachVirtualController = harlo::detachVirtualController,
+    .prepareSystemAudio = harlo::prepareSystemAudio,
+    .endThread = SDL_TLSCleanup,
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // audio.h, audio_system.h and game_controllers.h that the window calls, over the
 // module opened on a thread of its own.
 //
-// The opening thread opens the module and starts the game controllers; the GUI
+// The opening thread opens the module, starts the game controllers and makes the
+// music synthesizer (which the first piece would otherwise wait for); the GUI
 // thread joins it before it reads what the thread wrote, so the thread's work
 // happens before everything the GUI thread then does with SDL (the sound's
 // keeper thread included, which starts only after the join).
@@ -44,6 +45,7 @@ void startOpening() {
     }
     if (entries) {
       entries->startGameControllers();
+      entries->prepareSystemAudio();
       entries->endThread();
     }
     opening.entries = entries;

@@ -16,26 +16,29 @@ using namespace harlo;
 SlowModuleLog slowLog;
 
 const SoundModuleEntries entries{
-    [] {
-      slowLog.backEndStarted = true;
-      useRecordingAudio();
-    },
-    [] { return std::string("slow module"); },
-    [] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      slowLog.controllersThread = std::this_thread::get_id();
-      return true;
-    },
-    [] { slowLog.controllersStopped = true; },
-    [] { return -1; },
-    [] {},
-    [] { return 0; },
-    [] { return 0; },
-    [] { return std::vector<PadEvent>{}; },
-    [] { return false; },
-    [](PadButton, bool) {},
-    [] {},
-    [] {},
+    .startSystemAudio =
+        [] {
+          slowLog.backEndStarted = true;
+          useRecordingAudio();
+        },
+    .soundOffReason = [] { return std::string("slow module"); },
+    .startGameControllers =
+        [] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          slowLog.controllersThread = std::this_thread::get_id();
+          return true;
+        },
+    .stopGameControllers = [] { slowLog.controllersStopped = true; },
+    .controllerWatchDescriptor = [] { return -1; },
+    .drainControllerWatch = [] {},
+    .rescanControllers = [] { return 0; },
+    .openControllerCount = [] { return 0; },
+    .pollControllers = [] { return std::vector<PadEvent>{}; },
+    .attachVirtualController = [] { return false; },
+    .setVirtualButton = [](PadButton, bool) {},
+    .detachVirtualController = [] {},
+    .prepareSystemAudio = [] {},
+    .endThread = [] {},
 };
 
 }  // namespace
