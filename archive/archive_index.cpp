@@ -19,8 +19,8 @@ constexpr int kSizeDigits = 11;
 // member skipped) only a small window is read, since the next jump is likely
 // long too.
 constexpr int64_t kWideWindow = 64 * 1024;
-constexpr int64_t kNarrowWindow = 4 * 1024;
-constexpr int64_t kLongJump = 32 * 1024;
+constexpr int64_t kNarrowWindow = 512;
+constexpr int64_t kLongJump = 4 * 1024;
 
 // The size field's true value: decimal digits at octal weights, others as 0.
 int64_t decodeSize(const uint8_t* header) {
@@ -151,32 +151,6 @@ int64_t zeroRunLength(Window& window, int64_t position) {
   return (next - position) / kBlock;
 }
 
-// Walks the headers from position 0, adding an entry for each.
-void scanHeaders(ArchiveIndex* index, int64_t length) {
-  static thread_local Window window{};
-  window.file = &index->file;
-  window.length = length;
-  window.start = 0;
-  window.filled = 0;
-  int64_t lastJump = 0;
-  int64_t position = 0;
-  while (length - position >= kBlock) {
-    const uint8_t* header = window.block(position, lastJump > kLongJump ? kNarrowWindow : kWideWindow);
-    if (!header) return;
-    if (allZero(header)) {
-      const int64_t count = zeroRunLength(window, position);
-      if (!addZeroRun(index, position, static_cast<int32_t>(count))) return;
-      position += count * kBlock;
-      lastJump = kBlock;
-      continue;
-    }
-    const int64_t size = decodeSize(header);
-    if (!addHeader(index, header, position, size)) return;
-    lastJump = kBlock + (size + kBlock - 1) / kBlock * kBlock;
-    position += lastJump;
-  }
-}
-
 // Where entry i is kept: its record, and its place in a zero run (-1 for a
 // header's entry).
 struct Place {
@@ -202,20 +176,76 @@ std::string_view nameAt(const ArchiveIndex* index, const ArchiveRecord& record) 
   return std::string_view(index->names + record.nameAt);
 }
 
-// The name table, built once the scan is done. Without memory for it the table
-// stays empty and findMember scans.
-void indexNames(ArchiveIndex* index) {
-  if (!reserveNames(index->nameTable, static_cast<size_t>(index->recordCount))) return;
-  auto nameOf = [index](int32_t entry) { return std::string_view(memberName(index, entry)); };
-  int32_t entry = 0;
-  for (int32_t r = 0; r < index->recordCount; ++r) {
-    const ArchiveRecord& record = index->records[r];
-    addName(index->nameTable, nameAt(index, record), entry, nameOf);
-    entry += record.nameAt == kZeroRun ? record.sizeOrCount : 1;
-  }
+// The name of an entry already read (the name table's view of its numbers).
+std::string_view storedName(const ArchiveIndex* index, int32_t entry) {
+  return nameAt(index, index->records[placeOf(index, entry).record]);
 }
 
-bool inRange(const ArchiveIndex* index, int i) { return index && i >= 0 && i < index->entryCount; }
+// Adds the name of the record just added to the name table. Without memory
+// for the table it is given up for good and findMember scans the records.
+void indexLastName(ArchiveIndex* index) {
+  if (index->namesUnindexed) return;
+  if (!reserveNames(index->nameTable, static_cast<size_t>(index->recordCount))) {
+    releaseNames(index->nameTable);
+    index->namesUnindexed = true;
+    return;
+  }
+  const ArchiveRecord& record = index->records[index->recordCount - 1];
+  const int32_t entry = index->entryCount - (record.nameAt == kZeroRun ? record.sizeOrCount : 1);
+  addName(index->nameTable, nameAt(index, record), entry, [index](int32_t e) { return storedName(index, e); });
+}
+
+void finishScan(ArchiveIndex* index) {
+  index->scanDone = true;
+  shrinkToFit(index->records, index->recordCount, index->recordCapacity);
+  shrinkToFit(index->runs, index->runCount, index->runCapacity);
+  shrinkToFit(index->names, index->namesUsed, index->namesCapacity);
+}
+
+// Reads headers on from where the last scan stopped, adding an entry (or a zero
+// run) for each, until `enough` says the records so far answer the question or
+// the file ends. The scan's end (the file's end, a read that failed, memory
+// that ran out) is final: later questions see the same entries.
+template <class Enough>
+void scanHeaders(ArchiveIndex* index, Enough&& enough) {
+  if (index->scanDone) return;
+  static thread_local Window window{};
+  window.file = &index->file;
+  window.length = index->scanLength;
+  window.start = 0;
+  window.filled = 0;
+  int64_t lastJump = 0;
+  int64_t& position = index->nextHeader;
+  while (index->scanLength - position >= kBlock) {
+    const uint8_t* header = window.block(position, lastJump > kLongJump ? kNarrowWindow : kWideWindow);
+    if (!header) break;
+    if (allZero(header)) {
+      const int64_t count = zeroRunLength(window, position);
+      if (!addZeroRun(index, position, static_cast<int32_t>(count))) break;
+      position += count * kBlock;
+      lastJump = kBlock;
+    } else {
+      const int64_t size = decodeSize(header);
+      if (!addHeader(index, header, position, size)) break;
+      lastJump = kBlock + (size + kBlock - 1) / kBlock * kBlock;
+      position += lastJump;
+    }
+    indexLastName(index);
+    if (enough()) return;
+  }
+  finishScan(index);
+}
+
+void scanToEntry(ArchiveIndex* index, int32_t i) {
+  scanHeaders(index, [index, i] { return index->entryCount > i; });
+}
+
+// Whether entry i exists, reading headers up to it if they were not read yet.
+bool inRange(ArchiveIndex* index, int i) {
+  if (!index || i < 0) return false;
+  if (i >= index->entryCount) scanToEntry(index, i);
+  return i < index->entryCount;
+}
 
 }  // namespace
 
@@ -227,11 +257,7 @@ ArchiveIndex* openArchive(const char* name) {
     delete index;
     return nullptr;
   }
-  scanHeaders(index, std::min(index->file.length, kLargestArchive));
-  shrinkToFit(index->records, index->recordCount, index->recordCapacity);
-  shrinkToFit(index->runs, index->runCount, index->runCapacity);
-  shrinkToFit(index->names, index->namesUsed, index->namesCapacity);
-  indexNames(index);
+  index->scanLength = std::min(index->file.length, kLargestArchive);
   return index;
 }
 
@@ -245,45 +271,63 @@ void closeArchive(ArchiveIndex* index) {
   delete index;
 }
 
-int findMember(const ArchiveIndex* index, const char* name) {
+int findMember(ArchiveIndex* index, const char* name) {
   if (!index || !name) return -1;
   const size_t length = ::strnlen(name, kArchiveNameField + 1);
   if (length > static_cast<size_t>(kArchiveNameField)) return -1;
-  const std::string_view wanted(name, length);
-  if (index->nameTable.capacity != 0)
-    return findName(index->nameTable, wanted,
-                    [index](int32_t entry) { return std::string_view(memberName(index, entry)); });
-  int32_t entry = 0;
-  for (int32_t r = 0; r < index->recordCount; ++r) {
-    const ArchiveRecord& record = index->records[r];
-    if (nameAt(index, record) == wanted) return entry;
-    entry += record.nameAt == kZeroRun ? record.sizeOrCount : 1;
+  // A copy: the name may be one of the pool's, which moves while headers are read.
+  char copy[kArchiveNameField];
+  std::memcpy(copy, name, length);
+  const std::string_view wanted(copy, length);
+  // The entries read so far; then, while the name is not among them, the
+  // headers after them, up to the first that bears it.
+  int32_t found = -1;
+  if (!index->namesUnindexed) {
+    found = findName(index->nameTable, wanted, [index](int32_t e) { return storedName(index, e); });
+  } else {
+    int32_t entry = 0;
+    for (int32_t r = 0; r < index->recordCount && found < 0; ++r) {
+      const ArchiveRecord& record = index->records[r];
+      if (nameAt(index, record) == wanted) found = entry;
+      entry += record.nameAt == kZeroRun ? record.sizeOrCount : 1;
+    }
   }
-  return -1;
+  if (found >= 0 || index->scanDone) return found;
+  scanHeaders(index, [&] {
+    const ArchiveRecord& record = index->records[index->recordCount - 1];
+    if (nameAt(index, record) != wanted) return false;
+    found = index->entryCount - (record.nameAt == kZeroRun ? record.sizeOrCount : 1);
+    return true;
+  });
+  return found;
 }
 
-int memberSize(const ArchiveIndex* index, int i) {
+int memberSize(ArchiveIndex* index, int i) {
   if (!inRange(index, i)) return -1;
   const Place place = placeOf(index, i);
   return place.inRun >= 0 ? 0 : index->records[place.record].sizeOrCount;
 }
 
-int64_t memberDataOffset(const ArchiveIndex* index, int i) {
+int64_t memberDataOffset(ArchiveIndex* index, int i) {
   if (!inRange(index, i)) return -1;
   const Place place = placeOf(index, i);
   const int64_t first = index->records[place.record].dataOffset;
   return place.inRun >= 0 ? first + int64_t{place.inRun} * kBlock : first;
 }
 
-int memberCount(const ArchiveIndex* index) { return index ? index->entryCount : -1; }
+int memberCount(ArchiveIndex* index) {
+  if (!index) return -1;
+  scanHeaders(index, [] { return false; });
+  return index->entryCount;
+}
 
-const char* memberName(const ArchiveIndex* index, int i) {
+const char* memberName(ArchiveIndex* index, int i) {
   if (!inRange(index, i)) return nullptr;
   const ArchiveRecord& record = index->records[placeOf(index, i).record];
   return record.nameAt == kZeroRun ? "" : index->names + record.nameAt;
 }
 
-int memberNameLength(const ArchiveIndex* index, int i) {
+int memberNameLength(ArchiveIndex* index, int i) {
   const char* name = memberName(index, i);
   return name ? static_cast<int>(std::strlen(name)) : -1;
 }

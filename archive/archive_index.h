@@ -6,8 +6,15 @@
 //
 // The index of one resource archive: a tar file whose members are gzip files.
 //
-// Opening walks the file once, header by header, and keeps of each entry only
-// its name, the position of its data and its size. The reader is narrow on
+// The file is walked once, header by header, keeping of each entry only its
+// name, the position of its data and its size. The walk is not made at
+// opening but as far as each question needs and no further: the entry i reads
+// the headers up to i, a name the headers up to its first bearer, and only the
+// member count, or a name that no entry read so far bears, reads to the end.
+// So a game's start, which finds a few names near the start of each archive,
+// reads a few headers rather than all of them (an archive of 2,000 faces, one
+// header read per member, costs about 2 ms to walk), and every answer is the
+// one a walk of the whole file at opening would give. The reader is narrow on
 // purpose: only the name and the size field of a header are read, nothing is
 // verified, and every block found at a header position is an entry, the zero
 // blocks that end a tar archive included.
@@ -36,8 +43,9 @@
 //   decoded; the member stream notices the short reads.
 // - A name filling all 100 bytes of its field without a NUL is those 100
 //   bytes; names are compared within the field and never beyond it.
-// - Names are found through a hash table built at opening; the first entry of a
-//   name wins. Without memory for the table, look-ups scan the entries in order.
+// - Names are found through a hash table of the entries read so far; the first
+//   entry of a name wins. Without memory for the table, look-ups scan the
+//   entries in order.
 //   Without memory for more entries the scan stops and the entries read so far
 //   stay usable.
 // - Only regular files are opened (a folder or a pipe named like an archive is
@@ -77,29 +85,43 @@ struct ArchiveIndex {
   char* names;  // the pool of names
   uint32_t namesUsed;
   uint32_t namesCapacity;
-  NameIndex nameTable;  // name -> first entry; empty when it could not be made
+  NameIndex nameTable;  // name -> first entry of the entries read so far
+  bool namesUnindexed;  // the table could not be made: look-ups scan the records
+  // The walk: the part of the file looked at, the next header to read, and
+  // whether the walk has ended (at the end of the file, a failed read or a lack
+  // of memory; then for good).
+  int64_t scanLength;
+  int64_t nextHeader;
+  bool scanDone;
 };
 
 // Bytes of the name field at the start of a header.
 constexpr int kArchiveNameField = 100;
 
 // A new index over the archive file `name`, or nullptr when it cannot be opened.
+// No header is read yet.
 ArchiveIndex* openArchive(const char* name);
 void closeArchive(ArchiveIndex* index);
+// The questions below read the headers they need first (hence the index is not
+// const for them).
 // The first entry whose name equals `name` byte for byte, or -1.
-int findMember(const ArchiveIndex* index, const char* name);
+int findMember(ArchiveIndex* index, const char* name);
 // The decoded size of entry i, or -1 when i is out of range.
-int memberSize(const ArchiveIndex* index, int i);
+int memberSize(ArchiveIndex* index, int i);
 // The file position of entry i's data, or -1 when i is out of range.
-int64_t memberDataOffset(const ArchiveIndex* index, int i);
-int memberCount(const ArchiveIndex* index);
+int64_t memberDataOffset(ArchiveIndex* index, int i);
+// Reads every header not read yet.
+int memberCount(ArchiveIndex* index);
 
 // Entry i's name, NUL-terminated (its 100-byte field up to the first NUL), or
-// nullptr when i is out of range; and its length, or -1.
-const char* memberName(const ArchiveIndex* index, int i);
-int memberNameLength(const ArchiveIndex* index, int i);
+// nullptr when i is out of range; and its length, or -1. The name lies in the
+// index's pool, which moves as headers are read: it stays valid until the next
+// question that reads headers (once memberCount was asked, until closeArchive).
+const char* memberName(ArchiveIndex* index, int i);
+int memberNameLength(ArchiveIndex* index, int i);
 
-// Bytes the index holds in memory beyond the record itself.
+// Bytes the index holds in memory beyond the record itself (for the headers
+// read so far).
 uint64_t archiveIndexBytes(const ArchiveIndex* index);
 
 }  // namespace harlo

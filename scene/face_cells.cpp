@@ -49,14 +49,11 @@ void releaseFaceCells() {
   faces = FaceCells{};
 }
 
-void openFaceCells(int count) {
-  releaseFaceCells();
-  faces.count = count > 0 ? count : 0;
-}
+void openFaceCells() { releaseFaceCells(); }
 
 const Surface* faceCell(int i) {
   MemberStream* stream = presenterResources().faceStream;
-  if (!stream || i < 0 || i >= faces.count) return nullptr;
+  if (!stream || memberSize(stream->archive, i) < 0) return nullptr;
   if (const auto found = faces.cells.find(i); found != faces.cells.end()) return found->second;
   Surface* cell = createSurface(faceWidth, faceHeight);
   if (!cell) return nullptr;

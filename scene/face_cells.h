@@ -11,7 +11,9 @@
 // wide members before it bring into the cell. So no strip is ever made: the
 // number of faces has no limit but the archive's (a strip past 252 faces would
 // exceed the largest surface), start-up reads no face, and the memory for faces
-// is one 130 x 150 cell per face shown.
+// is one 130 x 150 cell per face shown. Nor is the archive's index asked for
+// its member count: a face's name reads the archive's headers only up to it
+// (archive_index.h), so start-up reads no more of "fa" than its first face.
 //
 // Which members are wide is learnt from their headers, each read once, the
 // first time a cell after it is made: showing face i first reads the headers of
@@ -25,7 +27,7 @@ namespace harlo {
 struct Surface;
 
 struct FaceCells {
-  int32_t count = 0;  // the face archive's entries (cells 0 .. count - 1); 0 without one
+  // Cells exist for the face archive's entries, 0 .. memberCount - 1.
   std::unordered_map<int32_t, Surface*> cells;  // the cells made so far, by member
   // Members 0 .. scanned - 1 have had their headers read; `wide` holds those
   // among them that draw into the cell after their own, in index order.
@@ -39,9 +41,8 @@ struct FaceCells {
 
 // The one instance.
 FaceCells& faceCells();
-// Forgets every cell (releasing them) and takes `count` faces (memberCount of
-// the face stream; -1 when there is none).
-void openFaceCells(int count);
+// Forgets every cell (releasing them), for the face stream of the presenter.
+void openFaceCells();
 void releaseFaceCells();
 // Cell i, made now if it was not yet: nullptr when i is not a member, there is
 // no face stream, or memory runs out.

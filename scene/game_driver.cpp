@@ -27,7 +27,7 @@ void createResources() {
   r.faceStream = openStream("fa");
   attachSoundStream(r.soundStream);
 
-  openFaceCells(memberCount(r.faceStream));
+  openFaceCells();
   r.boxplain = createSurface(screenWidth, screenHeight);
   r.boxdark = createSurface(screenWidth, screenHeight);
   r.charlayer = createSurface(screenWidth, upperHeight);

@@ -124,7 +124,12 @@ WriteResult writePersistentBlock() {
   const int8_t* block = flagStore.flags + persistentFirst;
   std::memcpy(blockWrites.lastTried, block, persistentBlockSize);
   ++blockWrites.tries;
-  blockWrites.last = writeSavedFile(persistentBlockFile, block, persistentBlockSize);
+  // A block that "sag" already holds is not written again: quitting without a
+  // change then costs no new file and no syncs, and the file stays as it was.
+  if (savedFileHolds(persistentBlockFile, block, persistentBlockSize))
+    blockWrites.last = WriteResult{};
+  else
+    blockWrites.last = writeSavedFile(persistentBlockFile, block, persistentBlockSize);
   return blockWrites.last;
 }
 

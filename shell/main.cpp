@@ -1,11 +1,13 @@
 // The program's entry: the window, the headless runner with --headless, or the
 // game check with --check.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "check/game_check.h"
 #include "harlo_version.h"
+#include "platform/audio/midi_check.h"
 #include "platform/core/trace.h"
 #include "shell/game_folder.h"
 #include "shell/headless_runner.h"
@@ -44,6 +46,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
+  // A game with a sound archive soon asks the MIDI checker for a verdict, and
+  // the checker takes some 15 ms from its start to being ready (it loads
+  // FluidSynth): started now, it loads while the script, the archives and the
+  // fonts do. The engine's own start (attachSoundStream) then finds it running.
+  std::error_code noSound;
+  const auto soundBytes = std::filesystem::file_size("wa", noSound);
+  if (!noSound && soundBytes > 0) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;

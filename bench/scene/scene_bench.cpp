@@ -4,6 +4,8 @@
 //       vs copying 640 x 480 x 3 bytes four times              (aim: within 3x)
 //   engine start (through its first scene) on a game with 2,000 faces of
 //       130 x 150, vs the same game with no faces    (aim: within 1.2x)
+//   a whole walk of the faces' archive index (paid once, by a name missing
+//       from "fa"), beside that start
 //   the first showing of a face: of face 0, and of the last of the 2,000,
 //       which reads the headers of all the faces before it; each beside
 //       inflating one face alone
@@ -139,9 +141,10 @@ void BM_EngineStart(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStart)->ArgName("faces")->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// What bounds the start with many faces: the index of "fa", read header by
-// header at opening (archive/archive_index.h).
-void BM_OpenFaceArchive(benchmark::State& state) {
+// A whole walk of the index of "fa", header by header: no longer paid at start
+// (a face's name reads the headers up to it), but once by the first name that
+// "fa" does not hold, or by asking for the member count.
+void BM_WalkFaceArchive(benchmark::State& state) {
   FaceGame faces(2000);
   for (auto _ : state) {
     MemberStream* stream = openStream("fa");
@@ -150,7 +153,7 @@ void BM_OpenFaceArchive(benchmark::State& state) {
   }
   state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size("fa")) / 1e6;
 }
-BENCHMARK(BM_OpenFaceArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkFaceArchive)->Unit(benchmark::kMillisecond);
 
 // Showing face `face` of the 2,000 for the first time: its cell made afresh.
 void firstShowing(benchmark::State& state, int face) {
@@ -158,7 +161,7 @@ void firstShowing(benchmark::State& state, int face) {
   faces.game.start();
   for (auto _ : state) {
     state.PauseTiming();
-    openFaceCells(memberCount(presenterResources().faceStream));
+    openFaceCells();
     state.ResumeTiming();
     benchmark::DoNotOptimize(faceCell(face));
   }
@@ -192,10 +195,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   reporter.printRatio("BM_FullRedrawUpdate", "BM_Memcpy921600x4", 3);
   reporter.printRatio("BM_EngineStart/faces:2000", "BM_EngineStart/faces:0", 1.2);
-  if (reporter.has("BM_EngineStart/faces:2000") && reporter.has("BM_OpenFaceArchive"))
-    std::printf("%-72s = %6.2f  (limit 1.20)\n", "the same, less the opening of the face archive's index",
-                (reporter.median("BM_EngineStart/faces:2000") - reporter.median("BM_OpenFaceArchive")) /
-                    reporter.median("BM_EngineStart/faces:0"));
+  reporter.printRatio("BM_WalkFaceArchive", "BM_EngineStart/faces:0", 0);
   reporter.printRatio("BM_FirstShowingOfFace0", "BM_InflateOneFace", 0);
   reporter.printRatio("BM_FirstShowingOfFace1999", "BM_InflateOneFace", 0);
   benchmark::Shutdown();

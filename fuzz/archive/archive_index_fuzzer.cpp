@@ -1,6 +1,7 @@
 // Arbitrary bytes as an archive file: the index must come out consistent (every
 // header inside the file, positions strictly forward, every name found at or
-// before its own entry), and every member must read to an end.
+// before its own entry), a second index asked entry by entry, before its count,
+// must answer as the whole walk does, and every member must read to an end.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(found >= 0 && found <= i);
     check(std::strcmp(memberName(index, found), memberName(index, i)) == 0);
   }
+  ArchiveIndex* asked = openArchive(path);
+  check(asked != nullptr);
+  for (int i = 0; i < count; ++i) {
+    check(findMember(asked, memberName(index, i)) == findMember(index, memberName(index, i)));
+    check(memberDataOffset(asked, i) == memberDataOffset(index, i));
+    check(memberSize(asked, i) == memberSize(index, i));
+  }
+  check(findMember(asked, "") == findMember(index, ""));
+  check(memberCount(asked) == count);
+  closeArchive(asked);
   // Every member reads to an end; deflate can expand about a thousandfold.
   const int readable = count < 64 ? count : 64;
   for (int i = 0; i < readable; ++i) {

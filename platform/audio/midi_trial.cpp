@@ -17,14 +17,21 @@ void silenceFluidSynth() {
 
 namespace {
 
-// A synthesizer as small as a trial needs: a few voices, no effects.
+// The settings of a synthesizer as small as a trial needs: a few voices, no
+// effects. Made once and shared by every trial's synthesizer, which only reads
+// them: making settings walks the sound cards for FluidSynth's MIDI and audio
+// drivers each time (about half a millisecond), and their values are the same
+// for every trial. nullptr when they cannot be made.
 fluid_settings_t* trialSettings() {
-  fluid_settings_t* settings = new_fluid_settings();
-  if (settings == nullptr) return nullptr;
-  fluid_settings_setint(settings, "synth.reverb.active", 0);
-  fluid_settings_setint(settings, "synth.chorus.active", 0);
-  fluid_settings_setint(settings, "synth.polyphony", 16);
-  return settings;
+  static fluid_settings_t* const shared = [] {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr) return settings;
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "synth.polyphony", 16);
+    return settings;
+  }();
+  return shared;
 }
 
 }  // namespace
@@ -33,10 +40,8 @@ void prepareMidiTrials() {
   static std::once_flag once;
   std::call_once(once, [] {
     silenceFluidSynth();
-    if (fluid_settings_t* settings = trialSettings()) {
+    if (fluid_settings_t* settings = trialSettings())
       if (fluid_synth_t* synth = new_fluid_synth(settings)) delete_fluid_synth(synth);
-      delete_fluid_settings(settings);
-    }
   });
 }
 
@@ -59,7 +64,6 @@ bool midiPlayable(const uint8_t* data, size_t size) {
     }
     delete_fluid_synth(synth);
   }
-  delete_fluid_settings(settings);
   return playable;
 }
 

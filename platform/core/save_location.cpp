@@ -1,12 +1,14 @@
 #include "platform/core/save_location.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace harlo {
@@ -155,6 +157,15 @@ WriteResult writeSavedFile(const char* name, const void* data, size_t size) {
   const WriteResult folder = makeSaveFolder();
   if (!folder.written()) return folder;
   return replaceFile(savedFileToWrite(name), data, size);
+}
+
+bool savedFileHolds(const char* name, const void* data, size_t size) {
+  const std::string path = savedFileToWrite(name);
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) != size)
+    return false;
+  std::vector<uint8_t> bytes;
+  return readFile(path, bytes, size + 1) && bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0;
 }
 
 }  // namespace harlo

@@ -72,5 +72,8 @@ std::string savedFileToWrite(const char* name);
 WriteResult makeSaveFolder();
 // Writes `name` in the save folder by replacing it whole (replaceFile).
 WriteResult writeSavedFile(const char* name, const void* data, size_t size);
+// Whether `name` in the save folder is already a plain file of exactly these
+// bytes (a link or anything else at the name does not count).
+bool savedFileHolds(const char* name, const void* data, size_t size);
 
 }  // namespace harlo

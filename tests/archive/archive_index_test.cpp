@@ -35,7 +35,7 @@ struct Opened {
   ArchiveIndex* operator->() const { return index; }
 };
 
-std::string entryName(const ArchiveIndex* index, int i) { return memberName(index, i); }
+std::string entryName(ArchiveIndex* index, int i) { return memberName(index, i); }
 
 struct Entry {
   std::string name;
@@ -62,7 +62,7 @@ std::vector<Entry> referenceEntries(const Bytes& image) {
   return entries;
 }
 
-std::vector<Entry> indexEntries(const ArchiveIndex* index) {
+std::vector<Entry> indexEntries(ArchiveIndex* index) {
   std::vector<Entry> entries;
   for (int i = 0; i < memberCount(index); ++i)
     entries.push_back({memberName(index, i), memberDataOffset(index, i), memberSize(index, i)});
@@ -167,7 +167,7 @@ TEST(ArchiveIndex, OutOfRangeIndicesAreRefused) {
   }
   EXPECT_EQ(memberDataOffset(archive.index, count - 1), 2048);
   EXPECT_EQ(memberCount(nullptr), -1);
-  EXPECT_EQ(findMember(static_cast<const ArchiveIndex*>(nullptr), "a"), -1);
+  EXPECT_EQ(findMember(static_cast<ArchiveIndex*>(nullptr), "a"), -1);
 }
 
 TEST(ArchiveIndex, NamesMatchExactlyAndTheFirstOfTwinsWins) {
@@ -253,9 +253,13 @@ TEST(ArchiveIndex, ManyMembersAreAllFoundAtTheirFirstPosition) {
   EXPECT_EQ(findMember(archive.index, ""), 3000);
 }
 
-// Runs of all-zero blocks are kept as one record each; the entries, their order,
-// their positions and the first empty name stay those of one entry per block.
-TEST(ArchiveIndex, ZeroRunsGiveTheSameEntriesAsOneRecordPerBlock) {
+struct MixedImage {
+  const char* what;
+  Bytes image;
+};
+
+// Archive images mixing members, runs of zero blocks and lone zero blocks.
+std::vector<MixedImage> mixedImages() {
   const Bytes zero(512, 0);
   auto zeros = [&](int n) {
     Bytes out;
@@ -265,11 +269,7 @@ TEST(ArchiveIndex, ZeroRunsGiveTheSameEntriesAsOneRecordPerBlock) {
   Bytes almostZero = zero;
   almostZero[300] = 1;  // no name, no size, but not a zero block
   const Bytes two = tarImage({{"a", Bytes(37, 1)}, {"b", Bytes(700, 2)}});
-  struct Case {
-    const char* what;
-    Bytes image;
-  };
-  std::vector<Case> cases = {
+  std::vector<MixedImage> cases = {
       {"zeros only, with a short tail", zeros(1000)},
       {"zeros first", zeros(5)},
       {"a run between members", Bytes()},
@@ -306,7 +306,24 @@ TEST(ArchiveIndex, ZeroRunsGiveTheSameEntriesAsOneRecordPerBlock) {
     }
     cases.push_back({"random mixture", image});
   }
-  for (const Case& c : cases) {
+  return cases;
+}
+
+// The first entry of each entry's name.
+std::vector<int> firstOfEachName(const std::vector<Entry>& entries) {
+  std::vector<int> first;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    int f = 0;
+    while (entries[static_cast<size_t>(f)].name != entries[i].name) ++f;
+    first.push_back(f);
+  }
+  return first;
+}
+
+// Runs of all-zero blocks are kept as one record each; the entries, their order,
+// their positions and the first empty name stay those of one entry per block.
+TEST(ArchiveIndex, ZeroRunsGiveTheSameEntriesAsOneRecordPerBlock) {
+  for (const MixedImage& c : mixedImages()) {
     TempGameDir dir;
     test::writeFile("ga", c.image);
     Opened archive("ga");
@@ -317,12 +334,65 @@ TEST(ArchiveIndex, ZeroRunsGiveTheSameEntriesAsOneRecordPerBlock) {
     for (size_t i = 0; i < expected.size() && firstEmpty < 0; ++i)
       if (expected[i].name.empty()) firstEmpty = static_cast<int>(i);
     EXPECT_EQ(findMember(archive.index, ""), firstEmpty) << c.what;
-    for (size_t i = 0; i < expected.size(); ++i) {
-      int first = 0;
-      while (expected[static_cast<size_t>(first)].name != expected[i].name) ++first;
-      ASSERT_EQ(findMember(archive.index, expected[i].name.c_str()), first) << c.what << " entry " << i;
-    }
+    const std::vector<int> first = firstOfEachName(expected);
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(findMember(archive.index, expected[i].name.c_str()), first[i]) << c.what << " entry " << i;
   }
+}
+
+// The headers are read as far as each question needs: asked in any order, and
+// before the member count, the questions get the answers of a whole walk, and a
+// name near the start reads only the headers up to it.
+TEST(ArchiveIndex, QuestionsAskedBeforeTheWholeWalkGetItsAnswers) {
+  std::mt19937 random(29);
+  for (const MixedImage& c : mixedImages()) {
+    TempGameDir dir;
+    test::writeFile("ga", c.image);
+    const std::vector<Entry> expected = referenceEntries(c.image);
+    const std::vector<int> first = firstOfEachName(expected);
+    const int count = static_cast<int>(expected.size());
+    Opened archive("ga");
+    ASSERT_NE(archive.index, nullptr) << c.what;
+    EXPECT_EQ(archive->entryCount, 0) << c.what;  // opening reads no header
+    for (int question = 0; question < 40 && count > 0; ++question) {
+      const int i = static_cast<int>(random() % static_cast<unsigned>(count + 2)) - 1;  // -1 .. count
+      const bool inside = i >= 0 && i < count;
+      switch (random() % 4) {
+        case 0:
+          ASSERT_EQ(memberSize(archive.index, i), inside ? expected[static_cast<size_t>(i)].size : -1) << c.what;
+          break;
+        case 1:
+          ASSERT_EQ(memberDataOffset(archive.index, i), inside ? expected[static_cast<size_t>(i)].dataOffset : -1)
+              << c.what;
+          break;
+        case 2:
+          if (inside) ASSERT_EQ(entryName(archive.index, i), expected[static_cast<size_t>(i)].name) << c.what;
+          else ASSERT_EQ(memberName(archive.index, i), nullptr) << c.what;
+          break;
+        default:
+          if (inside) {
+            ASSERT_EQ(findMember(archive.index, expected[static_cast<size_t>(i)].name.c_str()), first[static_cast<size_t>(i)])
+                << c.what;
+          } else {
+            ASSERT_EQ(findMember(archive.index, "not a member"), -1) << c.what;
+          }
+      }
+    }
+    EXPECT_EQ(indexEntries(archive.index), expected) << c.what;
+  }
+
+  TempGameDir dir;
+  std::vector<ArchiveMember> members;
+  for (int i = 0; i < 100; ++i) members.push_back({"m" + std::to_string(i), Bytes(700, 1)});
+  test::writeFile("ga", tarImage(members));
+  Opened archive("ga");
+  EXPECT_EQ(findMember(archive.index, "m2"), 2);
+  EXPECT_EQ(archive->entryCount, 3);
+  EXPECT_EQ(memberSize(archive.index, 9), 700);
+  EXPECT_EQ(archive->entryCount, 10);
+  EXPECT_EQ(findMember(archive.index, ""), 100);  // the closing blocks, read now
+  EXPECT_EQ(findMember(archive.index, "m50"), 50);
+  EXPECT_EQ(memberCount(archive.index), 102);
 }
 
 // A sparse archive of 2.1 GB with two members, one at the start and one after a

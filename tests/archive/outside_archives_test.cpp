@@ -152,7 +152,7 @@ TEST(OutsideArchives, CorpusFilesIndexAndReadWithoutFault) {
     const auto size = static_cast<uint64_t>(file.file_size());
     MemberStream* stream = openStream(path.c_str());
     ASSERT_NE(stream, nullptr);
-    const ArchiveIndex* index = stream->archive;
+    ArchiveIndex* index = stream->archive;
     EXPECT_LE(static_cast<uint64_t>(memberCount(stream)) * 512, size);
     for (int i = 0; i < memberCount(stream); ++i) {
       EXPECT_LE(static_cast<uint64_t>(memberDataOffset(index, i)), size);

@@ -6,7 +6,9 @@
 # another function of ours (which may be SSE code) while the halves are dirty:
 # read in address order, a call is allowed before the first wide instruction
 # or after a vzeroupper, and the C library's memory functions and the
-# sanitizers' hooks always.
+# sanitizers' hooks always. A ".cold" fragment is a path the compiler split off
+# a loop for good (a sanitizer's report, an abort): it is held to the same
+# rules but need not clear the halves itself, since it never returns.
 #   vector_state_test.sh OBJDUMP OBJECT
 set -u
 objdump=$1
@@ -22,7 +24,7 @@ object=$2
     name = $2
     wide = name ~ /Avx2|Avx512/
     dirty = 0
-    if (wide) { seen[name] = 1; clears[name] += 0 }
+    if (wide && name !~ /\.cold/) { seen[name] = 1; clears[name] += 0 }
     next
   }
   !wide { next }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/member_stream.h"
 #include "gfx/transitions.h"
 #include "scene/face_cells.h"
 #include "scene/presenter_resources.h"
@@ -44,8 +45,9 @@ TEST_F(GameDriverTest, FaceCellsHoldWhatTheStripWouldAndAreMadeWhenFirstAskedFor
                                 {"junk", test::toBytes("no picture at all")}});
   startEngine();
   ASSERT_EQ(driverState(), DriverState::running);
-  EXPECT_EQ(faceCells().count, 5);
-  EXPECT_TRUE(faceCells().cells.empty());  // start-up reads no face
+  // Start-up reads no face, nor any header of "fa": no face was shown yet.
+  EXPECT_TRUE(faceCells().cells.empty());
+  EXPECT_EQ(presenterResources().faceStream->archive->entryCount, 0);
   EXPECT_TRUE(test::filledWith(faceCell(0), 0, 0, 130, 150, Rgb{250, 0, 0}));
   EXPECT_TRUE(test::filledWith(faceCell(1), 0, 0, 130, 150, Rgb{0, 250, 0}));
   EXPECT_TRUE(test::filledWith(faceCell(2), 0, 0, 70, 150, Rgb{0, 250, 0}));
@@ -69,14 +71,16 @@ TEST_F(GameDriverTest, AGameWithThreeHundredFacesShowsItsLastOne) {
   finishTransitionAndTick();
   EXPECT_EQ(test::pixelOf(presenterResources().screen, 16, 316), (Rgb{299 % 200, 7, 9}));
   EXPECT_EQ(faceCells().cells.size(), 1u);
+  // The headers up to f299 were read, not the blocks that end the archive.
+  EXPECT_EQ(presenterResources().faceStream->archive->entryCount, 300);
 }
 
 TEST_F(GameDriverTest, WithoutTheFaceArchiveThereAreNoFacesAndTheGameStillRuns) {
   test::writeScript("#face a\n@one.\n");
   startEngine();
   EXPECT_EQ(driverState(), DriverState::running);
-  EXPECT_EQ(faceCells().count, 0);
   EXPECT_EQ(presenterResources().faceStream, nullptr);
+  EXPECT_EQ(faceCell(0), nullptr);
   EXPECT_EQ(getMessageCount(), 1);
 }
 

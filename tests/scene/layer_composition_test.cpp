@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "archive/member_stream.h"
 #include "scene/blink.h"
 #include "scene/face_cells.h"
 #include "scene/game_driver.h"
@@ -282,7 +283,8 @@ TEST_F(LayerTest, MissingOptionalSurfacesAreLeftOut) {
   PresenterResources& r = presenterResources();
   destroySurface(r.boxdark);
   r.boxdark = nullptr;
-  openFaceCells(-1);
+  closeStream(r.faceStream);  // no cell can be made
+  r.faceStream = nullptr;
   sceneState().slots[slotTrans] = 1;
   name(slotFrame, "f");
   name(slotFace, "a");

@@ -160,6 +160,25 @@ TEST_F(PersistentBlock, IsReplacedNotRewrittenInPlace) {
   EXPECT_EQ(readFileBytes("old"), Bytes(128, 1));
 }
 
+TEST_F(PersistentBlock, ABlockTheFileAlreadyHoldsIsNotWrittenAgain) {
+  // Quitting without a change keeps the very file (same inode); a link that
+  // leads to the same bytes is still replaced by a file of our own.
+  writeFile("sag", Bytes(128, 1));
+  const auto before = std::filesystem::hard_link_count("sag");
+  std::filesystem::create_hard_link("sag", "old");
+  start("");
+  stopScriptEngine();
+  EXPECT_EQ(std::filesystem::hard_link_count("sag"), before + 1);
+  EXPECT_FALSE(persistentBlockWrites().last.failed());
+
+  std::filesystem::remove("sag");
+  std::filesystem::create_symlink("old", "sag");
+  start("");
+  stopScriptEngine();
+  EXPECT_FALSE(std::filesystem::is_symlink("sag"));
+  EXPECT_EQ(readFileBytes("sag"), Bytes(128, 1));
+}
+
 TEST_F(PersistentBlock, AWriteThatFailsMidwayLeavesTheOldBlockWhole) {
   writeFile("sag", Bytes(128, 1));
   start("");
