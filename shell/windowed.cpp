@@ -2,10 +2,28 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include "platform/audio/midi_check.h"
 #include "platform/core/program_module.h"
+#include "platform/text/font_match.h"
 
 namespace harlo {
+namespace {
+
+int openAndRunWindow(int argc, char** argv, const CommandLine& line) {
+  std::string error;
+  WindowModuleRun run = nullptr;
+  if (void* module = openProgramModule(windowModuleFile, error))
+    run = reinterpret_cast<WindowModuleRun>(programModuleSymbol(module, windowModuleRunSymbol, error));
+  if (run == nullptr) {
+    std::fprintf(stderr, "harlo: the window module does not open: %s\n", error.c_str());
+    return 2;
+  }
+  return run(argc, argv, &line);
+}
+
+}  // namespace
 
 int runWindowed(int argc, char** argv, const CommandLine& line) {
   if (!HARLO_WINDOW_BUILT) {
@@ -20,15 +38,17 @@ int runWindowed(int argc, char** argv, const CommandLine& line) {
                stderr);
     return 2;
   }
-  std::string error;
-  WindowModuleRun run = nullptr;
-  if (void* module = openProgramModule(windowModuleFile, error))
-    run = reinterpret_cast<WindowModuleRun>(programModuleSymbol(module, windowModuleRunSymbol, error));
-  if (run == nullptr) {
-    std::fprintf(stderr, "harlo: the window module does not open: %s\n", error.c_str());
-    return 2;
-  }
-  return run(argc, argv, &line);
+  // While the window module and Qt load, another core finds the game's face
+  // (fontconfig reads its configuration and caches, a few milliseconds) and
+  // starts the MIDI checker, which needs some 16 ms before its first verdict:
+  // the first scene asks for both, and its music's verdict is what it waits on.
+  std::thread warmUp([] {
+    gothicFontChoice();
+    startMidiChecker();
+  });
+  const int status = openAndRunWindow(argc, argv, line);
+  warmUp.join();
+  return status;
 }
 
 }  // namespace harlo

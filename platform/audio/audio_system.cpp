@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <climits>
@@ -16,7 +17,9 @@
 #include <thread>
 
 #include "platform/audio/audio_internal.h"
+#include "platform/audio/forwarding_devices.h"
 #include "platform/audio/music_synth.h"
+#include "platform/audio/sound_module.h"
 #include "platform/audio/volume.h"
 
 namespace harlo {
@@ -244,6 +247,9 @@ void keepSystemAudio(SystemAudio& a, const std::string& soundFont) {
     } else {
       loadSoundFontsOnThisThreadOnly();
       loadMusicSoundFont(soundFont);
+      // Reading the SoundFont's headers leaves megabytes of freed buffers in
+      // this thread's heap, which glibc would keep.
+      malloc_trim(0);
     }
     std::lock_guard<std::mutex> lock(a.deviceMutex);
     adoptDevice(a);
@@ -328,40 +334,30 @@ class SystemWave final : public WaveDevice {
 
 // The music devices: each call waits for the synthesizer, and a piece that
 // starts asks for the device.
-class SystemLibrary final : public MidiLibrary {
+class SystemLibrary final : public ForwardingLibrary {
  public:
-  int32_t configure(int32_t volume, int32_t repeats) override { return next().configure(volume, repeats); }
-  int32_t load(uint32_t* handle, const char* fileName) override { return next().load(handle, fileName); }
-  void prepare(uint32_t handle) override { next().prepare(handle); }
-  void locate(uint32_t handle, int32_t measure, int32_t tick) override { next().locate(handle, measure, tick); }
   void start(uint32_t handle, int32_t run) override {
     next().start(handle, run);
     if (run == 1) soundWanted(audio());
   }
-  void halt() override { next().halt(); }
-  void release(uint32_t handle) override { next().release(handle); }
-  int32_t status() override { return next().status(); }
-  int32_t awaitHalt(uint32_t boundMs) override { return next().awaitHalt(boundMs); }
 
  private:
-  static MidiLibrary& next() {
+  MidiLibrary& next() override {
     waitForSynth(audio());
     return synthMidiLibrary();
   }
 };
 
-class SystemSequencer final : public Sequencer {
+class SystemSequencer final : public ForwardingSequencer {
  public:
-  int32_t open(const char* fileName, int32_t* device) override { return next().open(fileName, device); }
   int32_t play(int32_t device, uint32_t generation) override {
     const int32_t result = next().play(device, generation);
     if (result == 0) soundWanted(audio());
     return result;
   }
-  void close(int32_t device) override { next().close(device); }
 
  private:
-  static Sequencer& next() {
+  Sequencer& next() override {
     waitForSynth(audio());
     return synthSequencer();
   }
@@ -445,6 +441,12 @@ void startSystemAudio() {
     SDL_TLSCleanup();
   });
 }
+
+void prepareSystemAudio() { openMusicSynth(std::string(), deviceRate); }
+
+// Linked directly, the back-end was started by startSystemAudio itself; the
+// window module's own definition finishes opening the sound module.
+void finishSoundModule() {}
 
 bool useSystemAudio() {
   startSystemAudio();

@@ -22,6 +22,12 @@ namespace harlo {
 // when the system back-end is not installed.
 std::string systemAudioDriver();
 
+// Makes the synthesizer that startSystemAudio's thread would make first, ahead of
+// it, on a thread that has ended (or is otherwise known to be done) before
+// startSystemAudio is called: the window's opening thread of the sound module,
+// so that the first piece does not wait for the synthesizer.
+void prepareSystemAudio();
+
 // Whether the device is open now: it closes after two seconds in which nothing
 // sounded (its thread would only mix silence) and opens again, on the same
 // driver, when a wave or a piece starts.

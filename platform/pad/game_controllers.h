@@ -10,8 +10,10 @@
 // host; the host then rescans, and pumps SDL's events (pollControllers) at a
 // frame's pace only while a controller is open.
 //
-// Start it on the GUI thread before any other thread initialises a part of
-// SDL (the sound's opening thread does): SDL's subsystem bookkeeping is not
+// Start it before any other thread initialises a part of SDL (the sound's
+// keeper thread does), on the GUI thread or on a thread the GUI thread joins
+// before it makes SDL calls of its own (the window's opening thread of the sound
+// module, platform/audio/sound_module.h): SDL's subsystem bookkeeping is not
 // safe across threads. SDL's own signal handlers are left out, so SIGINT and
 // SIGTERM stay the program's.
 #include <vector>

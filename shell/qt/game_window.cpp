@@ -17,6 +17,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/sound_module.h"
 #include "platform/core/program_module.h"
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
@@ -454,7 +457,6 @@ void GameWindow::start() {
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
   readerWindowCreated(true);
-  padSource_ = new PadSource(this);
   refreshSlotMenus();
   // At the corner of the screen it opens on (the whole desktop's corner for the
   // primary screen), at a size that screen has room for.
@@ -516,6 +518,16 @@ void GameWindow::pieceEnded(uint32_t generation) {
 void GameWindow::framePainted() {
   if (firstFramePainted_ || !isVisible()) return;
   firstFramePainted_ = true;
+  // What the first frame does not need comes after it: the sound's back-end,
+  // when no sound has started it yet, and the game controllers.
+  QTimer::singleShot(0, this, [this] {
+    if (destroyed_) return;
+    finishSoundModule();
+    padSource_ = new PadSource(this);
+    // The start's temporaries (the engine's, Qt's, the font lookup's) were freed
+    // into the heap, which glibc keeps for later; give the free pages back.
+    malloc_trim(0);
+  });
   // The paint is flushed to the window system when the paint event returns; a
   // zero timer runs after that.
   if (reportFirstFrame()) {

@@ -2,12 +2,14 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/pad/game_controllers.h"
@@ -72,7 +74,31 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   static int applicationArgc;
   applicationArgc = argc;
+  // The window plays its sound (silently, on SDL's dummy driver, where no
+  // device opens). The sound module, with the game controllers, opens on a
+  // thread of its own while Qt starts and the window is made
+  // (platform/audio/sound_module.h); its back-end starts at the first sound or
+  // once the first frame is shown, whichever comes first.
+  startSystemAudio();
+  struct SoundClosed {
+    ~SoundClosed() {
+      useRecordingAudio();
+      stopGameControllers();
+    }
+  } soundClosed;
   QApplication application(applicationArgc, argv);
+  // The menu bar's Japanese titles make Qt read the list of fonts and look for
+  // fallback faces that show Japanese (fontconfig sorting every font), some
+  // milliseconds before the window can be sized; on another core that runs
+  // while the window and the engine are made. Qt's font database is shared by
+  // every thread and takes its own lock.
+  std::thread fontWarmUp([font = QApplication::font("QMenuBar")] {
+    QFontMetrics(font).horizontalAdvance(QStringLiteral("メインメニュー(&M)セーブ(&S)ロード(&L)読む(&R)表示(&V)"));
+  });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() { thread.join(); }
+  } fontWarmUpJoined{fontWarmUp};
   QApplication::setApplicationName(QStringLiteral("harlo"));
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
   installDialogTranslations(application, desktopSpeaksJapanese());
@@ -94,12 +120,6 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   closeOnQuitSignals(&application, [&closing] {
     if (closing) closing->close();
   });
-  // SDL's controllers first, on this thread, before the sound's opening
-  // thread starts another part of SDL.
-  startGameControllers();
-  // The window plays its sound (silently, on SDL's dummy driver, where no
-  // device opens). The device opens while the window is made and drawn.
-  startSystemAudio();
   int status = 0;
   {
     GameWindow window;
@@ -108,8 +128,6 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     status = QApplication::exec();
     closing = nullptr;
   }
-  useRecordingAudio();
-  stopGameControllers();
   return status;
 }
 
