@@ -61,4 +61,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> seconds_;
 };
 
+// The main of a benchmark program: runs the benchmarks the command line asks
+// for, then, after a blank line, `ratios(reporter)` prints the figures beside
+// their references.
+template <class Ratios>
+int runBenchmarksWithRatios(int argc, char** argv, Ratios ratios) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  ratios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace harlo::bench

@@ -90,16 +90,12 @@ BENCHMARK(BM_BinTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  harlo::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.printRatio("BM_HeadlessDemo/real_time", "BM_HeadlessDemoBefore/real_time", 0.5);
-  reporter.printRatio("BM_HeadlessDemo/real_time", "BM_HeadlessWithoutMusic/real_time", 0);
-  reporter.printRatio("BM_HeadlessDemo/real_time", "BM_BinTrue/real_time", 0);
-  reporter.printRatio("BM_HeadlessWithoutMusic/real_time", "BM_BinTrue/real_time", 0);
-  std::error_code ignored;
-  fs::remove_all(folders().root, ignored);
-  benchmark::Shutdown();
-  return 0;
+  return harlo::bench::runBenchmarksWithRatios(argc, argv, [](harlo::bench::RatioReporter& reporter) {
+    reporter.printRatio("BM_HeadlessDemo/real_time", "BM_HeadlessDemoBefore/real_time", 0.5);
+    reporter.printRatio("BM_HeadlessDemo/real_time", "BM_HeadlessWithoutMusic/real_time", 0);
+    reporter.printRatio("BM_HeadlessDemo/real_time", "BM_BinTrue/real_time", 0);
+    reporter.printRatio("BM_HeadlessWithoutMusic/real_time", "BM_BinTrue/real_time", 0);
+    std::error_code ignored;
+    fs::remove_all(folders().root, ignored);
+  });
 }

@@ -21,6 +21,7 @@
 #include "archive/member_stream.h"
 #include "bench/common/ratio_reporter.h"
 #include "gfx/transitions.h"
+#include "input/event_latch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/fake_window.h"
 #include "scene/blink.h"
@@ -29,7 +30,6 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "input/event_latch.h"
 #include "shell/window_procedure.h"
 #include "tests/support/picture_checks.h"
 
@@ -93,7 +93,8 @@ BENCHMARK(BM_Memcpy921600x4);
 void BM_FullRedrawUpdate(benchmark::State& state) {
   RunningGame game(
       "#frame frame\n#back back\n#charl girl\n#charr boy\n#face face\n#fade all\n"
-      "@" + test::shiftJis("今日は朝から雨が降っていて、外は寒い\n") + test::shiftJis("窓の外を眺めながら、彼女は言った\n") +
+      "@" +
+      test::shiftJis("今日は朝から雨が降っていて、外は寒い\n") + test::shiftJis("窓の外を眺めながら、彼女は言った\n") +
       test::shiftJis("「明日は晴れるといいね」と\n") + test::shiftJis("僕は黙って頷いた。傘を持って\n") +
       test::shiftJis("出かけることにしよう、と思った\n") + test::shiftJis("それが最後の会話だった.\n"));
   test::writeTestArchive("ga", {test::bmpMember("frame", 640, 480, [](int x, int y) { return drawn(x, y, 1); }),
@@ -121,7 +122,8 @@ struct FaceGame {
   explicit FaceGame(int faces) {
     std::vector<ArchiveMember> members;
     for (int i = 0; i < faces; ++i)
-      members.push_back(test::bmpMember("f" + std::to_string(i), 130, 150, [i](int x, int y) { return drawn(x, y, i); }));
+      members.push_back(
+          test::bmpMember("f" + std::to_string(i), 130, 150, [i](int x, int y) { return drawn(x, y, i); }));
     test::writeTestArchive("fa", members);
     test::writeTestArchive("ga", {test::bmpMember("frame", 640, 480, [](int x, int y) { return drawn(x, y, 1); }),
                                   test::bmpMember("back", 640, 300, [](int x, int y) { return drawn(x, y, 2); })});
@@ -189,15 +191,11 @@ BENCHMARK(BM_InflateOneFace)->Unit(benchmark::kMicrosecond);
 }  // namespace harlo
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  harlo::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.printRatio("BM_FullRedrawUpdate", "BM_Memcpy921600x4", 3);
-  reporter.printRatio("BM_EngineStart/faces:2000", "BM_EngineStart/faces:0", 1.2);
-  reporter.printRatio("BM_WalkFaceArchive", "BM_EngineStart/faces:0", 0);
-  reporter.printRatio("BM_FirstShowingOfFace0", "BM_InflateOneFace", 0);
-  reporter.printRatio("BM_FirstShowingOfFace1999", "BM_InflateOneFace", 0);
-  benchmark::Shutdown();
-  return 0;
+  return harlo::bench::runBenchmarksWithRatios(argc, argv, [](harlo::bench::RatioReporter& reporter) {
+    reporter.printRatio("BM_FullRedrawUpdate", "BM_Memcpy921600x4", 3);
+    reporter.printRatio("BM_EngineStart/faces:2000", "BM_EngineStart/faces:0", 1.2);
+    reporter.printRatio("BM_WalkFaceArchive", "BM_EngineStart/faces:0", 0);
+    reporter.printRatio("BM_FirstShowingOfFace0", "BM_InflateOneFace", 0);
+    reporter.printRatio("BM_FirstShowingOfFace1999", "BM_InflateOneFace", 0);
+  });
 }

@@ -87,7 +87,8 @@ std::string messagesScript() {
   const std::string row =
       "\x8d\xa1\x93\xfa\x82\xcd\x92\xa9\x82\xa9\x82\xe7\x89\x4a\x82\xaa\x8d\x7e\x82\xc1\x82\xc4\x82\xa2\x82\xc4\n";
   std::string script;
-  while (script.size() < (1u << 20)) script += "@" + row + row + row + row + row + row.substr(0, row.size() - 1) + ".\n";
+  while (script.size() < (1u << 20))
+    script += "@" + row + row + row + row + row + row.substr(0, row.size() - 1) + ".\n";
   return script;
 }
 
@@ -128,13 +129,9 @@ BENCHMARK(StepThroughMessages)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  harlo::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  reporter.printSpeed("StepThroughCommands", "ByteWalkOfCommands", 0.7);
-  reporter.printSpeed("StepThroughMessages", "ByteWalkOfMessages", 0.7);
-  reporter.printRatio("Jump/1048576", "Jump/16", 2);
-  benchmark::Shutdown();
-  return 0;
+  return harlo::bench::runBenchmarksWithRatios(argc, argv, [](harlo::bench::RatioReporter& reporter) {
+    reporter.printSpeed("StepThroughCommands", "ByteWalkOfCommands", 0.7);
+    reporter.printSpeed("StepThroughMessages", "ByteWalkOfMessages", 0.7);
+    reporter.printRatio("Jump/1048576", "Jump/16", 2);
+  });
 }

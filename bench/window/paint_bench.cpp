@@ -7,9 +7,9 @@
 // The ratios are printed at the end (aim: within 2x of each).
 #include <benchmark/benchmark.h>
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -35,7 +35,8 @@ std::vector<uint8_t> screenPixels() {
 // prepared 32-bit image.
 class PaintProbe final : public QWidget {
  public:
-  PaintProbe(int scale, bool fill, bool qtAlone) : scale_(scale), fill_(fill), qtAlone_(qtAlone), pixels_(screenPixels()) {
+  PaintProbe(int scale, bool fill, bool qtAlone)
+      : scale_(scale), fill_(fill), qtAlone_(qtAlone), pixels_(screenPixels()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     if (fill) {
@@ -132,16 +133,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  harlo::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nplatform: %s\n", qPrintable(QGuiApplication::platformName()));
-  reporter.printRatio("BM_PaintAt1x", "BM_ReferenceCopyOfThePicture", 2);
-  reporter.printRatio("BM_PaintAt1x", "BM_QtAloneAt1x", 0);
-  reporter.printRatio("BM_QtAloneAt1x", "BM_ReferenceCopyOfThePicture", 0);
-  reporter.printRatio("BM_PaintAt2x", "BM_QtAloneAt2x", 2);
-  reporter.printRatio("BM_PaintAt3x", "BM_QtAloneAt3x", 2);
-  reporter.printRatio("BM_PaintFilling1920x1080", "BM_QtAloneFilling1920x1080", 2);
-  benchmark::Shutdown();
-  return 0;
+  return harlo::bench::runBenchmarksWithRatios(argc, argv, [](harlo::bench::RatioReporter& reporter) {
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    reporter.printRatio("BM_PaintAt1x", "BM_ReferenceCopyOfThePicture", 2);
+    reporter.printRatio("BM_PaintAt1x", "BM_QtAloneAt1x", 0);
+    reporter.printRatio("BM_QtAloneAt1x", "BM_ReferenceCopyOfThePicture", 0);
+    reporter.printRatio("BM_PaintAt2x", "BM_QtAloneAt2x", 2);
+    reporter.printRatio("BM_PaintAt3x", "BM_QtAloneAt3x", 2);
+    reporter.printRatio("BM_PaintFilling1920x1080", "BM_QtAloneFilling1920x1080", 2);
+  });
 }
