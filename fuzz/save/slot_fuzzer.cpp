@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/common/fuzz_check.h"
 #include "save/save_slots.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
@@ -13,10 +14,6 @@
 #include "script/stepper.h"
 
 namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 const char script[] = "#label a\n@one.\n!\nx,a\ny,b\n!\n#label b\n@two.\n";
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/common/fuzz_check.h"
 #include "gfx/surface.h"
 #include "shell/headless_runner.h"
 #include "tests/support/game_fixture.h"
@@ -32,10 +33,6 @@ constexpr int64_t virtualTimeLimit = 30 * 1000;
 const char* const walk =
     "wait 30\nkey space\nmove 300 340\nkey down\nkey enter\nclick 300 330\nwait 1200\ncommand 1025\nkey space\n"
     "wait 3000\ncommand 1281\nmove 1 1\ncommand 2304\nkey enter\nwait 500\nsnapshot s\nstate s\n";
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 // The game folder, made once and kept for the whole fuzzing run; the working
 // directory is given back as soon as it is written.

@@ -6,15 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/common/fuzz_check.h"
 #include "shell/headless_runner.h"
-
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace harlo;

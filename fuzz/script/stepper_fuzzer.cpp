@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/common/fuzz_check.h"
 #include "script/flags.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
 #include "script/stepper.h"
 
 namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 void checkSceneState() {
   using namespace harlo;

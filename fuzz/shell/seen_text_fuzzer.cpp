@@ -5,15 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fuzz/common/fuzz_check.h"
 #include "shell/reader/seen_text.h"
-
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace harlo;

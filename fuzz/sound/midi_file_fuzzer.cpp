@@ -8,15 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/common/fuzz_check.h"
 #include "platform/core/midi_file.h"
-
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace harlo;
