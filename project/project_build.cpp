@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -299,7 +300,7 @@ std::string recordJson(const BuildRecord& record) {
 bool writeIfChanged(const fs::path& path, const std::string& bytes, bool& written) {
   std::vector<uint8_t> old;
   if (readFile(path.string(), old, bytes.size() + 1) && old.size() == bytes.size() &&
-      std::equal(old.begin(), old.end(), bytes.begin()))
+      std::memcmp(old.data(), bytes.data(), bytes.size()) == 0)
     return true;
   written = true;
   return replaceFile(path.string(), bytes.data(), bytes.size()).written();

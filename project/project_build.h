@@ -30,8 +30,8 @@ namespace harlo {
 constexpr const char* buildRecordFileName = ".harlo-make.json";
 
 struct BuildRequest {
-  std::string project;     // the project folder
-  std::string output;      // the game folder; "" for the settings' output, under the project
+  std::string project{};   // the project folder
+  std::string output{};    // the game folder; "" for the settings' output, under the project
   // The script's text instead of script.txt's (an editor's unsaved text); the
   // line map still names script.txt.
   const std::string* scriptText = nullptr;
