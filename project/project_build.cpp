@@ -324,6 +324,7 @@ std::string memberNameOf(const std::string& fileName) {
 BuildResult buildProject(const BuildRequest& request) {
   BuildResult result;
   const fs::path project = absolutePath(request.project);
+  result.project = project.string();
   std::string error;
   if (!readProjectSettings(project.string(), result.settings, error)) {
     // "harlo-project.toml:LINE:COLUMN: message" into its parts.

@@ -44,6 +44,7 @@ constexpr std::array<const char*, 3> projectArchives = {"ga", "fa", "wa"};
 struct BuildResult {
   bool built = false;        // no error: the game folder holds this build
   ProjectSettings settings;
+  std::string project;       // the project folder, absolute
   std::string game;          // the game folder, absolute
   std::vector<ProjectProblem> problems;
   bool scriptWritten = false;

@@ -81,7 +81,9 @@ bool parseProjectSettings(std::string_view text, ProjectSettings& settings, std:
 
 bool readProjectSettings(const std::string& folder, ProjectSettings& settings, std::string& error) {
   settings = ProjectSettings{};
-  settings.name = std::filesystem::path(absolutePath(folder)).filename().string();
+  std::filesystem::path absolute = std::filesystem::path(absolutePath(folder)).lexically_normal();
+  if (!absolute.has_filename()) absolute = absolute.parent_path();
+  settings.name = absolute.filename().string();
   const std::string path = (std::filesystem::path(folder) / projectFileName).string();
   if (!entryExists(path)) return true;
   std::vector<uint8_t> bytes;
