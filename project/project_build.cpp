@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -126,7 +127,6 @@ struct ArchiveBuild {
   bool pictures;
   std::vector<Member> members;
   bool write = false;
-  std::vector<uint8_t> image;
   RecordedArchive recorded;  // what the new record says of it
 };
 
@@ -245,33 +245,54 @@ void findKeptMembers(ArchiveBuild& archive, const BuildRecord& record, const fs:
   archive.write = !same;
 }
 
-bool readKeptBytes(ArchiveBuild& archive, const fs::path& game) {
-  ReadOnlyFile old;
-  if (!openReadOnly((game / archive.name).string(), old)) return false;
-  bool ok = true;
-  for (Member& member : archive.members) {
-    if (!member.kept) continue;
-    member.bytes.resize(member.recorded.length);
-    ok = ok && readAt(old, static_cast<int64_t>(member.recorded.offset), member.bytes.data(), member.bytes.size()) ==
-                   member.bytes.size();
-  }
-  closeReadOnly(old);
-  return ok;
-}
-
-// The tar image, and where each member's bytes stand in it.
-void composeArchive(ArchiveBuild& archive) {
-  std::vector<ArchiveMember> members;
-  members.reserve(archive.members.size());
+// Where each member's bytes will stand, and the archive's whole size.
+uint64_t layOutArchive(ArchiveBuild& archive) {
   uint64_t at = 0;
   archive.recorded.members.clear();
-  for (Member& member : archive.members) {
-    archive.recorded.members.push_back(
-        {member.source, {member.stamp, at + 512, static_cast<uint64_t>(member.bytes.size())}});
-    at += 512 + (member.bytes.size() + 511) / 512 * 512;
-    members.push_back({member.name, std::move(member.bytes), 0});
+  for (const Member& member : archive.members) {
+    const uint64_t length = member.kept ? member.recorded.length : member.bytes.size();
+    archive.recorded.members.push_back({member.source, {member.stamp, at + 512, length}});
+    at += 512 + length + tarPadding(length);
   }
-  archive.image = tarImage(members);
+  return at + tarEndSize;
+}
+
+// Writes the archive member by member: the kept ones are copied from the
+// archive as it stands, inside the kernel, so an archive of a thousand
+// pictures with one changed costs about one copy of the file. It is not
+// flushed to the disk: a build can always be made again.
+WriteResult writeArchiveFile(const ArchiveBuild& archive, const fs::path& path) {
+  ReadOnlyFile old;
+  const bool anyKept = std::any_of(archive.members.begin(), archive.members.end(), [](const Member& m) { return m.kept; });
+  if (anyKept && !openReadOnly(path.string(), old)) return {WriteOutcome::writeFailed, ENOENT};
+  FileReplacement file;
+  if (beginReplacement(path.string(), file)) {
+    static const uint8_t zeros[tarEndSize] = {};
+    // A run of kept members that stood one after another stands so again, its
+    // headers and padding unchanged: it is copied in one piece.
+    for (size_t i = 0; i < archive.members.size();) {
+      const Member& member = archive.members[i];
+      if (member.kept) {
+        const uint64_t from = member.recorded.offset - 512;
+        uint64_t to = member.recorded.offset + member.recorded.length + tarPadding(member.recorded.length);
+        for (++i; i < archive.members.size() && archive.members[i].kept && archive.members[i].recorded.offset == to + 512;
+             ++i)
+          to = archive.members[i].recorded.offset + archive.members[i].recorded.length +
+               tarPadding(archive.members[i].recorded.length);
+        appendFileRange(file, old, static_cast<int64_t>(from), to - from);
+        continue;
+      }
+      uint8_t header[512];
+      tarHeader(member.name, member.bytes.size(), 0, header);
+      appendBytes(file, header, sizeof header);
+      appendBytes(file, member.bytes.data(), member.bytes.size());
+      appendBytes(file, zeros, tarPadding(member.bytes.size()));
+      ++i;
+    }
+    appendBytes(file, zeros, tarEndSize);
+  }
+  closeReadOnly(old);
+  return finishReplacement(file, false);
 }
 
 std::string recordJson(const BuildRecord& record) {
@@ -295,6 +316,15 @@ std::string recordJson(const BuildRecord& record) {
   return json.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// A file of the game written whole and renamed into place, not flushed to the
+// disk: a build can always be made again, and a flush here would wait for the
+// archives just written as well.
+WriteResult writeBuildFile(const fs::path& path, const void* data, size_t size) {
+  FileReplacement file;
+  if (beginReplacement(path.string(), file)) appendBytes(file, data, size);
+  return finishReplacement(file, false);
+}
+
 // Writes `bytes` to `path` unless the file already holds them; true when the
 // file holds them afterwards.
 bool writeIfChanged(const fs::path& path, const std::string& bytes, bool& written) {
@@ -303,7 +333,7 @@ bool writeIfChanged(const fs::path& path, const std::string& bytes, bool& writte
       std::memcmp(old.data(), bytes.data(), bytes.size()) == 0)
     return true;
   written = true;
-  return replaceFile(path.string(), bytes.data(), bytes.size()).written();
+  return writeBuildFile(path, bytes.data(), bytes.size()).written();
 }
 
 // The source's path as the line map stores it: relative to the game folder
@@ -369,9 +399,9 @@ BuildResult buildProject(const BuildRequest& request) {
   // The archives.
   const BuildRecord record = readRecord(game);
   const bool sameSettings = record.settings == settingsFingerprint(result.settings);
-  std::array<ArchiveBuild, 3> archives = {ArchiveBuild{"ga", "pictures", true, {}, true, {}, {}},
-                                          ArchiveBuild{"fa", "faces", true, {}, true, {}, {}},
-                                          ArchiveBuild{"wa", "sounds", false, {}, true, {}, {}}};
+  std::array<ArchiveBuild, 3> archives = {ArchiveBuild{"ga", "pictures", true, {}, true, {}},
+                                          ArchiveBuild{"fa", "faces", true, {}, true, {}},
+                                          ArchiveBuild{"wa", "sounds", false, {}, true, {}}};
   std::vector<Member*> toMake;
   std::vector<bool> pictureOf;
   for (ArchiveBuild& archive : archives) {
@@ -406,29 +436,15 @@ BuildResult buildProject(const BuildRequest& request) {
   next.scripts = {form};
   for (size_t a = 0; a < archives.size(); ++a) {
     ArchiveBuild& archive = archives[a];
-    if (!readKeptBytes(archive, game)) {
-      // The archive changed under the record: make every member again.
-      for (Member& member : archive.members) {
-        if (!member.kept) continue;
-        member.kept = false;
-        makeMember(member, archive.pictures, result.settings.keyColour);
-        if (!member.problem.empty()) {
-          addProblem(result, member.source, ProblemSeverity::error, "unconvertible-source", member.problem);
-          return result;
-        }
-      }
-      archive.write = true;
-    }
     for (const Member& member : archive.members) ++(member.kept ? result.membersKept : result.membersMade);
-    composeArchive(archive);
-    if (archive.image.size() > largestArchive) {
+    if (layOutArchive(archive) > largestArchive) {
       addProblem(result, (game / archive.name).string(), ProblemSeverity::error, "archive-too-large",
                  "would be larger than 2 GiB, which the player cannot read");
       return result;
     }
     const fs::path path = game / archive.name;
     if (archive.write || !entryExists(path.string())) {
-      const WriteResult written = replaceFile(path.string(), archive.image.data(), archive.image.size());
+      const WriteResult written = writeArchiveFile(archive, path);
       if (!written) {
         addProblem(result, path.string(), ProblemSeverity::error, "unwritable-game",
                    "cannot be written: " + writeFailureReason(written));
@@ -457,7 +473,7 @@ BuildResult buildProject(const BuildRequest& request) {
     fs::remove(game / other, ignored);
   }
   const std::string recordText = recordJson(next);
-  if (!replaceFile((game / buildRecordFileName).string(), recordText.data(), recordText.size())) {
+  if (!writeBuildFile(game / buildRecordFileName, recordText.data(), recordText.size())) {
     // The game itself is whole; only the next build will make everything again.
     addProblem(result, (game / buildRecordFileName).string(), ProblemSeverity::warning, "unwritable-record",
                "cannot be written: the next build makes every member again");
