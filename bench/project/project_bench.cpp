@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "bench/common/ratio_reporter.h"
 #include "platform/core/files.h"
 #include "project/project_build.h"
+#include "tests/project/picture_files.h"
 
 namespace harlo {
 namespace {
@@ -47,29 +46,7 @@ std::vector<uint8_t> jpegPicture(int seed) {
       uint8_t* p = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
       p[0] = static_cast<uint8_t>(r + grain), p[1] = static_cast<uint8_t>(g + grain), p[2] = static_cast<uint8_t>(b + grain);
     }
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = rgb.data() + size_t{info.next_scanline} * w * 3;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return out;
+  return test::jpegFromRgb(w, h, rgb, 90);
 }
 
 struct BenchProject {

@@ -24,7 +24,7 @@ std::vector<uint8_t> pngOf(int w, int h, const std::vector<uint8_t>& rgba) {
   return out;
 }
 
-std::vector<uint8_t> jpegOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+std::vector<uint8_t> jpegFromRgb(int w, int h, const std::vector<uint8_t>& rgb, int quality) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -37,12 +37,10 @@ std::vector<uint8_t> jpegOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-  for (int x = 0; x < w; ++x) row[static_cast<size_t>(x) * 3] = r, row[static_cast<size_t>(x) * 3 + 1] = g, row[static_cast<size_t>(x) * 3 + 2] = b;
   while (info.next_scanline < info.image_height) {
-    JSAMPROW line = row.data();
+    JSAMPROW line = const_cast<uint8_t*>(rgb.data()) + size_t{info.next_scanline} * static_cast<size_t>(w) * 3;
     jpeg_write_scanlines(&info, &line, 1);
   }
   jpeg_finish_compress(&info);
@@ -50,6 +48,12 @@ std::vector<uint8_t> jpegOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+std::vector<uint8_t> jpegOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
+  return jpegFromRgb(w, h, rgb, 95);
 }
 
 }  // namespace harlo::test
