@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "check/game_check.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
@@ -27,6 +29,30 @@ std::vector<ProjectProblem> sourceProblems(const CheckReport& report, const std:
     problems.push_back(std::move(p));
   }
   return problems;
+}
+
+std::vector<ProjectProblem> sourceProblemsFromJson(const std::string& reportJson, const std::string& lineMapJson) {
+  const nlohmann::json json = nlohmann::json::parse(reportJson, nullptr, false);
+  if (!json.is_object()) return {};
+  const auto text = [](const nlohmann::json& j, const char* key) {
+    const auto found = j.find(key);
+    return found != j.end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  CheckReport report;
+  report.folder = text(json, "folder");
+  report.script = text(json, "script");
+  const auto list = json.find("diagnostics");
+  if (list == json.end() || !list->is_array()) return {};
+  for (const auto& d : *list) {
+    if (!d.is_object()) continue;
+    const auto line = d.find("line");
+    const std::string severity = text(d, "severity");
+    report.diagnostics.push_back(
+        {text(d, "file"), line != d.end() && line->is_number_integer() ? line->get<int32_t>() : 0,
+         severity == "error" ? Severity::error : severity == "warning" ? Severity::warning : Severity::note,
+         text(d, "code"), text(d, "message")});
+  }
+  return sourceProblems(report, lineMapJson);
 }
 
 std::vector<ProjectProblem> checkBuiltGame(const BuildResult& build) {

@@ -20,6 +20,10 @@ std::vector<ProjectProblem> checkBuiltGame(const BuildResult& build);
 // The findings of a report made over a game with that line map, as problems.
 std::vector<ProjectProblem> sourceProblems(const CheckReport& report, const std::string& lineMapJson);
 
+// The same from the JSON report of harlo --check (diagnosticsJson), for a
+// check run in a program of its own; nothing for text that is no report.
+std::vector<ProjectProblem> sourceProblemsFromJson(const std::string& reportJson, const std::string& lineMapJson);
+
 // `problem` with its file named as the author reaches it from the working
 // directory: under `project` as given ("" or "." for the working directory).
 ProjectProblem shownFrom(const std::string& project, ProjectProblem problem);
