@@ -63,6 +63,16 @@ reloads() {
   done
   sleep 0.5
 }
+# told PATTERN WHAT: waits until the log holds PATTERN.
+told() {
+  tries=0
+  until grep -q "$1" "$work/harlo.log"; do
+    tries=$((tries + 1))
+    [ $tries -le 100 ] || fail "$2 was not told"
+    sleep 0.1
+  done
+  sleep 0.5
+}
 shown 320 150 "srgb(0,0,255)" "the first build"
 
 convert -size 640x300 xc:'#ff0000' -type TrueColor "BMP3:$project/pictures/sky.bmp.new" &&
@@ -76,24 +86,12 @@ shown 320 150 "srgb(0,255,0)" "the changed line"
 
 printf '#back sea\n#bak sky\n@\nはい\n.\n' >"$project/script.txt"
 reloads 3
-tries=0
-until grep -q 'unknown command "bak"' "$work/harlo.log"; do
-  tries=$((tries + 1))
-  [ $tries -le 100 ] || fail "the mistake was not told"
-  sleep 0.1
-done
-sleep 0.5
+told 'script.txt:2: error: unknown command "bak"' "the mistake"
 timeout 20 import -window "$wid" "$work/told.png" || fail "no screenshot of the mistake"
 [ "$(pixel "$work/told.png" 8 $((8 + menu)))" != "srgb(0,255,0)" ] || fail "nothing over the picture tells of the mistake"
 
 printf '#back sky\n@\n😀\n.\n' >"$project/script.txt"
-tries=0
-until grep -q 'U+1F600' "$work/harlo.log"; do
-  tries=$((tries + 1))
-  [ $tries -le 100 ] || fail "the character Shift-JIS lacks was not told"
-  sleep 0.1
-done
-sleep 0.5
+told 'script.txt:3:1: error: the character U+1F600' "the character Shift-JIS lacks"
 kill -0 "$player" 2>/dev/null || fail "the window closed after a failed build"
 shown 320 150 "srgb(0,255,0)" "the game as it was after a failed build"
 
