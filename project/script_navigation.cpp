@@ -153,6 +153,8 @@ std::vector<Completion> completionsAt(std::string_view text, TextPlace place, co
   }
   if (command->argumentAt == before.size() && command->word.data() + command->word.size() == before.data() + before.size()) {
     for (const char* word : commandWords) out.push_back({word, CompletionKind::commandWord});
+    // Labels are indexed by the script source, not run as a command.
+    out.push_back({"label", CompletionKind::commandWord});
     return out;
   }
   const std::string word(command->word);

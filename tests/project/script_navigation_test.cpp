@@ -50,6 +50,7 @@ TEST(ScriptNavigationTest, CompletesWhatThePlaceTakes) {
   const auto at = [&](int line, int column) { return completionsAt(text, {line, column}, members); };
   EXPECT_TRUE(has(at(13, 3), "back", CompletionKind::commandWord));
   EXPECT_TRUE(has(at(13, 3), "flagjamp", CompletionKind::commandWord));
+  EXPECT_TRUE(has(at(13, 3), "label", CompletionKind::commandWord));
   EXPECT_TRUE(has(at(14, 6), "wsky", CompletionKind::picture));
   EXPECT_TRUE(has(at(14, 6), "black", CompletionKind::argumentWord));
   EXPECT_TRUE(has(at(15, 6), "hero", CompletionKind::face));
