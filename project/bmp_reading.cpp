@@ -55,18 +55,20 @@ bool readHeader(const Bytes& in, Header& h, std::string& reason) {
     reason = "a damaged BMP file: its header is cut short";
     return false;
   }
-  if (h.infoSize < 40) {
+  if (h.infoSize == 12) {
     // The core header of OS/2 and early Windows: 16-bit sizes, 3-byte palette entries.
     h.width = in.u16(18);
     h.height = in.u16(20);
     h.bits = in.u16(24);
     h.paletteEntry = 3;
   } else {
+    // Windows' headers and OS/2's second one (16 to 64 bytes), which share
+    // these fields as far as each goes.
     h.width = static_cast<int32_t>(in.u32(18));
     h.height = static_cast<int32_t>(in.u32(22));
     h.bits = in.u16(28);
-    h.compression = in.u32(30);
-    h.coloursUsed = in.u32(46);
+    if (h.infoSize >= 20) h.compression = in.u32(30);
+    if (h.infoSize >= 36) h.coloursUsed = in.u32(46);
   }
   h.paletteAt = 14 + h.infoSize;
   if (h.compression == kBitFields || h.compression == kAlphaBitFields) {

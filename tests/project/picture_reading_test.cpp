@@ -1,10 +1,13 @@
 #include "project/picture_reading.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "gfx/bitmap_header.h"
 #include "project/picture_conversion.h"
 #include "tests/project/picture_files.h"
+#include "tests/support/game_fixture.h"
 
 namespace harlo {
 namespace {
@@ -179,6 +182,21 @@ TEST(PictureReadingTest, RefusesDamagedAndOversizedFiles) {
     EXPECT_FALSE(reason.empty()) << name;
     EXPECT_TRUE(picture.rgba.empty()) << name;
   }
+}
+
+// The good files of the outside BMP suite, every depth and form, all read.
+TEST(PictureReadingTest, ReadsEveryGoodFileOfTheOutsideSuite) {
+  const std::string folder = test::corpusDir("bmp/g");
+  if (folder.empty()) GTEST_SKIP() << "no outside BMP files";
+  int read = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const Bytes file = test::readFileBytes(entry.path().string());
+    DecodedPicture picture;
+    std::string reason;
+    EXPECT_TRUE(readPicture(file.data(), file.size(), picture, reason)) << entry.path() << ": " << reason;
+    ++read;
+  }
+  EXPECT_GT(read, 20);
 }
 
 }  // namespace
