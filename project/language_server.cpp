@@ -1,5 +1,8 @@
 #include "project/language_server.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -173,9 +176,11 @@ MemberNames memberNamesOf(const fs::path& project) {
   MemberNames names;
   const auto folder = [&](const char* sub, std::vector<std::string>& into) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(project / sub, error)) {
+    for (fs::directory_iterator it(project / sub, error), end; !error && it != end; it.increment(error)) {
+      const fs::directory_entry& entry = *it;
+      std::error_code entryError;
       const std::string file = entry.path().filename().string();
-      if (file.empty() || file[0] == '.' || file.back() == '~' || !entry.is_regular_file(error)) continue;
+      if (file.empty() || file[0] == '.' || file.back() == '~' || !entry.is_regular_file(entryError)) continue;
       into.push_back(memberNameOf(file));
     }
     std::sort(into.begin(), into.end());

@@ -140,17 +140,21 @@ void collectMembers(const fs::path& project, ArchiveBuild& archive, BuildResult&
   std::error_code error;
   const fs::path folder = project / archive.folder;
   if (!fs::is_directory(folder, error)) return;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+  // Stepped with an error code: a folder that changes or turns unreadable
+  // while it is read ends the listing instead of throwing.
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    std::error_code entryError;  // the listing's own error ends it; an entry's does not
     const std::string file = entry.path().filename().string();
     // Hidden files and editors' backups are not sources.
     if (file.empty() || file[0] == '.' || file.back() == '~') continue;
     const std::string source = std::string(archive.folder) + "/" + file;
-    if (entry.is_directory(error)) {
+    if (entry.is_directory(entryError)) {
       addProblem(result, source, ProblemSeverity::warning, "folder-in-sources",
                  "a folder: its files are not packed (the player finds members by name alone, without folders)");
       continue;
     }
-    if (!entry.is_regular_file(error)) continue;
+    if (!entry.is_regular_file(entryError)) continue;
     Member member;
     member.source = source;
     member.path = entry.path();
