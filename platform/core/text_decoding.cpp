@@ -44,7 +44,10 @@ void appendUtf8(std::string& out, uint32_t c) {
 int32_t cp932TableDecode(const uint8_t* bytes, size_t length);
 Cp932Decoder::Cp932Decoder() : converter_(nullptr) {}
 Cp932Decoder::~Cp932Decoder() = default;
-int32_t Cp932Decoder::decode(const uint8_t* bytes, size_t length) { return cp932TableDecode(bytes, length); }
+int32_t Cp932Decoder::decode(const uint8_t* bytes, size_t length) {
+  static_cast<void>(converter_);  // no converter to hold
+  return cp932TableDecode(bytes, length);
+}
 #else
 Cp932Decoder::Cp932Decoder() : converter_(iconv_open("UTF-32LE", "CP932")) {}
 
