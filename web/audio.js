@@ -98,6 +98,8 @@ export function createAudio({ soundFont, ended, startsLater }) {
       return Math.sqrt(samples.reduce((sum, s) => sum + s * s, 0) / samples.length);
     },
     musicTick: () => (synth ? synth.retrievePlayerCurrentTick() : Promise.resolve(-1)),
+    musicTotalTicks: () => (synth ? synth.retrievePlayerTotalTicks() : Promise.resolve(-1)),
+    musicSeek: (tick) => synth && synth.seekPlayer(tick),
   };
   function tell() {
     if (!told && startsLater) startsLater();

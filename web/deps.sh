@@ -67,17 +67,22 @@ if [ "$(cat "$prefix/zlib.stamp" 2>/dev/null)" != "$(basename "$zlib_src")" ]; t
   basename "$zlib_src" >"$prefix/zlib.stamp"
 fi
 
+# FreeType flattens curves by another method where it finds SSE2 (as on the
+# native player's x86-64) than elsewhere, and the two differ in a few pixels
+# of the glyphs: WebAssembly's SIMD stands in for SSE2, so the browser takes
+# the native method and draws the same pixels.
+freetype_flags="$emflags -msimd128 -msse2"
 freetype_src=$(fetch freetype)
-if [ "$(cat "$prefix/freetype.stamp" 2>/dev/null)" != "$(basename "$freetype_src")" ]; then
+if [ "$(cat "$prefix/freetype.stamp" 2>/dev/null)" != "$(basename "$freetype_src") $freetype_flags" ]; then
   rm -rf "$work/freetype-build"
   # As Debian configures it, less what a browser build cannot have or the
   # player never asks for (its own zlib is the one above; no PNG glyphs, no
   # HarfBuzz, no bzip2, no Brotli).
   emcmake cmake -S "$freetype_src" -B "$work/freetype-build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$emflags" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_C_FLAGS="$freetype_flags" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON >/dev/null
   cmake --build "$work/freetype-build" -j "${HARLO_WEB_JOBS:-6}" >/dev/null
   cmake --install "$work/freetype-build" >/dev/null
-  basename "$freetype_src" >"$prefix/freetype.stamp"
+  echo "$(basename "$freetype_src") $freetype_flags" >"$prefix/freetype.stamp"
 fi

@@ -102,6 +102,7 @@ function closeMenus() {
   for (const menu of document.querySelectorAll('.menu.cascade')) menu.remove();
   $('popup').hidden = true;
   for (const button of $('menus').children) button.classList.remove('open');
+  canvas.focus();
 }
 
 // Fills `box` with `entries` at (x, y); `closed` runs once the menu goes away.
