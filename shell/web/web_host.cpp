@@ -2,11 +2,10 @@
 
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
@@ -15,6 +14,7 @@
 #include "platform/core/text_decoding.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_audio.h"
+#include "platform/web/web_files.h"
 #include "scene/game_driver.h"
 #include "script/scene_state.h"
 #include "shell/game_folder.h"
@@ -66,17 +66,11 @@ void idle() {
 // The files of the save folder as they stand: a change means something was
 // written that the page must make last.
 std::string saveSignature() {
-  std::string signature;
-  for (const char* name : {"sal1", "sal2", "sal3", "sal4", "sal5", "sag", "harlo-seen"}) {
-    struct stat info {};
-    if (::stat(savedFileToWrite(name).c_str(), &info) != 0) continue;
-    signature += std::string(name) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
-                 std::to_string(info.st_mtime) + ";";
-  }
-  struct stat info {};
-  if (::stat((std::string(dataFolder) + "/config/harlo/harlo.conf").c_str(), &info) == 0)
-    signature += "conf:" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size);
-  return signature;
+  std::vector<std::string> paths;
+  for (const char* name : {"sal1", "sal2", "sal3", "sal4", "sal5", "sag", "harlo-seen"})
+    paths.push_back(savedFileToWrite(name));
+  paths.push_back(std::string(dataFolder) + "/config/harlo/harlo.conf");
+  return filesSignature(paths);
 }
 
 // The text of the stop in front of the reader, once per stop.
@@ -273,7 +267,11 @@ WebPageState& webPage() { return page; }
 
 WebStart startWebGame(const std::string& folder) {
   stopWebGame();
-  if (!gameFolderHasScript(folder) || ::chdir(folder.c_str()) != 0) return WebStart::noScript;
+  prepareWebFiles();
+  std::error_code entered;
+  if (!gameFolderHasScript(folder)) return WebStart::noScript;
+  std::filesystem::current_path(folder, entered);
+  if (entered) return WebStart::noScript;
   // The per-user folders of the native player, under the page's lasting folder.
   ::setenv("HOME", dataFolder, 1);
   ::setenv("XDG_DATA_HOME", dataFolder, 1);

@@ -102,9 +102,10 @@ EMSCRIPTEN_KEEPALIVE int harloImportSave(const char* name, const uint8_t* bytes,
   return written ? 0 : 2;
 }
 
-// What the page tells of the game's archives before it plays: those missing and
-// those that do not read as archives (the engine would show or play nothing of
-// them), one line each; "" when all three are there and read.
+// What the page tells of the game's archives before it plays: those missing,
+// and those whose members are not all gzip files lying wholly inside the file
+// (a cut or damaged archive, or something else under its name: the engine
+// would show or play nothing of them), one line each; "" when all is well.
 EMSCRIPTEN_KEEPALIVE const char* harloGameProblems() {
   struct Archive {
     const char* name;
@@ -116,11 +117,21 @@ EMSCRIPTEN_KEEPALIVE const char* harloGameProblems() {
     const std::string what = std::string("「") + archive.name + "」（" + archive.holds + "）";
     if (!harlo::entryExists(archive.name)) {
       problems += what + "がありません。\n";
-    } else if (harlo::ArchiveIndex* index = harlo::openArchive(archive.name)) {
-      harlo::closeArchive(index);
-    } else {
-      problems += what + "が壊れていて読めません。\n";
+      continue;
     }
+    harlo::ArchiveIndex* index = harlo::openArchive(archive.name);
+    bool whole = index != nullptr;
+    int members = 0;
+    for (int i = 0; whole && i < harlo::memberCount(index); ++i) {
+      if (harlo::memberNameLength(index, i) == 0) continue;  // the blocks that end a tar file
+      ++members;
+      const int64_t at = harlo::memberDataOffset(index, i);
+      uint8_t magic[2] = {0, 0};
+      whole = at + harlo::memberSize(index, i) <= index->file.length &&
+              harlo::readAt(index->file, at, magic, 2) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    }
+    harlo::closeArchive(index);
+    if (!whole || members == 0) problems += what + "が壊れていて読めません。\n";
   }
   return handBack(problems);
 }

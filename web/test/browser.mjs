@@ -53,8 +53,10 @@ export async function launch(chromium) {
   return {
     browser,
     errors,
+    // A page in a browser context of its own: storage from an earlier test
+    // (the demo's "sag" after its ending, say) does not carry over.
     async open(url) {
-      const page = await browser.newPage();
+      const page = await (await browser.createBrowserContext()).newPage();
       page.on('pageerror', (error) => errors.push(error.message));
       await page.setViewport({ width: 900, height: 700 });
       await page.goto(url, { waitUntil: 'load' });

@@ -136,12 +136,13 @@ describe('the page in Chromium', { skip }, () => {
     const loadAfterStart = 'wait 1500\ncommand 1281\nwait 300\nsnapshot loaded\n';
     nativeRun('load', loadAfterStart, nativeSaves);
 
-    let page = await chrome.open(`${server.url}?test`);
+    const page = await chrome.open(`${server.url}?test`);
     await play(page, [...replaySteps(saveAtSora)], 'work/demo');
     await page.waitForSelector('#note:not([hidden])');
     const saved = await page.evaluate(() => {
       const M = window.harloPage.module();
-      return Array.from(M.FS.readFile(`${M.UTF8ToString(M._harloSaveFolder())}/sal1`));
+      const folder = M.UTF8ToString(M._harloSaveFolder());
+      return Array.from(M.FS.readFile(`${folder}/sal1`));
     });
     assert.deepEqual(Buffer.from(saved), readFileSync(join(nativeSaves, 'sal1')), 'the page saves the native bytes');
     await page.reload({ waitUntil: 'load' });
@@ -159,7 +160,7 @@ describe('the page in Chromium', { skip }, () => {
     await chooser.accept([join(nativeSaves, 'sal1')]);
     await page.waitForFunction(() => window.harloPage.status().running);
     await play(page, replaySteps(loadAfterStart), 'work/load');
-    page = await page.close();
+    await page.close();
   });
 
   it('opens a game dropped as a .zip', async () => {
