@@ -41,7 +41,8 @@ async function cachedBytes(url) {
 
 const pageCalls = {
   putPixels(rgba, width, height) {
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    // A view of the player's own pixels: the canvas copies them.
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
     if (++counts.frames === 1) counts.firstFrameAt = performance.now();
   },
   title(text) { document.title = text; },

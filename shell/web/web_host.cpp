@@ -203,9 +203,11 @@ void WebWindow::setTitle(const char* shiftJisTitle) {
   pageTitle(shiftJisToUtf8(title.data(), title.size()).c_str());
 }
 
+// The page shows nothing before the call from it returns, so a repaint is
+// made once, at the end of the call, with whatever else was asked on the way.
 void WebWindow::repaintNow() {
   FakeWindow::repaintNow();
-  paintCanvas();
+  page.paintDue = true;
 }
 
 void WebWindow::invalidate() {

@@ -16,8 +16,9 @@
 // virtual one that moves only when the page says (advanceClock): the demo's
 // replay then plays in the page exactly as in the runner, picture for picture.
 //
-// Painting goes to the page's canvas (640 x 480, RGBA): at once for a repaint,
-// and at the end of the call for an invalidation. The save note, the dialogs,
+// Painting goes to the page's canvas (640 x 480, RGBA) once, at the end of the
+// call, for every repaint and invalidation asked on the way: the page shows
+// nothing before the call returns. The save note, the dialogs,
 // the popup and full screen are the page's (web/page.js).
 #include <cstdint>
 #include <string>
