@@ -163,6 +163,28 @@ describe('the page in Chromium', { skip }, () => {
     await page.close();
   });
 
+  it('shows the window\'s popup and boxes, holds the game while a box is open, and reads the text out', async () => {
+    const page = await chrome.open(`${server.url}?test`);
+    await page.evaluate(() => window.harloPage.advance(1500));
+    assert.match(await page.$eval('#live', (live) => live.textContent), /『時計塔の約束』/);
+    const [left, top] = await canvasCorner(page);
+    await page.mouse.click(left + 320, top + 200, { button: 'right' });
+    const rows = await page.$$eval('#popup > div', (divs) => divs.map((d) => d.firstChild.textContent));
+    assert.deepEqual(rows, ['メインメニュー(M)', 'セーブ(S)', 'ロード(L)']);
+    await (await page.$('xpath///div[@id="popup"]/div[starts-with(., "メインメニュー")]')).hover();
+    await (await page.$('xpath///div[contains(@class, "cascade")]/div[starts-with(., "クレジット")]')).click();
+    await page.waitForSelector('#dialog[open]');
+    assert.match(await page.$eval('#dialog-text', (d) => d.textContent), /Harlo ADV system/);
+    const ticks = (await page.evaluate(() => window.harloPage.status())).idleTicks;
+    await page.evaluate(() => window.harloPage.advance(3000));
+    assert.equal((await page.evaluate(() => window.harloPage.status())).idleTicks, ticks, 'no tick behind the box');
+    await page.click('#dialog button');
+    await page.evaluate(() => window.harloPage.advance(10));
+    assert.ok((await page.evaluate(() => window.harloPage.status())).idleTicks > ticks, 'ticks again once it closes');
+    assert.deepEqual(chrome.errors, []);
+    await page.close();
+  });
+
   it('opens a game dropped as a .zip', async () => {
     const files = {};
     for (const name of ['ta', 'ga', 'wa', 'fa']) files[`demo/${name}`] = readFileSync(join(demo, name));
