@@ -235,6 +235,8 @@ function listen() {
     M._harloPointer(kind, event.offsetX, event.offsetY, scale);
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The middle button is the game's (it hides the box), not the browser's scrolling.
+  canvas.addEventListener('mousedown', (event) => { if (event.button === 1) event.preventDefault(); });
   canvas.addEventListener('wheel', (event) => {
     event.preventDefault();
     if (running && !inDialog()) M._harloWheel(event.deltaY, event.deltaMode);
