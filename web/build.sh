@@ -27,9 +27,14 @@ for needed in "$font" "$soundfont"; do
   [ -f "$needed" ] || { echo "web/build.sh: $needed is missing (docs/web.md names its package)" >&2; exit 1; }
 done
 
-echo "+ native build (demo game, CP932 table, headless runner)"
-cmake -S "$source" -B "$work/native" -DHARLO_WINDOW=OFF -DHARLO_TESTS=OFF -DHARLO_BENCHMARKS=OFF >/dev/null
-cmake --build "$work/native" -j "$jobs" --target demo_game harlo_cp932_table harlo >/dev/null
+# HARLO_NATIVE_BUILD names a native build folder of this tree to use instead
+# (CI's, which is built already).
+native=$(realpath -m "${HARLO_NATIVE_BUILD:-$work/native}")
+echo "+ native build (demo game, CP932 table, headless runner) in $native"
+if [ -z "${HARLO_NATIVE_BUILD:-}" ]; then
+  cmake -S "$source" -B "$native" -DHARLO_WINDOW=OFF -DHARLO_TESTS=OFF -DHARLO_BENCHMARKS=OFF >/dev/null
+fi
+cmake --build "$native" -j "$jobs" --target demo_game harlo_cp932_table harlo >/dev/null
 
 echo "+ zlib and FreeType for the browser"
 "$source/web/deps.sh" "$work/deps" "$work/prefix"
@@ -37,7 +42,7 @@ echo "+ zlib and FreeType for the browser"
 echo "+ browser build"
 emcmake cmake -S "$source" -B "$work/wasm" -DHARLO_WEB=ON -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_ROOT_PATH="$work/prefix" \
-  -DHARLO_CP932_TABLE_TOOL="$work/native/harlo-cp932-table" ${HARLO_WERROR:+-DHARLO_WERROR=ON} >/dev/null
+  -DHARLO_CP932_TABLE_TOOL="$native/harlo-cp932-table" ${HARLO_WERROR:+-DHARLO_WERROR=ON} >/dev/null
 cmake --build "$work/wasm" -j "$jobs"
 
 echo "+ npm packages"
@@ -64,6 +69,6 @@ cp "$font" "$site/fonts/ipag.ttf"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$site/fonts/LICENSE.ipag.txt"
 cp "$soundfont" "$site/soundfont/TimGM6mb.sf2"
 cp /usr/share/doc/timgm6mb-soundfont/copyright "$site/soundfont/LICENSE.TimGM6mb.txt"
-cp "$work/native/demo/game/"{ta,ga,wa,fa} "$site/games/demo/"
+cp "$native/demo/game/"{ta,ga,wa,fa} "$site/games/demo/"
 cp "$source/docs/playing.md" "$source/docs/web.md" "$site/guide/"
 echo "web/build.sh: serve it with: python3 -m http.server -d $site"

@@ -179,8 +179,11 @@ describe('the page in Chromium', { skip }, () => {
     await page.evaluate(() => window.harloPage.advance(3000));
     assert.equal((await page.evaluate(() => window.harloPage.status())).idleTicks, ticks, 'no tick behind the box');
     await page.click('#dialog button');
-    await page.evaluate(() => window.harloPage.advance(10));
-    assert.ok((await page.evaluate(() => window.harloPage.status())).idleTicks > ticks, 'ticks again once it closes');
+    // The box tells the host once its close event has come.
+    await page.waitForFunction((t) => {
+      window.harloPage.advance(10);
+      return window.harloPage.status().idleTicks > t;
+    }, { timeout: 5000 }, ticks);
     assert.deepEqual(chrome.errors, []);
     await page.close();
   });
