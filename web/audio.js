@@ -7,7 +7,9 @@ export function createAudio({ soundFont, ended, startsLater }) {
   const effects = context.createGain();
   const music = context.createGain();
   const level = context.createAnalyser();
-  effects.connect(context.destination);
+  const effectsLevel = context.createAnalyser();
+  effects.connect(effectsLevel);
+  effectsLevel.connect(context.destination);
   music.connect(level);
   level.connect(context.destination);
   let synth = null;
@@ -16,6 +18,8 @@ export function createAudio({ soundFont, ended, startsLater }) {
   let waveGeneration = 0;
   let musicGeneration = 0;
   let told = false;
+  // What the player asked to sound, for the tests: null or { loop }.
+  const asked = { wave: null, music: null };
 
   function prepare() {
     if (ready) return ready;
@@ -39,6 +43,7 @@ export function createAudio({ soundFont, ended, startsLater }) {
     start() { if (context.state !== 'running') context.resume().catch(() => {}); },
     playWave(bytes, loop) {
       api.stopWave();
+      asked.wave = { loop };
       const generation = waveGeneration;
       // A sound asked for before sound can start is over by then, unless it loops.
       if (context.state !== 'running' && !loop) return tell();
@@ -52,11 +57,13 @@ export function createAudio({ soundFont, ended, startsLater }) {
       }, () => {});
     },
     stopWave() {
+      asked.wave = null;
       ++waveGeneration;
       if (wave) wave.stop();
       wave = null;
     },
     async playMusic(bytes, loop, generation, gain) {
+      asked.music = { loop };
       const mine = ++musicGeneration;
       if (context.state !== 'running') tell();
       try {
@@ -82,6 +89,7 @@ export function createAudio({ soundFont, ended, startsLater }) {
       if (paused) { synth.stopPlayer(); synth.midiAllNotesOff?.(); } else synth.playPlayer();
     },
     stopMusic() {
+      asked.music = null;
       ++musicGeneration;
       if (!synth) return;
       synth.stopPlayer();
@@ -91,16 +99,20 @@ export function createAudio({ soundFont, ended, startsLater }) {
       music.gain.value = musicGain;
       effects.gain.value = effectsGain;
     },
-    // For the tests: the music's level now (root mean square) and the piece's tick.
-    musicLevel() {
-      const samples = new Float32Array(level.fftSize);
-      level.getFloatTimeDomainData(samples);
-      return Math.sqrt(samples.reduce((sum, s) => sum + s * s, 0) / samples.length);
-    },
+    // For the tests: what was asked, the levels now (root mean square) and the
+    // piece's tick.
+    asked: () => JSON.parse(JSON.stringify(asked)),
+    musicLevel: () => rms(level),
+    effectsLevel: () => rms(effectsLevel),
     musicTick: () => (synth ? synth.retrievePlayerCurrentTick() : Promise.resolve(-1)),
     musicTotalTicks: () => (synth ? synth.retrievePlayerTotalTicks() : Promise.resolve(-1)),
     musicSeek: (tick) => synth && synth.seekPlayer(tick),
   };
+  function rms(analyser) {
+    const samples = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(samples);
+    return Math.sqrt(samples.reduce((sum, s) => sum + s * s, 0) / samples.length);
+  }
   function tell() {
     if (!told && startsLater) startsLater();
     told = true;

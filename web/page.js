@@ -406,5 +406,6 @@ window.harloPage = {
   audio,
   status: () => JSON.parse(M.UTF8ToString(M._harloStatus())),
   advance: (ms) => M._harloAdvanceClock(ms),
+  persisted: () => syncing,
   ready: main().catch((error) => { failed(error); throw error; }),
 };

@@ -13,7 +13,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
 
 // Chromium from HARLO_CHROMIUM, else `chromium` on PATH; null when there is none.
 export function findChromium() {
-  if (process.env.HARLO_CHROMIUM) return process.env.HARLO_CHROMIUM;
+  if (process.env.HARLO_CHROMIUM) return existsSync(process.env.HARLO_CHROMIUM) ? process.env.HARLO_CHROMIUM : null;
   for (const folder of (process.env.PATH || '').split(':')) {
     for (const name of ['chromium', 'chromium-browser']) {
       const path = join(folder, name);
@@ -41,8 +41,11 @@ export async function serve(roots) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-export async function launch(chromium) {
-  const profile = mkdtempSync(join(tmpdir(), 'harlo-chromium-'));
+// `profile`: a profile folder to keep (a restart of the browser); by default
+// a new one, removed at the close.
+export async function launch(chromium, profile = null) {
+  const own = !profile;
+  if (own) profile = mkdtempSync(join(tmpdir(), 'harlo-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
                 '--autoplay-policy=no-user-gesture-required'];
@@ -55,8 +58,9 @@ export async function launch(chromium) {
     errors,
     // A page in a browser context of its own: storage from an earlier test
     // (the demo's "sag" after its ending, say) does not carry over.
-    async open(url) {
-      const page = await (await browser.createBrowserContext()).newPage();
+    // `lasting`: in the profile's own context, kept on disk.
+    async open(url, lasting = false) {
+      const page = await (lasting ? browser : await browser.createBrowserContext()).newPage();
       page.on('pageerror', (error) => errors.push(error.message));
       await page.setViewport({ width: 900, height: 700 });
       await page.goto(url, { waitUntil: 'load' });
@@ -65,7 +69,7 @@ export async function launch(chromium) {
     },
     async close() {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (own) rmSync(profile, { recursive: true, force: true });
     },
   };
 }

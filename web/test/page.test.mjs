@@ -7,7 +7,7 @@
 //   build-web/native/harlo); outside CI it skips when Chromium is missing.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, copyFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, copyFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -83,7 +83,18 @@ async function play(page, steps, snapshots) {
       }, `/${snapshots}/${a}.png`);
       assert.deepEqual(result, { differ: 0, first: null }, `canvas = runner at ${a}`);
       compared.push(a);
-    } else if (word !== 'state') {
+    } else if (word === 'state') {
+      // The page's sound does what the runner's recorded: which wave and
+      // music sound, and whether the wave loops.
+      const state = JSON.parse(readFileSync(join(work, snapshots.replace(/^work\//, ''), `${a}.json`), 'utf8'));
+      const asked = await page.evaluate(() => window.harloPage.audio.asked());
+      assert.deepEqual({ wave: asked.wave && { loop: asked.wave.loop }, music: !!asked.music },
+                       { wave: state.wave.playing ? { loop: !!state.wave.loop } : null, music: !!state.midi.playing },
+                       `the page's sound = the runner's at ${a}`);
+      // A looping wave is heard (the browser decodes it on its own time).
+      if (state.wave.playing && state.wave.loop)
+        await page.waitForFunction(() => window.harloPage.audio.effectsLevel() > 0.001, { timeout: 5000 });
+    } else {
       assert.fail(`the test cannot play "${word} ${a}"`);
     }
   }
@@ -161,6 +172,25 @@ describe('the page in Chromium', { skip }, () => {
     await page.waitForFunction(() => window.harloPage.status().running);
     await play(page, replaySteps(loadAfterStart), 'work/load');
     await page.close();
+  });
+
+  it('keeps the saves over a restart of the browser', async () => {
+    const profile = mkdtempSync(join(tmpdir(), 'harlo-profile-'));
+    const slotOf = (page) => page.evaluate(async () => {
+      await window.harloPage.persisted();
+      const M = window.harloPage.module();
+      return Array.from(M.FS.readFile(`${M.UTF8ToString(M._harloSaveFolder())}/sal1`));
+    });
+    let other = await launch(chromium, profile);
+    let page = await other.open(`${server.url}?test`, true);
+    await play(page, replaySteps('wait 1500\nkey space\nwait 300\ncommand 1025\n'), 'work/demo');
+    const saved = await slotOf(page);
+    await other.close();
+    other = await launch(chromium, profile);
+    page = await other.open(`${server.url}?test`, true);
+    assert.deepEqual(await slotOf(page), saved);
+    await other.close();
+    rmSync(profile, { recursive: true, force: true });
   });
 
   it('shows the window\'s popup and boxes, holds the game while a box is open, and reads the text out', async () => {
