@@ -173,19 +173,28 @@ void settle() {
 }
 
 // One call from the page: the clock is brought up to the page's time first
-// (what fell due meanwhile comes before the input), then the input as a
-// message, the idle tick, and the end of the call.
+// (what fell due meanwhile comes before the input), then the input, counted as
+// a dispatched message unless it is only the page waking up, the idle tick,
+// and the end of the call.
 template <typename Input>
-void deliver(Input input) {
+void deliver(Input input, bool message = true) {
   if (page.delivering) return;
   page.delivering = true;
   if (page.running && !page.virtualClock) runClockTo(pageClockNow());
   if (page.running) {
     input();
-    messageDispatched();
+    if (message) messageDispatched();
   }
   page.delivering = false;
   settle();
+}
+
+// The engine shuts down with the window; the page is told only when the game
+// closed it itself.
+void closeGameWindow() {
+  if (!page.running) return;
+  readerWindowDestroyed();
+  page.running = false;
 }
 
 // Pointer positions travel as two unsigned 16-bit halves, as in the window.
@@ -217,8 +226,7 @@ void WebWindow::invalidate() {
 
 void WebHost::closeWindow() {
   if (!page.running) return;
-  readerWindowDestroyed();
-  page.running = false;
+  closeGameWindow();
   pageClosed();
 }
 
@@ -303,7 +311,7 @@ WebStart startWebGame(const std::string& folder) {
 }
 
 void stopWebGame() {
-  if (page.running) page.host.closeWindow();
+  closeGameWindow();
   if (page.wakeTimeout != 0) emscripten_clear_timeout(page.wakeTimeout);
   page.wakeTimeout = 0;
   resetWindowState();
@@ -368,13 +376,14 @@ void webPieceEnded(uint32_t generation) {
   deliver([&] { windowMidiNotify(generation); });
 }
 
+// The box's own messages were the window's: the tick it held back runs now.
 void webModalClosed() {
   if (windowState().modalDepth > 0) --windowState().modalDepth;
-  deliver([] {});
+  deliver([] {}, false);
 }
 
 void webWake() {
-  deliver([] {});
+  deliver([] {}, false);
 }
 
 void advanceClock(uint32_t ms) {
