@@ -168,6 +168,7 @@ void settle() {
   // The page's clock has moved on since the call began.
   const uint32_t late = pageClockNow() - page.window.now;
   const double wait = offset > late ? offset - late : 0;
+  page.wakeDue = page.window.now + offset;
   page.wakeTimeout = emscripten_set_timeout(wakeFromTimeout, wait, nullptr);
   ++page.wakeTimeoutsArmed;
 }
@@ -383,6 +384,14 @@ void webModalClosed() {
 }
 
 void webWake() {
+  // The browser's timeout keeps whole milliseconds of its own: woken, the page
+  // is at least at the time it asked for, whatever its clock rounds to.
+  if (page.running && !page.virtualClock && static_cast<int32_t>(page.wakeDue - pageClockNow()) > 0 &&
+      !page.delivering) {
+    page.delivering = true;
+    runClockTo(page.wakeDue);
+    page.delivering = false;
+  }
   deliver([] {}, false);
 }
 

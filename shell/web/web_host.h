@@ -66,6 +66,7 @@ struct WebPageState {
   bool paintDue = false;       // invalidated since the last paint
   bool delivering = false;     // inside a call from the page
   long wakeTimeout = 0;        // the browser timeout armed, 0 when none
+  uint32_t wakeDue = 0;        // the clock reading it was armed for
   std::string saveSignature;   // of the save folder's files when last persisted
   uint32_t stopHash = 0;       // the stop last put in the live region
   int32_t stopPosition = -1;
