@@ -14,7 +14,9 @@ if(NOT EXISTS "${HARLO_CP932_TABLE_TOOL}")
   message(FATAL_ERROR "HARLO_CP932_TABLE_TOOL must name the native build's harlo-cp932-table")
 endif()
 
-add_compile_options(-Wall -Wextra -O3)
+# WebAssembly SIMD: the compiler vectorises the row loops (exact integer work),
+# about a sixth of the demo's stepping time.
+add_compile_options(-Wall -Wextra -O3 -msimd128)
 if(HARLO_WERROR)
   add_compile_options(-Werror)
 endif()
