@@ -60,6 +60,12 @@ async function play(page, steps, snapshots) {
       if (word === 'move' || String(pointer) !== String(at)) await page.mouse.move(...at);
       pointer = at;
       if (word === 'click') { await page.mouse.down(); await page.mouse.up(); }
+    } else if (word === 'middle') {
+      assert.equal(String(pointer), String([left + Number(a) + 0.5, top + Number(b) + 0.5]), 'a middle click where the pointer is');
+      await page.mouse.down({ button: 'middle' });
+      await page.mouse.up({ button: 'middle' });
+    } else if (word === 'wheel') {
+      await page.mouse.wheel({ deltaY: a === 'up' ? -100 : 100 });
     } else if (word === 'wait') {
       await page.evaluate((ms) => window.harloPage.advance(ms), Number(a));
     } else if (word === 'command' && a === '2304') {
@@ -127,6 +133,7 @@ describe('the page in Chromium', { skip }, () => {
   after(async () => {
     await chrome?.close();
     server?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
   });
 
   it('plays the demo to its end with the runner\'s pixels at every stop', async () => {
@@ -135,6 +142,21 @@ describe('the page in Chromium', { skip }, () => {
     assert.equal(compared.length, 20);
     assert.equal((await page.evaluate(() => window.harloPage.status())).running, true);
     assert.deepEqual(chrome.errors, []);
+    await page.close();
+  });
+
+  it('gives the reading comforts\' keys, wheel and middle button as the runner does', async () => {
+    const reading = ['move 320 240', 'wait 1500', 'key space', 'wait 300', 'key down', 'key down', 'key enter',
+                     'wait 1500', 'key space', 'wait 1500', 'snapshot message', 'key l', 'snapshot history',
+                     'key escape', 'wheel up', 'snapshot wheel-history', 'key escape', 'middle 320 240',
+                     'snapshot hidden', 'click 320 240', 'wait 300', 'snapshot back'].join('\n');
+    nativeRun('reading', `${reading}\n`, join(work, 'reading-saves'));
+    const page = await chrome.open(`${server.url}?test`);
+    assert.equal((await play(page, replaySteps(reading), 'work/reading')).length, 5);
+    const pictures = ['message', 'history', 'wheel-history', 'hidden', 'back'].map((n) => readFileSync(join(work, 'reading', `${n}.png`)).toString('base64'));
+    const [message, history, wheelHistory, hidden, back] = pictures;
+    assert.ok(history === wheelHistory && message === back, 'L and the wheel open the same history; the box comes back');
+    assert.equal(new Set([message, history, hidden]).size, 3, 'the history and the hidden box change the picture');
     await page.close();
   });
 
