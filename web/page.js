@@ -258,7 +258,7 @@ function listen() {
       if (parts.length === 2 && gameNames.includes(parts[1])) chosen[parts[1]] = new Uint8Array(await file.arrayBuffer());
     }
     event.target.value = '';
-    await openGame(`/games/local/${safe(top)}`, chosen);
+    await openGame(`/games/local/${safe(top)}`, chosen).catch(failed);
   });
   $('export-saves').addEventListener('click', exportSaves);
   $('import-saves').addEventListener('click', () => $('saves-input').click());
