@@ -106,6 +106,22 @@ WriteResult replaceFile(const std::string& path, const void* data, size_t size) 
   return {};
 }
 
+namespace {
+
+// copy_file_range where the C library has it; the browser's has not, and the
+// caller reads and writes instead.
+ssize_t copyInKernel(int from, off_t* at, int to, size_t size) {
+#if defined(__EMSCRIPTEN__)
+  (void)from, (void)at, (void)to, (void)size;
+  errno = ENOSYS;
+  return -1;
+#else
+  return ::copy_file_range(from, at, to, nullptr, size, 0);
+#endif
+}
+
+}  // namespace
+
 bool beginReplacement(const std::string& path, FileReplacement& file) {
   file = FileReplacement{};
   file.path = path;
@@ -125,10 +141,10 @@ void appendBytes(FileReplacement& file, const void* data, size_t size) {
 
 void appendFileRange(FileReplacement& file, const ReadOnlyFile& from, int64_t offset, uint64_t length) {
   if (!file.result.written() || file.descriptor < 0) return;
-  loff_t in = offset;
+  off_t in = offset;
   while (length > 0) {
-    const ssize_t n = ::copy_file_range(from.descriptor, &in, file.descriptor, nullptr,
-                                        static_cast<size_t>(std::min<uint64_t>(length, size_t{1} << 30)), 0);
+    const ssize_t n = copyInKernel(from.descriptor, &in, file.descriptor,
+                                   static_cast<size_t>(std::min<uint64_t>(length, size_t{1} << 30)));
     if (n > 0) {
       length -= static_cast<uint64_t>(n);
       continue;
@@ -144,7 +160,7 @@ void appendFileRange(FileReplacement& file, const ReadOnlyFile& from, int64_t of
         file.result = {WriteOutcome::writeFailed, errno};
         return;
       }
-      in += static_cast<loff_t>(got);
+      in += static_cast<off_t>(got);
       length -= got;
     }
     break;
@@ -209,11 +225,16 @@ size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t siz
 
 int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset) {
   if (file.descriptor < 0 || offset >= file.length) return offset;
+#ifndef SEEK_DATA
+  // A C library without holes (the browser build's) cannot tell.
+  return offset;
+#else
   const off_t data = ::lseek(file.descriptor, static_cast<off_t>(offset), SEEK_DATA);
   if (data >= 0) return std::max<int64_t>(offset, std::min<int64_t>(data, file.length));
   // No data from here to the end: the rest is one hole. Any other failure (a
   // file system without holes) says nothing.
   return errno == ENXIO ? file.length : offset;
+#endif
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
