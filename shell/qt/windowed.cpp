@@ -115,10 +115,11 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   }
 
   // Ctrl+C, kill and a closed terminal close the window as its close button
-  // does, so that the engine shuts down and writes what it keeps.
+  // does, so that the engine shuts down and writes what it keeps, but without
+  // a box that would wait for someone to press OK.
   GameWindow* closing = nullptr;
   closeOnQuitSignals(&application, [&closing] {
-    if (closing) closing->close();
+    if (closing) closing->closeForSignal();
   });
   int status = 0;
   {

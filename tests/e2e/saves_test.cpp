@@ -189,8 +189,9 @@ TEST_F(SavesTest, PlantedLinksPipesAndFoldersAtSaveNamesAreNeverWrittenThroughOr
       EXPECT_EQ(readFileBytes(at + name).size(), name == std::string("sag") ? 128u : 6552u) << name;
     }
     EXPECT_TRUE(fs::is_directory(at + "sal3"));
-    EXPECT_FALSE(fileExists(at + "temp")) << "the scratch file replaced the link and went at the close";
-    for (const char* name : {"sal1", "sal2", "sal3", "sag"}) fs::remove_all(at + name);
+    EXPECT_TRUE(fs::is_symlink(at + "temp")) << "a link at temp is not the player's: left as it was";
+    EXPECT_FALSE(fileExists(at + "harlo-temp")) << "the music's own scratch file went at the close";
+    for (const char* name : {"sal1", "sal2", "sal3", "sag", "temp"}) fs::remove_all(at + name);
   }
 }
 
