@@ -43,26 +43,8 @@ class OwnFilesTest : public RunnerTest {
     root = dir.path();
   }
 
-  // The user's folders, all the test's own.
-  std::string userFolders() const {
-    return "HOME=" + shellWord(root + "/home") + " XDG_CONFIG_HOME=" + shellWord(root + "/config") +
-           " XDG_STATE_HOME=" + shellWord(root + "/state") + " XDG_DATA_HOME=" + shellWord(root + "/data");
-  }
-
-  // The program on "game" with `replay`, in the environment `environment`
-  // (userFolders() unless told) and nothing else of the user's. Ended after
-  // 20 s whatever happens, so that a wait on a pipe fails the test instead of
-  // hanging it.
   int run(const std::string& replay, const std::string& options = "", const std::string* environment = nullptr) {
-    writeFile("replay", replay);
-    const std::string command =
-        "cd " + shellWord(root) + " && exec timeout 20 env -u HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_DATA_HOME " +
-        (environment ? *environment : userFolders()) + " " + shellWord(HARLO_PROGRAM) +
-        " --headless --replay replay --out out " + options + " game > /dev/null 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    const Bytes message = readFileBytes("stderr.txt");
-    error.assign(message.begin(), message.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return playGame(replay, options, "", "", environment);
   }
 
   std::string root;
