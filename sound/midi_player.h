@@ -7,12 +7,13 @@
 // (platform/core/save_location.h). Only a "temp" this run wrote is the
 // player's: when something already stands at the name as the first piece
 // starts, it is left alone and the pieces go to "harlo-temp" instead, removed
-// at the end in the same way; calls the member stream, the scene state's
-// midi slot and the platform's sequencer and MIDI library (platform/audio/audio.h). Every call comes from the GUI thread. The end of a
-// sequencer piece arrives from the audio thread as a generation number, which
-// the host hands to midiEnded on its GUI thread (deliverMidiEnds drains the
-// platform's default queue); an end of a piece that was stopped or replaced since
-// is ignored, so no chain of restarts can outlive the piece.
+// at the end in the same way. Calls the member stream, the scene state's midi
+// slot and the platform's sequencer and MIDI library (platform/audio/audio.h).
+// Every call comes from the GUI thread. The end of a sequencer piece arrives
+// from the audio thread as a generation number, which the host hands to
+// midiEnded on its GUI thread (deliverMidiEnds drains the platform's default
+// queue); an end of a piece that was stopped or replaced since is ignored, so
+// no chain of restarts can outlive the piece.
 //
 // Limits: a member that inflates past 64 MiB is not played; a stop waits at most
 // 250 ms (asleep, on the library's signal) for the library to have halted.

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,8 +80,7 @@ WriteResult replaceOnce(const std::string& path, const void* data, size_t size, 
   // mkstemp makes the file 0600; a saved game is as readable as other files here.
   ::fchmod(fd, 0644 & ~processUmask());
   WriteResult result;
-  if (!writeAll(fd, static_cast<const uint8_t*>(data), size) ||
-      (durability == Durability::synced && ::fsync(fd) != 0))
+  if (!writeAll(fd, static_cast<const uint8_t*>(data), size) || (durability == Durability::synced && ::fsync(fd) != 0))
     result = {WriteOutcome::writeFailed, errno};
   // Renamed while still open, and so still locked: the new file is never
   // unlocked under its temporary name.
@@ -114,8 +113,7 @@ WriteResult replaceWith(const std::string& path, const void* data, size_t size, 
 // not hang the other, which then writes unlocked, as a lone player would.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  explicit FolderLock(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     for (int tries = 0; fd_ >= 0 && tries < 100; ++tries) {
       if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -298,7 +296,8 @@ int removeReplacementLeftovers(const std::string& folder, const std::vector<std:
     // whose writer still holds its lock is in flight, not left over.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened {}, named {};
+    struct stat opened {};
+    struct stat named {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev &&
         ::unlink(path.c_str()) == 0)

@@ -19,7 +19,7 @@ SaveLocation location;
 // Every name the player writes in the save folder (the game's own, the seen
 // text, the music's own scratch name) and the probe of the writability test:
 // the new files of these (NAME.new-XXXXXX) are ours to clear.
-const std::vector<std::string> writtenNames = {"sal1", "sal2", "sal3",       "sal4",         "sal5",
+const std::vector<std::string> writtenNames = {"sal1", "sal2", "sal3",       "sal4",       "sal5",
                                                "sag",  "temp", "harlo-seen", "harlo-temp", writeProbeName};
 
 constexpr size_t longestName = 48;

@@ -43,7 +43,6 @@
 namespace harlo {
 namespace {
 
-constexpr int noteMilliseconds = 2000;
 // A notice holds more to read: the file, the folder and the reason.
 constexpr int noticeMilliseconds = 8000;
 

@@ -162,7 +162,8 @@ class GameWindow final : public QMainWindow {
   void showSaveFailure(const QString& text);
   // The note over the picture, for two seconds unless told otherwise; painted by
   // the view.
-  void showNote(const QString& text, int milliseconds = 2000);
+  static constexpr int noteMilliseconds = 2000;
+  void showNote(const QString& text, int milliseconds = noteMilliseconds);
   // A notice of the player's own files (the seen text, the music's scratch
   // file): on standard error and in a note; while the window closes, kept for
   // the next start instead.

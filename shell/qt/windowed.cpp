@@ -93,8 +93,10 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   // (the folder chooser is open) they end the program.
   GameWindow* closing = nullptr;
   closeOnQuitSignals(&application, [&closing] {
-    if (closing) closing->closeForSignal();
-    else QCoreApplication::exit(2);
+    if (closing)
+      closing->closeForSignal();
+    else
+      QCoreApplication::exit(2);
   });
   // The menu bar's Japanese titles make Qt read the list of fonts and look for
   // fallback faces that show Japanese (fontconfig sorting every font), some

@@ -97,8 +97,7 @@ void loadSeenText() {
       decodeSeenText(bytes.data(), bytes.size(), seen.stops);
       seen.kept = true;
       break;
-    case ReadOutcome::missing:
-      break;
+    case ReadOutcome::missing: break;
     case ReadOutcome::notRegular:
       // A folder (or a pipe) at the name is not the player's to replace: what
       // is read is not kept this run, and the user is told so.

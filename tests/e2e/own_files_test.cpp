@@ -3,8 +3,8 @@
 // leaves of every file the player writes, a "temp" of someone else's, a link
 // planted where a snapshot goes, and the seen text and the music's scratch file
 // that cannot be written or that a folder stands in the way of.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,17 +89,17 @@ TEST_F(OwnFilesTest, WithoutAHomeNoSettingsAreReadOrWritten) {
   EXPECT_EQ(count(error, "no home folder"), 1u) << error;
   EXPECT_TRUE(fs::is_regular_file("game/sal1"));
   EXPECT_FALSE(fs::exists("elsewhere"));
-  EXPECT_EQ(readFileBytes("game/.config/harlo/harlo.conf"),
-            toBytes("[General]\nsaveFolder=" + root + "/elsewhere\n"));
+  EXPECT_EQ(readFileBytes("game/.config/harlo/harlo.conf"), toBytes("[General]\nsaveFolder=" + root + "/elsewhere\n"));
 }
 
 // What a kill in the middle of a write leaves, of every file the player
 // writes, is gone after the next start; lookalikes of other names stay.
 TEST_F(OwnFilesTest, StartUpClearsTheLeftoversOfEveryFileThePlayerWrites) {
-  const std::string gone[] = {"game/sal1.new-Ab12Cd",       "game/sal5.new-Ab12Cd",       "game/sag.new-Ab12Cd",
-                              "game/temp.new-Ab12Cd",       "game/harlo-seen.new-Ab12Cd", "game/harlo-temp.new-Ab12Cd",
+  const std::string gone[] = {"game/sal1.new-Ab12Cd",         "game/sal5.new-Ab12Cd",
+                              "game/sag.new-Ab12Cd",          "game/temp.new-Ab12Cd",
+                              "game/harlo-seen.new-Ab12Cd",   "game/harlo-temp.new-Ab12Cd",
                               "game/.harlo-probe.new-Ab12Cd", "config/harlo/harlo.conf.new-Ab12Cd",
-                              "out/shot.png.new-Ab12Cd",    "out/s.json.new-Ab12Cd"};
+                              "out/shot.png.new-Ab12Cd",      "out/s.json.new-Ab12Cd"};
   const std::string kept[] = {"game/notes.new-Ab12Cd", "game/harlo-seen.new-Ab12", "config/harlo/other.new-Ab12Cd",
                               "out/other.png.new-Ab12Cd"};
   for (const std::string& name : gone) writeFile(name, "half");

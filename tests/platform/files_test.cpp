@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,8 +127,8 @@ TEST(ReadWholeFile, TakesASmallRegularFileAndSaysWhyItTakesNothingElse) {
     const char* name;
     ReadOutcome outcome;
   } cases[] = {
-      {"small", ReadOutcome::read},          {"large", ReadOutcome::tooLarge}, {"folder", ReadOutcome::notRegular},
-      {"pipe", ReadOutcome::notRegular},     {"zeros", ReadOutcome::notRegular}, {"missing", ReadOutcome::missing},
+      {"small", ReadOutcome::read},       {"large", ReadOutcome::tooLarge},   {"folder", ReadOutcome::notRegular},
+      {"pipe", ReadOutcome::notRegular},  {"zeros", ReadOutcome::notRegular}, {"missing", ReadOutcome::missing},
       {"dangling", ReadOutcome::missing},
   };
   for (const auto& c : cases) {
@@ -167,7 +167,8 @@ TEST(MergeIntoFile, MergesWhatTheFileHoldsNowAndLeavesAnEqualFileAlone) {
   test::writeFile("f", "other");  // written meanwhile by someone else
   ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
   EXPECT_EQ(test::readFileBytes("f"), test::toBytes("otherx"));
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat("f", &before), 0);
   ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
   ASSERT_EQ(::stat("f", &after), 0);
