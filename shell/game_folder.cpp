@@ -99,6 +99,12 @@ bool gameFolderHasScript(const std::string& dir) {
   return isRegularFile(dir + "/ta") || isRegularFile(dir + "/text");
 }
 
+bool gameFolderHasSounds(const std::string& dir) {
+  std::error_code error;
+  const std::filesystem::path archive = std::filesystem::path(dir) / "wa";
+  return std::filesystem::is_regular_file(archive, error) && std::filesystem::file_size(archive, error) > 0 && !error;
+}
+
 bool resolveCommandLine(CommandLine& line, std::string& error) {
   const std::string dir = line.gameDir.empty() ? "." : line.gameDir;
   if (!isFolder(dir)) {

@@ -46,6 +46,9 @@ struct CommandLine {
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 // 1 when `dir` holds a script, "ta" or "text", as a regular file.
 bool gameFolderHasScript(const std::string& dir);
+// True when `dir` holds a sound archive "wa" with something in it (a regular
+// file that is not empty): only such a game can ask the MIDI checker.
+bool gameFolderHasSounds(const std::string& dir);
 // Checks the game folder and makes the paths absolute against the working
 // directory; false with a message when the folder does not exist, holds no
 // script, or the headless options are missing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -295,6 +296,12 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
 
+void HeadlessHost::showWriteNotice(const char* utf8Text) {
+  // No window to show it in, and nothing lost that the run's result is about.
+  std::fprintf(stderr, "harlo: %s\n", utf8Text);
+  noteHost("write notice");
+}
+
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
 void HeadlessHost::restoreDisplayMode() {}
@@ -542,7 +549,16 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
   // Every line is checked before anything runs, and read again as it runs, so
   // that a long replay costs no memory beyond its text (read in place).
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!forEachReplayStep(text, shown, error, [](const ReplayStep&) { return true; })) return 2;
+  // The files the replay writes, whose new files a killed run may have left in
+  // the output folder.
+  std::vector<std::string> outputs;
+  if (!forEachReplayStep(text, shown, error, [&outputs](const ReplayStep& step) {
+        if (step.kind == ReplayStep::Kind::snapshot) outputs.push_back(step.name + ".png");
+        if (step.kind == ReplayStep::Kind::state) outputs.push_back(step.name + ".json");
+        return true;
+      }))
+    return 2;
+  removeReplacementLeftovers(outDir, outputs);
   if (!gameFolderHasScript(".")) {
     error = shown + ": the game folder holds no script (\"ta\" or \"text\")";
     return 2;

@@ -1,7 +1,6 @@
 #include "shell/qt/game_window.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
@@ -24,6 +23,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/sound_module.h"
@@ -34,6 +34,7 @@
 #include "save/save_slots.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
+#include "shell/last_close_note.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
 #include "shell/qt/project_watch.h"
@@ -43,7 +44,8 @@
 namespace harlo {
 namespace {
 
-constexpr int noteMilliseconds = 2000;
+// A notice holds more to read: the file, the folder and the reason.
+constexpr int noticeMilliseconds = 8000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
 // above the picture (a bar in full screen) reads as a large coordinate: it is
@@ -114,11 +116,9 @@ int storedViewScale() { return std::max(rememberedViewScale(), 1); }
 
 namespace {
 
-void storeSetting(const char* key, int value) {
-  QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  settings.setValue(key, value);
-  settings.sync();
-}
+// Through the player's own settings file code, which never waits on a pipe
+// planted at the name and keeps the other keys as Qt's settings write them.
+void storeSetting(const char* key, int value) { storeUserSettings({{key, std::to_string(value)}}); }
 
 }  // namespace
 
@@ -284,6 +284,8 @@ void QtWindowHost::setMidiBackendChecks(int backend) {
 }
 
 void QtWindowHost::showSaveFailure(const char* utf8Text) { window_->showSaveFailure(QString::fromUtf8(utf8Text)); }
+
+void QtWindowHost::showWriteNotice(const char* utf8Text) { window_->showWriteNotice(QString::fromUtf8(utf8Text)); }
 
 void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->refreshSlotMenus();
@@ -466,6 +468,9 @@ void GameWindow::start() {
   setScale(startingScale(rememberedViewScale(), opening->size(), opening->availableGeometry(), chrome()));
   move(opening->geometry().topLeft());
   show();
+  // What the last window could not tell as it closed.
+  const std::string untold = takeLastCloseNote();
+  if (!untold.empty()) showNote(QStringLiteral("前回の終了時:\n") + QString::fromStdString(untold), noticeMilliseconds);
   connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::followScreen);
   followScreen(windowHandle()->screen());
   view_->setFocus();
@@ -588,9 +593,19 @@ void GameWindow::showSaveFailure(const QString& text) {
   });
 }
 
-void GameWindow::showNote(const QString& text) {
+void GameWindow::showWriteNotice(const QString& text) {
+  std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
+  // Once the window closes there is no note to show it in: the next start shows it.
+  if (closing_) {
+    noticesAtClose_ << text;
+    return;
+  }
+  showNote(text, noticeMilliseconds);
+}
+
+void GameWindow::showNote(const QString& text, int milliseconds) {
   note_ = text;
-  noteTimer_.start(noteMilliseconds);
+  noteTimer_.start(milliseconds);
   view_->update();
 }
 
@@ -600,6 +615,11 @@ void GameWindow::watchProject(const std::string& project, const std::string& gam
 
 void GameWindow::paintProblems(QPainter& painter, const QRect& picture) const {
   if (watch_) paintWatchProblems(painter, picture, watch_->problems());
+}
+
+void GameWindow::closeForSignal() {
+  endedBySignal_ = true;
+  close();
 }
 
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
@@ -613,14 +633,19 @@ void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
   painter.setFont(font);
   const QFontMetrics metrics(font);
   const int margin = qRound(8 * scale);
-  const QRect text = metrics.boundingRect(note_);
+  // A notice runs over several lines, broken to the picture's width.
+  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
+  const QRect text = note_.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(note_) > room.width()
+                         ? metrics.boundingRect(room, flags, note_)
+                         : metrics.boundingRect(note_);
   const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
-                  metrics.height() + margin);
+                  qMax(text.height(), metrics.height()) + margin);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 170));
   painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
   painter.setPen(Qt::white);
-  painter.drawText(box, Qt::AlignCenter, note_);
+  painter.drawText(box, flags, note_);
 }
 
 void GameWindow::idle() {
@@ -676,6 +701,12 @@ void GameWindow::leaveFullScreenWindow() {
   view_->update();
 }
 
+void GameWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The settings file may have been edited while the window was in the back.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) readUserSettings();
+}
+
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   const QPoint corner = screen()->geometry().topLeft();
@@ -701,10 +732,20 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     advanceTimer_.stop();
     delete padSource_;
     padSource_ = nullptr;
-    for (const QString& failure : failuresAtClose_) {
-      showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
+    // A signal to end always ends: what a box would have told is on standard
+    // error already, and the next start shows it. Closed by the user, the
+    // failed saves are told in boxes before the window goes.
+    if (endedBySignal_) {
+      noticesAtClose_ = failuresAtClose_ + noticesAtClose_;
+    } else {
+      for (const QString& failure : failuresAtClose_)
+        showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
     }
     failuresAtClose_.clear();
+    std::vector<std::string> untold;
+    for (const QString& notice : noticesAtClose_) untold.push_back(notice.toStdString());
+    noticesAtClose_.clear();
+    keepForNextStart(untold);
     QCoreApplication::quit();
   }
   event->accept();

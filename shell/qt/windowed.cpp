@@ -87,6 +87,17 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     }
   } soundClosed;
   QApplication application(applicationArgc, argv);
+  // Ctrl+C, kill and a closed terminal close the window as its close button
+  // does, so that the engine shuts down and writes what it keeps, but without
+  // a box that would wait for someone to press OK. Before the window is there
+  // (the folder chooser is open) they end the program.
+  GameWindow* closing = nullptr;
+  closeOnQuitSignals(&application, [&closing] {
+    if (closing)
+      closing->closeForSignal();
+    else
+      QCoreApplication::exit(2);
+  });
   // The menu bar's Japanese titles make Qt read the list of fonts and look for
   // fallback faces that show Japanese (fontconfig sorting every font), some
   // milliseconds before the window can be sized; on another core that runs
@@ -114,12 +125,6 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     return 2;
   }
 
-  // Ctrl+C, kill and a closed terminal close the window as its close button
-  // does, so that the engine shuts down and writes what it keeps.
-  GameWindow* closing = nullptr;
-  closeOnQuitSignals(&application, [&closing] {
-    if (closing) closing->close();
-  });
   int status = 0;
   {
     GameWindow window;
