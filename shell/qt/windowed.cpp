@@ -109,7 +109,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
   if (!resolved && !chooseGameFolder(line)) return 2;
-  if (!enterGameFolder(line, error)) {
+  if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
