@@ -123,10 +123,16 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   int status = 0;
   {
     GameWindow window;
+    if (!line.record.empty() && !window.recorder().open(line.record, recordedReplayHeader(line), error)) {
+      std::fprintf(stderr, "harlo: %s\n", error.c_str());
+      return 2;
+    }
     closing = &window;
     window.start();
     status = QApplication::exec();
     closing = nullptr;
+    // A replay that could not be written whole is no success.
+    if (window.recorder().failed() && status == 0) status = 1;
   }
   return status;
 }
