@@ -213,7 +213,12 @@ void checkArgument(CheckReport& report, Names& names, const CommandAt& c, Argume
   switch (kind) {
     case ArgumentKind::name: return checkName(report, names, c);
     case ArgumentKind::words: return checkWords(report, c);
-    case ArgumentKind::label: return checkLabelReference(report, names.labels, {argument, c.word, at});
+    case ArgumentKind::label:
+      if (!*argument && !names.labels.first.count(""))
+        return addScriptFinding(report, at, Severity::error, "bad-argument",
+                                what + " needs the name of a label: without one it " +
+                                    (c.takes.jumps ? "never jumps" : "arms a jump to nowhere"));
+      return checkLabelReference(report, names.labels, {argument, c.word, at});
     case ArgumentKind::flagChange:
       return checkExpression(report, names, at, what.c_str(), argument, 0, "changes nothing");
     case ArgumentKind::flagTest:
