@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "check/script_places.h"
 #include "check/suggestions.h"
@@ -151,13 +152,15 @@ std::string expressionProblem(const char* text, int mode) {
 }
 
 // Checks an expression, and notes the flag it changes or tests when the
-// player takes it.
-void checkExpression(CheckReport& report, Names& names, int32_t at, const char* what, const char* expression,
-                     int mode, const char* consequence) {
+// player takes it. A message names it by `lead`, `word` and `trail` ("#",
+// "flagjamp", " condition").
+void checkExpression(CheckReport& report, Names& names, int32_t at, const char* lead, const char* word,
+                     const char* trail, const char* expression, int mode, const char* consequence) {
   const std::string problem = expressionProblem(expression, mode);
   if (!problem.empty()) {
     addScriptFinding(report, at, Severity::error, "bad-argument",
-                     std::string(what) + " " + inQuotes(expression) + " " + consequence + ": " + problem);
+                     std::string(lead) + word + trail + " " + inQuotes(expression) + " " + consequence + ": " +
+                         problem);
     return;
   }
   FlagExpression e;
@@ -209,20 +212,19 @@ void checkNumber(CheckReport& report, const CommandAt& c) {
 void checkArgument(CheckReport& report, Names& names, const CommandAt& c, ArgumentKind kind, const char* argument,
                    int32_t at) {
   if (ownWord(c.takes, argument)) return;
-  const std::string what = std::string("#") + c.word;
   switch (kind) {
     case ArgumentKind::name: return checkName(report, names, c);
     case ArgumentKind::words: return checkWords(report, c);
     case ArgumentKind::label:
       if (!*argument && !names.labels.first.count(""))
         return addScriptFinding(report, at, Severity::error, "bad-argument",
-                                what + " needs the name of a label: without one it " +
+                                std::string("#") + c.word + " needs the name of a label: without one it " +
                                     (c.takes.jumps ? "never jumps" : "arms a jump to nowhere"));
       return checkLabelReference(report, names.labels, {argument, c.word, at});
     case ArgumentKind::flagChange:
-      return checkExpression(report, names, at, what.c_str(), argument, 0, "changes nothing");
+      return checkExpression(report, names, at, "#", c.word, "", argument, 0, "changes nothing");
     case ArgumentKind::flagTest:
-      return checkExpression(report, names, at, (what + " condition").c_str(), argument, 1, "never holds");
+      return checkExpression(report, names, at, "#", c.word, " condition", argument, 1, "never holds");
     case ArgumentKind::number:
     case ArgumentKind::seconds: return checkNumber(report, c);
     case ArgumentKind::text: return;
@@ -277,7 +279,7 @@ void checkCommand(CheckReport& report, Names& names, int32_t at) {
 // its bytes.
 struct Row {
   int32_t at;
-  std::string text;
+  std::string_view text;
 };
 
 // Where the row's text passes `width` pixels: the first byte that does not fit,
@@ -295,24 +297,22 @@ int32_t cutAt(const Row& row, int width) {
 // first that lies partly outside the picture, each at that row.
 void checkRowsFit(CheckReport& report, const char* block, const std::vector<Row>& rows) {
   const int x = getTextBox(0), y = getTextBox(1), width = getTextBox(2), height = getTextBox(3);
-  const std::string box = "the text box is at x " + std::to_string(x) + ", y " + std::to_string(y) + ", width " +
-                          std::to_string(width) + ", height " + std::to_string(height);
+  const auto rowName = [block](size_t i) { return "row " + std::to_string(i + 1) + " of this " + block; };
   bool belowBox = false, widerThanBox = false, outside = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     const int shown = byteWidth * static_cast<int>(rows[i].text.size());
     if (shown == 0) continue;
-    const std::string row = "row " + std::to_string(i + 1) + " of this " + block;
     if (!belowBox && rowPitch * static_cast<int>(i + 1) > height) {
       belowBox = true;
       addScriptFinding(report, rows[i].at, Severity::warning, "text-box-overflow",
-                       row + " lies below the text box, which is " + std::to_string(height) + " pixels high and holds " +
-                           std::to_string(height / rowPitch) + " rows of " + std::to_string(rowPitch) +
-                           " pixels: the player draws it over the scene under the box");
+                       rowName(i) + " lies below the text box, which is " + std::to_string(height) +
+                           " pixels high and holds " + std::to_string(height / rowPitch) + " rows of " +
+                           std::to_string(rowPitch) + " pixels: the player draws it over the scene under the box");
     }
     if (!widerThanBox && shown > width) {
       widerThanBox = true;
       addScriptFinding(report, cutAt(rows[i], width), Severity::warning, "text-box-overflow",
-                       row + " is " + std::to_string(shown) + " pixels wide (" + std::to_string(byteWidth) +
+                       rowName(i) + " is " + std::to_string(shown) + " pixels wide (" + std::to_string(byteWidth) +
                            " a byte), and the text box " + std::to_string(width) +
                            ": the player shows one line of what fits and cuts the rest from about here");
     }
@@ -324,8 +324,10 @@ void checkRowsFit(CheckReport& report, const char* block, const std::vector<Row>
     if (!outside && edge) {
       outside = true;
       addScriptFinding(report, rows[i].at, Severity::warning, "text-box-outside",
-                       row + " lies partly " + edge + " (640 x 480): " + box + ", and rows are " +
-                           std::to_string(rowPitch) + " pixels apart");
+                       rowName(i) + " lies partly " + edge + " (640 x 480): the text box is at x " +
+                           std::to_string(x) + ", y " + std::to_string(y) + ", width " + std::to_string(width) +
+                           ", height " + std::to_string(height) + ", and rows are " + std::to_string(rowPitch) +
+                           " pixels apart");
     }
   }
 }
@@ -374,7 +376,7 @@ std::vector<Row> messageRows(int32_t at, int32_t start) {
   size_t next = static_cast<size_t>(start);
   bool found = true;
   for (int i = 0; i < getMessageCount(); ++i) {
-    const std::string row = getMessageLine(i);
+    const std::string_view row = getMessageLine(i);
     while (found && next < text.size() && (text[next] == '\n' || text[next] == '\r')) ++next;
     const size_t begins = next;
     for (size_t taken = 0; found && taken < row.size(); ++next) {
@@ -424,7 +426,8 @@ void reportOpenChoiceBlock(CheckReport& report, int32_t at) {
 
 void checkChoiceBlock(CheckReport& report, Names& names, int32_t at) {
   const std::span<const uint8_t> text = scriptText();
-  std::vector<Row> rows;
+  std::vector<int32_t> rowsAt;
+  std::vector<std::string> texts;
   int choices = 0;
   for (;;) {
     const int32_t lineStart = scriptPosition();
@@ -458,18 +461,23 @@ void checkChoiceBlock(CheckReport& report, Names& names, int32_t at) {
       const void* open = std::memchr(text.data() + lineStart, '(', static_cast<size_t>(targetAt - lineStart));
       const int32_t conditionAt =
           open ? static_cast<int32_t>(static_cast<const uint8_t*>(open) - text.data()) + 1 : lineStart;
-      checkExpression(report, names, conditionAt, "the condition", head.condition, 1,
+      checkExpression(report, names, conditionAt, "the condition", "", "", head.condition, 1,
                       "never holds, so the choice is never offered");
     }
     char target[choiceTargetSize];
     if (!readChoiceTarget(target)) return reportOpenChoiceBlock(report, at);
     checkLabelReference(report, names.labels, {target, "choice", targetAt});
-    if (choices <= maxRows) rows.push_back({lineStart, std::string(head.text, static_cast<size_t>(head.textLength))});
+    if (choices <= maxRows) {
+      rowsAt.push_back(lineStart);
+      texts.emplace_back(head.text, static_cast<size_t>(head.textLength));
+    }
   }
   if (choices == 0)
     addScriptFinding(report, at, Severity::warning, "empty-choice",
                      "this choice block offers no choice: the player stops here with nothing to choose, and the "
                      "next Space, Enter or click reads on after the block");
+  std::vector<Row> rows;
+  for (size_t i = 0; i < texts.size(); ++i) rows.push_back({rowsAt[i], texts[i]});
   checkRowsFit(report, "choice block", rows);
 }
 
