@@ -9,7 +9,10 @@
 // start as the runner's virtual clock is. The runner then fires the same timers
 // and blinks between the same inputs and shows the same pictures, to within
 // the millisecond the clock is read at: an input that a slow machine delivered
-// just before a timer may be replayed just after it.
+// just before a timer may be replayed just after it. The runner updates the
+// scene after every input, as the window does when it keeps up; two inputs
+// that a busy window takes in one burst, before its idle tick, latch one event
+// there and two in the runner.
 //
 //   a key           key NAME (replayKeyName), Ctrl as hold ctrl and
 //                   release ctrl (and a release when the window loses the

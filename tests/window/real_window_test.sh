@@ -180,10 +180,12 @@ player=$!
 wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the recorded game"
 focus "$wid"
 sleep 1
-xdotool key --clearmodifiers space
-sleep 0.5
-xdotool key --clearmodifiers space space
-sleep 0.5
+# Each input in a burst of its own: two keys the window takes before its next
+# tick make one step there (the latch keeps the last), and two in the runner.
+for key in space space space; do
+  xdotool key --clearmodifiers $key
+  sleep 0.5
+done
 xdotool mousemove --window "$wid" 320 $((menu + 325 + 22 + 5))
 sleep 0.5
 xdotool key --clearmodifiers Return
