@@ -100,10 +100,16 @@ constexpr CommandArguments oneOf(const ArgumentWord (&words)[N], bool emptyTaken
   return a;
 }
 
-constexpr CommandArguments jumpTo(ArgumentKind first, ArgumentKind second, int count) {
-  CommandArguments a = takes(first);
-  a.kinds[1] = second;
-  a.count = count;
+// flagjamp's: a condition, and after the first comma a label.
+constexpr CommandArguments conditionAndLabel() {
+  CommandArguments a = takes(ArgumentKind::flagTest);
+  a.kinds[1] = ArgumentKind::label;
+  a.count = 2;
+  return a;
+}
+
+// A command that moves the script position.
+constexpr CommandArguments jumping(CommandArguments a) {
   a.jumps = true;
   return a;
 }
@@ -211,7 +217,7 @@ constexpr Command commands[] = {
        jumpToLabel(a);
        return 0;
      },
-     jumpTo(ArgumentKind::label, ArgumentKind::label, 1)},
+     jumping(takes(ArgumentKind::label))},
     {"wait",
      [](const char* a) {
        // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
@@ -224,7 +230,7 @@ constexpr Command commands[] = {
        flagJump(a);
        return 0;
      },
-     jumpTo(ArgumentKind::flagTest, ArgumentKind::label, 2)},
+     jumping(conditionAndLabel())},
     {"textboxx", [](const char* a) { return textBox(&SceneState::textBoxX, a); }, takes(ArgumentKind::number)},
     {"textboxy", [](const char* a) { return textBox(&SceneState::textBoxY, a); }, takes(ArgumentKind::number)},
     {"textboxwidth", [](const char* a) { return textBox(&SceneState::textBoxWidth, a); }, takes(ArgumentKind::number)},
