@@ -57,7 +57,6 @@ constexpr ArgumentWord fadeWords[] = {{"all", 1}, {"on", 1}, {"back", 2}};
 constexpr ArgumentWord maskWords[] = {{"on", 1}, {"black", 1}, {"white", 2}, {"off", 0}};
 constexpr ArgumentWord mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {"block", 3},
                                          {"micro", 4}, {"slant", 5}, {"sleet", 6}};
-static_assert(std::size(mixkindWords) <= mostArgumentWords);
 
 CommandsRun tally{};
 
@@ -244,6 +243,19 @@ constexpr Command commands[] = {
      oneOf(mixkindWords)},
 };
 static_assert(std::size(commands) == commandWordCount);
+
+// Every row says what its argument is: one kind or two, a member's kind for a
+// name, the words for words.
+constexpr bool argumentsComplete() {
+  for (const Command& c : commands) {
+    const CommandArguments& a = c.arguments;
+    if (a.count < 1 || a.count > 2) return false;
+    if (a.kinds[0] == ArgumentKind::name && a.member == MemberKind::none) return false;
+    if (a.kinds[0] == ArgumentKind::words && (a.wordCount < 1 || a.wordCount > mostArgumentWords)) return false;
+  }
+  return true;
+}
+static_assert(argumentsComplete(), "a command row without its argument kinds");
 
 constexpr std::array<const char*, commandWordCount> wordsOf() {
   std::array<const char*, commandWordCount> words{};
