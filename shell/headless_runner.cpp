@@ -213,20 +213,34 @@ bool writeText(const std::string& path, const std::string& content) {
 
 }  // namespace
 
+namespace {
+
+// The keys a replay names by a word of their own.
+constexpr std::pair<const char*, int> namedKeys[] = {
+    {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
+    {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+};
+
+}  // namespace
+
 int replayKeyCode(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const std::pair<const char*, int> named[] = {
-      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
-      {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
-  };
-  for (const auto& [word, code] : named)
+  for (const auto& [word, code] : namedKeys)
     if (n == word) return code;
   if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + vkA;
   int64_t v = 0;
   if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(vkF1 - 1 + v);
   if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
   return -1;
+}
+
+std::string replayKeyName(int virtualKey) {
+  for (const auto& [word, code] : namedKeys)
+    if (code == virtualKey) return word;
+  if (virtualKey >= vkA && virtualKey < vkA + 26) return std::string(1, static_cast<char>('a' + virtualKey - vkA));
+  if (virtualKey >= vkF1 && virtualKey < vkF1 + 12) return "f" + std::to_string(virtualKey - vkF1 + 1);
+  return "vk:" + std::to_string(virtualKey & 0xFF);
 }
 
 bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,

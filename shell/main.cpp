@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "harlo: %s\n", error.c_str());
       return 2;
     }
-    return runCheck(folder, line.json);
+    return runCheck(folder, line.json ? ReportForm::json : line.sarif ? ReportForm::sarif : ReportForm::text);
   }
   if (line.trace) startTrace();
   // The user's settings, once for the run (the window reads them again when
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
   if (!line.headless) return runWindowed(argc, argv, line);
-  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error)) {
+  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }

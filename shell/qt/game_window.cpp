@@ -29,6 +29,7 @@
 #include "platform/audio/sound_module.h"
 #include "platform/core/program_module.h"
 #include "platform/core/settings.h"
+#include "platform/core/virtual_keys.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
@@ -184,6 +185,7 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyDown(virtualKey);
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    window_->recorder().key(virtualKey);
     readerKeyDown(virtualKey);
   }
   window_->messageTaken();
@@ -197,6 +199,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyUp(virtualKey);
   } else if (virtualKey) {
+    if (virtualKey == vkControl) window_->recorder().ctrl(false);
     readerKeyUp(virtualKey);
   }
   window_->messageTaken();
@@ -205,6 +208,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
+  window_->recorder().move(point.x(), point.y());
   readerMouseMove(point.x(), point.y());
   window_->messageTaken();
 }
@@ -212,11 +216,15 @@ void PictureView::mouseMoveEvent(QMouseEvent* event) {
 void PictureView::mousePressEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
+  ReplayRecorder& recorder = window_->recorder();
   if (event->button() == Qt::LeftButton) {
+    recorder.click(point.x(), point.y());
     readerLeftButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::RightButton) {
+    recorder.rightClick();
     readerRightButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::MiddleButton) {
+    recorder.middle(point.x(), point.y());
     readerMiddleButtonDown(point.x(), point.y());
   }
   window_->messageTaken();
@@ -229,7 +237,10 @@ void PictureView::wheelEvent(QWheelEvent* event) {
   wheelEighths_ += event->angleDelta().y();
   const int notches = wheelEighths_ / 120;
   wheelEighths_ -= notches * 120;
-  if (notches != 0) readerWheel(notches);
+  if (notches != 0) {
+    window_->recorder().wheel(notches);
+    readerWheel(notches);
+  }
   event->accept();
   window_->messageTaken();
 }
@@ -237,7 +248,9 @@ void PictureView::wheelEvent(QWheelEvent* event) {
 void PictureView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   // Ctrl let go in another window never comes here.
-  if (!window_->destroyed()) readerFocusLost();
+  if (window_->destroyed()) return;
+  window_->recorder().focusLost();
+  readerFocusLost();
 }
 
 // ---------------------------------------------------------------------------
@@ -412,7 +425,8 @@ void GameWindow::buildMenus() {
     messageTaken();
   });
 
-  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); },
+                                [this](int virtualKey) { recorder_.key(virtualKey); });
 
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
@@ -460,6 +474,8 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
+  // The replay's clock starts with the engine, as the runner's does.
+  recorder_.start([this] { return services_.clock(); });
   readerWindowCreated(true);
   refreshSlotMenus();
   // At the corner of the screen it opens on (the whole desktop's corner for the
@@ -510,6 +526,7 @@ void GameWindow::postCommand(int command) {
       this,
       [this, command] {
         if (destroyed_) return;
+        recorder_.command(command);
         readerCommand(command);
         messageTaken();
       },
@@ -719,6 +736,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
     // Paints after this show the last picture, kept in the canvas's own image.
     view_->keepPicture();
+    recorder_.finish();
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;

@@ -51,6 +51,7 @@
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 #include "shell/qt/reader_menus.h"
+#include "shell/qt/replay_recorder.h"
 
 class QActionGroup;
 class QScreen;
@@ -143,6 +144,8 @@ class GameWindow final : public QMainWindow {
   QAction* soundOffAction() const { return soundOffAction_; }
   void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
+  // --record: what the player does, as a replay (quiet until opened).
+  ReplayRecorder& recorder() { return recorder_; }
 
   // The window procedure's events, each counted as a message taken from the
   // queue. Commands are queued, as menu choices are.
@@ -217,6 +220,7 @@ class GameWindow final : public QMainWindow {
   QTimer noteTimer_;   // ends the note
   QTimer advanceTimer_;  // the reading layer's next Space
   ReaderMenus readerMenus_;
+  ReplayRecorder recorder_;
   PadSource* padSource_ = nullptr;
   ProjectWatch* watch_ = nullptr;
   QString note_;

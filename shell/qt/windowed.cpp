@@ -120,7 +120,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
   if (!resolved && !chooseGameFolder(line)) return 2;
-  if (!enterGameFolder(line, error)) {
+  if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
@@ -128,11 +128,17 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   int status = 0;
   {
     GameWindow window;
+    if (!line.record.empty() && !window.recorder().open(line.record, recordedReplayHeader(line), error)) {
+      std::fprintf(stderr, "harlo: %s\n", error.c_str());
+      return 2;
+    }
     closing = &window;
     window.start();
     if (line.watch) window.watchProject(line.project, line.gameDir);
     status = QApplication::exec();
     closing = nullptr;
+    // A replay that could not be written whole is no success.
+    if (window.recorder().failed() && status == 0) status = 1;
   }
   return status;
 }
