@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "check/diagnostics.h"
 #include "project/project_build.h"
-#include "project/project_problem.h"
 #include "shell/game_folder.h"
 
 namespace harlo {
@@ -24,18 +24,20 @@ namespace harlo {
 // false with a message when no game folder with a script came of it.
 bool makeWatchedGame(CommandLine& line, std::string& error);
 
-// The problems of a build and its check as lines "FILE:LINE:COLUMN: ...", the
-// files named from the project, and a last line with the totals.
-std::string buildReportText(const BuildResult& build, const std::vector<ProjectProblem>& checked);
+// What a build and its check (nullptr for none) found, in the source form with
+// the files named from the project, and a last line with what was made and
+// the totals.
+std::string buildReportText(const BuildResult& build, const CheckReport* checked);
 
 // Where a reload resumes.
 enum class ReloadPoint { sameStop, label, top };
 struct ReloadPlan {
   ReloadPoint point = ReloadPoint::top;
   int32_t offset = 0;  // the byte offset in the new script to read on from
+  int label = -1;      // for label: its index in the label table
 };
 // The place to resume in `fresh`, for a reader at byte `position` of `old`.
-// `labelOffsets` are the label table's offsets in `fresh`.
+// `labelOffsets` are the label table's offsets in `fresh`, by index.
 ReloadPlan planReload(const std::vector<uint8_t>& old, const std::vector<uint8_t>& fresh, int32_t position,
                       const std::vector<int32_t>& labelOffsets);
 

@@ -54,8 +54,6 @@ int usageError(const std::string& message) {
   return exitUsage;
 }
 
-std::string counted(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,16 +101,15 @@ int main(int argc, char** argv) {
   request.project = project;
 
   const BuildResult build = buildProject(request);
-  std::vector<ProjectProblem> problems = build.problems;
+  CheckReport report;
+  const CheckReport* checked = nullptr;
   if (build.built && check) {
-    const std::vector<ProjectProblem> found = checkBuiltGame(build);
-    problems.insert(problems.end(), found.begin(), found.end());
+    report = checkBuiltGame(build);
+    checked = &report;
   }
-  for (const ProjectProblem& problem : problems) std::fputs(problemText(shownFrom(project, problem)).c_str(), stderr);
-  const int errors = countProblems(problems, ProblemSeverity::error);
-  const std::string totals = counted(errors, "error") + ", " +
-                             counted(countProblems(problems, ProblemSeverity::warning), "warning") + ", " +
-                             counted(countProblems(problems, ProblemSeverity::note), "note");
+  std::fputs(projectFindingsText(build, checked, project).c_str(), stderr);
+  const int errors = countProjectFindings(build, checked, Severity::error);
+  const std::string totals = projectTotalsText(build, checked);
   if (build.built)
     std::fprintf(stderr, "harlo-make: %s: made %s (%d members made, %d kept); %s\n", build.settings.name.c_str(),
                  build.game.c_str(), build.membersMade, build.membersKept, totals.c_str());
