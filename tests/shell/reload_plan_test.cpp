@@ -2,9 +2,9 @@
 // new script, and the reload of the running game that follows it.
 #include <gtest/gtest.h>
 
+#include "input/event_latch.h"
 #include "scene/scene_update.h"
 #include "script/scene_state.h"
-#include "input/event_latch.h"
 #include "shell/watched_project.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/game_fixture.h"
