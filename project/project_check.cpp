@@ -20,6 +20,11 @@ CheckReport checkBuiltGame(const BuildResult& build) {
     report = checkGame(folder);
     enterFolder(back);
   }
+  // The map leads from the game to the project's script.txt wherever the game
+  // is (the language server's is in a folder of its own): from the project,
+  // it is script.txt.
+  for (Diagnostic& d : report.diagnostics)
+    if (!d.scriptFile.empty()) d.file = projectScriptName;
   if (report.script.empty())
     addDiagnostic(report, folder, 0, Severity::error, "no-script", "the game holds no script the player can read");
   return report;
