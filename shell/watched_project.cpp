@@ -16,10 +16,10 @@
 
 namespace harlo {
 
-std::string buildReportText(const BuildResult& build, const CheckReport* checked) {
-  return projectFindingsText(build, checked, "") +
+std::string buildReportText(const BuildResult& build) {
+  return projectFindingsText(build, nullptr, "") +
          (build.built ? "made " + build.game : std::string("nothing made: the game plays as it was")) + "; " +
-         projectTotalsText(build, checked) + "\n";
+         projectTotalsText(build, nullptr) + "\n";
 }
 
 bool makeWatchedGame(CommandLine& line, std::string& error) {
@@ -31,9 +31,7 @@ bool makeWatchedGame(CommandLine& line, std::string& error) {
   BuildRequest request;
   request.project = project;
   const BuildResult build = buildProject(request);
-  const CheckReport checked = build.built ? checkBuiltGame(build) : CheckReport{};
-  const std::string report = buildReportText(build, build.built ? &checked : nullptr);
-  std::fputs(report.c_str(), stderr);
+  std::fputs(buildReportText(build).c_str(), stderr);
   line.project = build.project;
   line.gameDir = build.game;
   if (!gameFolderHasScript(line.gameDir)) {

@@ -13,21 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "check/diagnostics.h"
 #include "project/project_build.h"
 #include "shell/game_folder.h"
 
 namespace harlo {
 
-// The first build of --watch, into the project's game folder, with its check;
-// what it found goes to standard error. Sets line.project and line.gameDir.
-// false with a message when no game folder with a script came of it.
+// The first build of --watch, into the project's game folder; what it found
+// goes to standard error (the check follows in the window, as after every
+// build). Sets line.project and line.gameDir. false with a message when no
+// game folder with a script came of it.
 bool makeWatchedGame(CommandLine& line, std::string& error);
 
-// What a build and its check (nullptr for none) found, in the source form with
-// the files named from the project, and a last line with what was made and
-// the totals.
-std::string buildReportText(const BuildResult& build, const CheckReport* checked);
+// What a build found, in the source form with the files named from the
+// project, and a last line with what was made and the totals.
+std::string buildReportText(const BuildResult& build);
 
 // Where a reload resumes.
 enum class ReloadPoint { sameStop, label, top };

@@ -94,7 +94,7 @@ void ProjectWatch::startBuild() {
 
 void ProjectWatch::buildDone(std::shared_ptr<BuildResult> build) {
   building_ = false;
-  buildText_ = QString::fromStdString(buildReportText(*build, nullptr));
+  buildText_ = QString::fromStdString(buildReportText(*build));
   std::fputs(buildText_.toUtf8().constData(), stderr);
   // Not under a message box: the engine must not change beneath it.
   if (windowState().modalDepth > 0) {

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "harlo-make: %s: made %s (%d members made, %d kept); %s\n", build.settings.name.c_str(),
                  build.game.c_str(), build.membersMade, build.membersKept, totals.c_str());
   else
-    std::fprintf(stderr, "harlo-make: %s: nothing written; %s\n", project.c_str(), totals.c_str());
+    std::fprintf(stderr, "harlo-make: %s: nothing written; %s\n",
+                 (build.settings.name.empty() ? project : build.settings.name).c_str(), totals.c_str());
   return errors > 0 ? exitFailed : exitOk;
 }
