@@ -52,12 +52,6 @@ using Record = uint8_t[slotFileSize];
 
 bool validSlotNumber(int n) { return n >= 1 && n <= slotFiles; }
 
-std::string slotFileName(int n) {
-  char name[16];
-  std::snprintf(name, sizeof name, "sal%d", n);
-  return name;
-}
-
 int32_t* textBoxField(SceneState& scene, int which) {
   int32_t* fields[] = {&scene.textBoxX, &scene.textBoxY, &scene.textBoxWidth, &scene.textBoxHeight};
   return fields[which];
@@ -121,27 +115,51 @@ void makeSlotRecord(uint8_t* record) {
   record[reservedAt] = 0;
 }
 
-int applySlotRecord(const uint8_t* record, size_t size) {
-  if (size < slotFileSize) return 0;
+namespace {
+
+int32_t recordPosition(const uint8_t* record) {
   int32_t position = 0;
   for (int i = 0; i < 4; ++i) position = static_cast<int32_t>(static_cast<uint32_t>(position) |
                                                               uint32_t{record[positionAt + i]} << (8 * i));
+  return position;
+}
+
+}  // namespace
+
+bool slotRecordValid(const uint8_t* record, size_t size) {
+  if (size < slotFileSize) return false;
   const int messageCount = static_cast<int8_t>(record[messageCountAt]);
   const int choiceCount = static_cast<int8_t>(record[choiceCountAt]);
   // A record that could not have been saved is refused whole, like a missing
   // file: nothing of it is applied.
-  if (position < 0 || messageCount < 0 || messageCount > maxRows || choiceCount < 0 ||
+  if (recordPosition(record) < 0 || messageCount < 0 || messageCount > maxRows || choiceCount < 0 ||
       choiceCount > maxRows)
-    return 0;
+    return false;
   for (int i = 0; i < 10; ++i)
-    if (!hasNul(record + namesAt + static_cast<size_t>(i) * nameSize, nameSize)) return 0;
+    if (!hasNul(record + namesAt + static_cast<size_t>(i) * nameSize, nameSize)) return false;
   for (int i = 0; i < messageCount; ++i)
-    if (!hasNul(record + messageLinesAt + static_cast<size_t>(i) * messageRowSize, messageRowSize)) return 0;
+    if (!hasNul(record + messageLinesAt + static_cast<size_t>(i) * messageRowSize, messageRowSize)) return false;
   for (int i = 0; i < choiceCount; ++i) {
     if (!hasNul(record + choiceTextsAt + static_cast<size_t>(i) * choiceTextSize, choiceTextSize) ||
         !hasNul(record + choiceTargetsAt + static_cast<size_t>(i) * choiceTargetSize, choiceTargetSize))
-      return 0;
+      return false;
   }
+  return true;
+}
+
+std::string slotRecordFirstRow(const uint8_t* record) {
+  const bool choices = static_cast<int8_t>(record[choiceCountAt]) > 0;
+  const bool message = static_cast<int8_t>(record[messageCountAt]) > 0;
+  if (!choices && !message) return {};
+  const auto* row = reinterpret_cast<const char*>(record + (choices ? choiceTextsAt : messageLinesAt));
+  return std::string(row, strnlen(row, choices ? choiceTextSize : messageRowSize));
+}
+
+int applySlotRecord(const uint8_t* record, size_t size) {
+  if (!slotRecordValid(record, size)) return 0;
+  const int32_t position = recordPosition(record);
+  const int messageCount = static_cast<int8_t>(record[messageCountAt]);
+  const int choiceCount = static_cast<int8_t>(record[choiceCountAt]);
 
   SceneState& scene = sceneState();
   setScriptPosition(position);
@@ -170,25 +188,50 @@ int applySlotRecord(const uint8_t* record, size_t size) {
   return 1;
 }
 
-WriteResult saveSlot(int n) {
-  if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
+std::string slotFileName(int n) {
+  if (!validSlotNumber(n)) return {};
+  char name[16];
+  std::snprintf(name, sizeof name, "sal%d", n);
+  return name;
+}
+
+WriteResult saveSlotFile(const char* name) {
   Record record;
   makeSlotRecord(record);
-  const WriteResult result = writeSavedFile(slotFileName(n).c_str(), record, slotFileSize);
+  return writeSavedFile(name, record, slotFileSize);
+}
+
+bool readSlotFile(const char* name, std::vector<uint8_t>& record) {
+  if (!readFile(savedFileToRead(name), record, slotFileSize) || !slotRecordValid(record.data(), record.size())) {
+    record.clear();
+    return false;
+  }
+  record.resize(slotFileSize);
+  return true;
+}
+
+bool loadSlotFile(const char* name) {
+  std::vector<uint8_t> bytes;
+  return readSlotFile(name, bytes) && applySlotRecord(bytes.data(), bytes.size());
+}
+
+bool slotFileSavedAt(const char* name, int64_t& seconds) { return regularFileTime(savedFileToRead(name), seconds); }
+
+WriteResult saveSlot(int n) {
+  if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
+  const WriteResult result = saveSlotFile(slotFileName(n).c_str());
   if (tracing()) [[unlikely]] trace(result ? "saved to slot %d" : "slot %d could not be written: nothing saved", n);
   return result;
 }
 
 void loadSlot(int n) {
   if (!validSlotNumber(n)) return;
-  std::vector<uint8_t> bytes;
-  const bool loaded = readFile(savedFileToRead(slotFileName(n).c_str()), bytes, slotFileSize) &&
-                      applySlotRecord(bytes.data(), bytes.size());
+  const bool loaded = loadSlotFile(slotFileName(n).c_str());
   if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
 }
 
 bool slotSavedAt(int n, int64_t& seconds) {
-  return validSlotNumber(n) && regularFileTime(savedFileToRead(slotFileName(n).c_str()), seconds);
+  return validSlotNumber(n) && slotFileSavedAt(slotFileName(n).c_str(), seconds);
 }
 
 }  // namespace harlo

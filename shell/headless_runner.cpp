@@ -32,6 +32,7 @@
 #include "shell/reader/message_history.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
+#include "shell/reader/rollback.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
@@ -201,6 +202,7 @@ nlohmann::json readerJson() {
       {"readSkip", advance.readSkip},
       {"auto", advance.autoAdvance},
       {"boxHidden", hiddenBox().hidden},
+      {"rollbackStops", rollback().count},
       {"timerSpeed", scaledTimers().speed()},
       {"volumes", {{"music", volumes.music}, {"effects", volumes.effects}, {"muted", volumes.muted}}},
   };
@@ -218,6 +220,7 @@ int replayKeyCode(const std::string& name) {
   static const std::pair<const char*, int> named[] = {
       {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
       {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+      {"backspace", vkBack},
   };
   for (const auto& [word, code] : named)
     if (n == word) return code;
@@ -294,6 +297,8 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 }
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
+
+void HeadlessHost::showSaveScreen(bool saving) { noteHost(saving ? "save screen" : "load screen"); }
 
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }

@@ -9,9 +9,10 @@
 // only moves when the replay waits; the sound goes to the recording back-end.
 //
 // Replay lines (blank lines and lines starting with '#' are skipped):
-//   key NAME       space enter up down left right escape pageup pagedown a..z
-//                  f1..f12 vk:N (through the reading layer, so l, h, a, s, m,
-//                  pageup and vk:17 are its keys: shell/reader/reading_layer.h)
+//   key NAME       space enter up down left right escape pageup pagedown
+//                  backspace a..z f1..f12 vk:N (through the reading layer, so
+//                  l, h, a, s, m, pageup, backspace, f2, f3, f5, f9 and vk:17
+//                  are its keys: shell/reader/reading_layer.h)
 //   click X Y      a left-button press at client (X, Y)
 //   middle X Y     a middle-button press
 //   move X Y       a pointer move
@@ -83,6 +84,7 @@ class HeadlessHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showSaveScreen(bool saving) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;

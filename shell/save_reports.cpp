@@ -38,23 +38,27 @@ void tellFlagWrites(bool final) {
 }  // namespace
 
 std::string slotFailureText(int n, const WriteResult& result) {
-  return "セーブ" + std::to_string(n) + "に保存できませんでした。" + whereAndWhy(result) +
-         "\nこのスロットのそれまでのセーブはそのまま残っています。";
+  const std::string what = n == quickSlot ? "クイックセーブできませんでした。"
+                                          : "セーブ" + std::to_string(n) + "に保存できませんでした。";
+  return what + whereAndWhy(result) + "\nこのスロットのそれまでのセーブはそのまま残っています。";
 }
 
 std::string flagsFailureText(const WriteResult& result) {
   return "ゲームをまたいで残る記録（sag）を保存できませんでした。" + whereAndWhy(result);
 }
 
-std::string slotSavedText(int n) { return "セーブ" + std::to_string(n) + "に保存しました"; }
+std::string slotSavedText(int n) {
+  return n == quickSlot ? "クイックセーブしました" : "セーブ" + std::to_string(n) + "に保存しました";
+}
 
-void saveSlotAndReport(int n) {
-  const WriteResult result = saveSlot(n);
+WriteResult saveSlotAndReport(int n) {
+  const WriteResult result = n == quickSlot ? saveSlotFile(quickSlotFileName) : saveSlot(n);
   if (result.written()) {
     windowHost()->showSaveNote(n, slotSavedText(n).c_str());
   } else if (result.failed()) {
     windowHost()->showSaveFailure(slotFailureText(n, result).c_str());
   }
+  return result;
 }
 
 void writeChangedFlags() {

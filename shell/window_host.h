@@ -6,9 +6,13 @@
 // boxes), so it belongs to the shell; the engine below never sees it.
 //
 // The Qt window implements it for real; the headless runner records the calls.
+#include <cstdint>
+
 #include "platform/core/display_mode.h"
 
 namespace harlo {
+
+enum class SlotAction : uint8_t { saveOver, load };
 
 class WindowHost {
  public:
@@ -38,6 +42,17 @@ class WindowHost {
   // Slot `slot` was saved: a short note over the picture for about two seconds,
   // never drawn into the game's own picture; the slot menus show the new date.
   virtual void showSaveNote(int slot, const char* utf8Text) = 0;
+  // Before the reader's own save over slot `slot` (1 to 5, or the quick slot 6)
+  // that holds a save, or a load of it, which loses the position on the screen:
+  // true to go on. A window asks when the user wants to be asked; a host
+  // without one never asks.
+  virtual bool confirmSlotAction(SlotAction action, int slot) {
+    (void)action;
+    (void)slot;
+    return true;
+  }
+  // The save screen (F2 for saving, F3 for loading), where the host has one.
+  virtual void showSaveScreen(bool saving) { (void)saving; }
 
   // Full screen. The display mode is never really switched: listing modes and
   // "changing" to one are answered by the host from what the screen can show, and

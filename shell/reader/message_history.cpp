@@ -21,6 +21,9 @@ constexpr int pageGap = 10;
 constexpr char olderMark[] = "\x81\xa3";
 constexpr char newerMark[] = "\x81\xa5";
 constexpr int markX = 606;
+// The bar beside a page the reader can go back to.
+constexpr int markGap = 12;
+constexpr int markWidth = 4;
 
 MessageHistory history;
 
@@ -74,9 +77,10 @@ void resetMessageHistory() {
   history = MessageHistory{};
 }
 
-void addShownPage(bool choices) {
+uint64_t addShownPage(bool choices) {
   HistoryPage page;
   page.choices = choices;
+  page.serial = history.nextSerial++;
   const int count = choices ? getChoiceCount() : getMessageCount();
   for (int i = 0; i < count; ++i) {
     const char* row = choices ? getChoiceText(i) : getMessageLine(i);
@@ -88,6 +92,14 @@ void addShownPage(bool choices) {
   // below them (a wait that ran out behind it), unless it showed the newest.
   if (history.open && history.scroll > 0) ++history.scroll;
   history.scroll = std::min<int>(history.scroll, std::max<int>(0, static_cast<int>(history.pages.size()) - 1));
+  return history.pages.back().serial;
+}
+
+void dropPagesFrom(uint64_t serial) {
+  while (!history.pages.empty() && history.pages.back().serial >= serial) history.pages.pop_back();
+  history.scroll = std::min<int>(history.scroll, std::max<int>(0, static_cast<int>(history.pages.size()) - 1));
+  history.pointed = -1;
+  history.marked = -1;
 }
 
 void markPickedChoice(int i) {
@@ -99,6 +111,8 @@ void markPickedChoice(int i) {
 void clearHistory() {
   history.pages.clear();
   history.scroll = 0;
+  history.pointed = -1;
+  history.marked = -1;
 }
 
 void openHistory() {
@@ -114,6 +128,8 @@ void openHistory() {
 void closeHistory() {
   history.open = false;
   history.scroll = 0;
+  history.pointed = -1;
+  history.marked = -1;
 }
 
 bool scrollHistory(int pages) {
@@ -132,6 +148,23 @@ int historyPagesShown() {
   return std::max(whole, 1);
 }
 
+int historyPageAt(int x, int y) {
+  if (x < left - markGap || x >= left + width) return -1;
+  int found = -1;
+  layOut([&](int p, int pageTop) {
+    const int rows = std::max<int>(1, static_cast<int>(history.pages[static_cast<size_t>(p)].rows.size()));
+    if (y >= std::max(pageTop, top) && y < pageTop + rows * fontHeight) found = p;
+    return found < 0;
+  });
+  return found;
+}
+
+int historyChosenPage() {
+  if (history.pointed >= 0) return history.pointed;
+  const int lowest = static_cast<int>(history.pages.size()) - 1 - history.scroll;
+  return lowest >= 0 ? lowest : -1;
+}
+
 const Surface* drawHistory(const Surface* picture) {
   Surface* canvas = history.canvas;
   if (!canvas) return nullptr;
@@ -147,6 +180,7 @@ const Surface* drawHistory(const Surface* picture) {
       drawText(canvas, page.rows[i].c_str(), left, y, width);
       if (page.choices && page.picked == static_cast<int>(i))
         blitRop(canvas, canvas, left, y, left, y, width, fontHeight, RasterOp::notSourceErase);
+      if (p == history.marked) fillRect(canvas, left - markGap, y, markWidth, fontHeight, 255, 255, 255);
     }
     topPage = p;
     cut = pageTop < top;
