@@ -36,6 +36,13 @@ constexpr size_t flagsInSlot = 128;
 constexpr size_t textBoxDigits = 3;
 
 static_assert(reservedAt + 1 == slotFileSize);
+// The fields follow each other without a gap, so writing each one writes the
+// whole record.
+static_assert(flagsAt == positionAt + 4 && wavelAt == flagsAt + flagsInSlot && transAt == wavelAt + 1 &&
+              maskAt == transAt + 1 && namesAt == maskAt + 1);
+static_assert(autojampAt == messageAt + 1 && messageCountAt == autojampAt + 1 &&
+              messageLinesAt == messageCountAt + 1 && choiceTextsAt == choiceCountAt + 1);
+static_assert(reservedAt == textBoxAt + 4 * textBoxDigits);
 static_assert(namesAt + 10 * nameSize == messageAt);
 static_assert(messageLinesAt + sizeof SceneState::messageLines == choiceCountAt);
 static_assert(choiceTextsAt + sizeof SceneState::choiceTexts == choiceTargetsAt);
@@ -65,9 +72,18 @@ bool hasNul(const uint8_t* field, size_t size) { return std::memchr(field, 0, si
 void formatTextBox(int32_t value, uint8_t* out) {
   if (value > 999) value = 999;
   if (value < -99) value = -99;
-  char digits[8];
-  std::snprintf(digits, sizeof digits, value >= 0 ? "%.3d" : "%3d", static_cast<int>(value));
-  std::memcpy(out, digits, textBoxDigits);
+  // By hand rather than with snprintf: the way back makes a record at every
+  // stop the reader is shown.
+  const bool negative = value < 0;
+  const int magnitude = negative ? -value : value;
+  out[0] = static_cast<uint8_t>('0' + magnitude / 100);
+  out[1] = static_cast<uint8_t>('0' + magnitude / 10 % 10);
+  out[2] = static_cast<uint8_t>('0' + magnitude % 10);
+  if (negative) {
+    // "%3d": "-12", " -5".
+    out[0] = magnitude >= 10 ? '-' : ' ';
+    if (magnitude < 10) out[1] = '-';
+  }
 }
 
 // Three characters ended by a NUL, read as a number with leading white space
@@ -86,7 +102,8 @@ int32_t parseTextBox(const uint8_t* field, int32_t fallback) {
 
 void makeSlotRecord(uint8_t* record) {
   SceneState& scene = sceneState();
-  std::memset(record, 0, slotFileSize);
+  // Every byte of the record is written below, once (a record is made at
+  // every stop the reader is shown, for the way back).
   const int32_t position = scriptPosition();
   for (int i = 0; i < 4; ++i)
     record[positionAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(position) >> (8 * i));
@@ -97,7 +114,10 @@ void makeSlotRecord(uint8_t* record) {
   for (int i = 0; i < 10; ++i) {
     uint8_t* field = record + namesAt + static_cast<size_t>(i) * nameSize;
     const int slot = storedNames[i];
-    if (slot == slotWave && scene.slots[slotWavel] != 1) continue;  // stays empty
+    if (slot == slotWave && scene.slots[slotWavel] != 1) {
+      std::memset(field, 0, nameSize);  // empty
+      continue;
+    }
     // winkl and winkr may hold 100 bytes ("w" and a 99-byte name); the field
     // keeps its first 99 so that it always ends with its NUL.
     std::memcpy(field, slotName(slot), nameSize);

@@ -98,6 +98,12 @@ void afterLoad() {
   afterJump();
 }
 
+// The engine shows a loaded scene at its next update, which only an input or
+// a blink brings; the layer's own loads ask for it at once with the code the
+// window latches when a transition ends, which only redraws. (Otherwise the
+// reader's next Space would first step on from the stop it went back to.)
+void showRestoredScene() { postKey(eventTransitionEnd); }
+
 // The history page of the stop on the screen, when it is the one the script
 // stands at (0 while the script reads on to the next).
 uint64_t pageOnScreen() {
@@ -113,6 +119,7 @@ void returnToPage(uint64_t page) {
   if (!rollBackTo(page)) return;
   dropPagesFrom(page);
   afterJump();
+  showRestoredScene();
   observe();
   repaint();
 }
@@ -422,10 +429,11 @@ bool readerLoadSlot(int n) {
   if (!windowHost()->confirmSlotAction(SlotAction::load, n)) return false;
   if (n != quickSlot) {
     readerCommand(commandLoadBase + n);
-    return true;
+  } else {
+    hideHistory();
+    if (loadPlayerSlot(n)) afterLoad();
   }
-  hideHistory();
-  if (loadPlayerSlot(n)) afterLoad();
+  showRestoredScene();
   observe();
   return true;
 }
