@@ -33,6 +33,9 @@
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
 // empty ロード entries are disabled; the menus follow every save. A failed save is
 // told in a box; one that worked in a note over the picture for two seconds.
+// The menus also hold the save screen (F2, F3; shell/qt/save_screen.h) and the
+// quick slot (F5, F9). While the layer skips or reads on by itself a small sign
+// says so at the picture's top right, below the prompt's strip.
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
@@ -56,6 +59,7 @@ namespace harlo {
 
 class GameWindow;
 class PadSource;
+class SaveScreen;
 
 // The widget that shows the picture and takes the keys and the pointer.
 class PictureView final : public QWidget {
@@ -98,6 +102,8 @@ class QtWindowHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  bool confirmSlotAction(SlotAction action, int slot) override;
+  void showSaveScreen(bool saving) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -161,6 +167,17 @@ class GameWindow final : public QMainWindow {
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
   void refreshSlotMenus();
+  // The save screen (shell/qt/save_screen.h), on the page for saving or
+  // loading; nothing while the engine is not running.
+  void showSaveScreen(bool saving);
+  SaveScreen* saveScreen() const { return saveScreen_; }
+  // ロード's quick-load entry, with the quick slot's date; disabled while empty.
+  QAction* quickLoadAction() const { return quickLoad_; }
+  // The settings dialog (shell/qt/settings_dialog.h), modal.
+  void showSettings();
+  // The corner sign while the reading layer reads on by itself (skip,
+  // read-skip, auto), over the picture; painted by the view.
+  void paintIndicator(QPainter& painter, const QRect& picture) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -197,6 +214,9 @@ class GameWindow final : public QMainWindow {
   QTimer advanceTimer_;  // the reading layer's next Space
   ReaderMenus readerMenus_;
   PadSource* padSource_ = nullptr;
+  SaveScreen* saveScreen_ = nullptr;
+  QAction* quickLoad_ = nullptr;
+  int indicatorShown_ = 0;  // the ReadingIndicator last painted
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;

@@ -55,6 +55,7 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.read->addSeparator();
   m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, readerOpenHistory, then);
   m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, readerHideBox, then);
+  m.stepBack = entry(m.read, QStringLiteral("ひとつ戻る(&B)\tBackspace"), owner, readerStepBack, then);
 
   viewMenu->addSeparator();
   m.volume = viewMenu->addMenu(QStringLiteral("音量(&O)"));

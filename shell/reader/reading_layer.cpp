@@ -235,7 +235,9 @@ void readerKeyDown(int virtualKey) {
     case keyQuickSave: readerQuickSave(); return;
     case keyQuickLoad: readerQuickLoad(); return;
     case keySaveScreen:
-    case keyLoadScreen: windowHost()->showSaveScreen(virtualKey == keySaveScreen); return;
+    case keyLoadScreen:
+      if (engineRunning()) windowHost()->showSaveScreen(virtualKey == keySaveScreen);
+      return;
     default: break;
   }
   toGame();
@@ -421,6 +423,8 @@ bool readerSaveSlot(int n) {
   else readerCommand(commandSaveBase + n);
   return true;
 }
+
+bool readerGameRunning() { return engineRunning() == 1; }
 
 bool readerLoadSlot(int n) {
   if (!engineRunning() || n < 1 || n > playerSlotCount) return false;

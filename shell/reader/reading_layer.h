@@ -92,6 +92,8 @@ void readerQuickLoad();
 // slot that holds one and every load ask the host first; true when it was
 // done (false also for a load of an empty slot).
 bool readerSaveSlot(int n);
+// The game runs, so that a save or a load can act (not after a failed start).
+bool readerGameRunning();
 bool readerLoadSlot(int n);
 
 // What the window shows in its corner while the layer reads on by itself.
