@@ -4,8 +4,6 @@
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTranslator>
 #include <QtGui/QIcon>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QPushButton>
 
 namespace harlo {
 
@@ -14,17 +12,6 @@ void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text
   QMessageBox box(icon, caption, text, QMessageBox::Ok, parent, boxWindowFlags);
   if (!windowIcon.isNull()) box.setWindowIcon(windowIcon);
   box.exec();
-}
-
-bool askYesNo(const QString& text, QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Harlo"), text, QMessageBox::Yes | QMessageBox::No, parent,
-                  boxWindowFlags);
-  box.setDefaultButton(QMessageBox::Yes);
-  box.setEscapeButton(QMessageBox::No);
-  box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
-  box.exec();
-  return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 bool desktopSpeaksJapanese(const QLocale& locale) {

@@ -29,9 +29,6 @@ constexpr Qt::WindowFlags boxWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint 
 void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent,
              const QIcon& windowIcon = QIcon());
 
-// A modal question with Yes and No (Enter or Y yes, Escape or N no); true for yes.
-bool askYesNo(const QString& text, QWidget* parent);
-
 // True when the first language the desktop asks for (LANGUAGE, LC_ALL,
 // LC_MESSAGES, LANG) is Japanese.
 bool desktopSpeaksJapanese(const QLocale& locale = QLocale::system());

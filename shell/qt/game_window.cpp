@@ -33,6 +33,7 @@
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
 #include "shell/save_reports.h"
+#include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/qt/sharp_text_paint.h"
@@ -328,13 +329,13 @@ void QtWindowHost::showSaveNote(int, const char* utf8Text) {
 }
 
 bool QtWindowHost::confirmSlotAction(SlotAction action, int slot) {
+  const bool saving = action == SlotAction::saveOver;
+  if (slot != quickSlot) return window_->confirmSlotCommand((saving ? commandSaveBase : commandLoadBase) + slot);
   if (!confirmationsWanted()) return true;
-  const QString name = slot == quickSlot ? QStringLiteral("クイックセーブ") : QStringLiteral("セーブ%1").arg(slot);
-  const QString question = action == SlotAction::saveOver
-                               ? QStringLiteral("%1に上書きしますか？").arg(name)
-                               : QStringLiteral("%1をロードしますか？\nいまの続きはセーブしていなければ失われます。").arg(name);
+  const QString question = quickSlotQuestion(saving);
+  if (question.isEmpty()) return true;
   bool yes = false;
-  window_->runModal([&] { yes = askYesNo(question, window_); });
+  window_->runModal([&] { yes = askYesNo(window_, question); });
   return yes;
 }
 
@@ -582,6 +583,15 @@ void GameWindow::postCommand(int command) {
         messageTaken();
       },
       Qt::QueuedConnection);
+}
+
+bool GameWindow::confirmSlotCommand(int command) {
+  if (destroyed_ || !confirmationsWanted()) return true;
+  const QString question = slotCommandQuestion(command);
+  if (question.isEmpty()) return true;
+  bool yes = false;
+  runModal([&] { yes = askYesNo(this, question); });
+  return yes;
 }
 
 void GameWindow::pieceEnded(uint32_t generation) {

@@ -17,6 +17,7 @@
 
 #include "platform/audio/volume.h"
 #include "platform/core/settings.h"
+#include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
 #include "shell/reader/reader_volume.h"
@@ -59,8 +60,6 @@ QSlider* percent(const char* name, int value) {
 }
 
 }  // namespace
-
-bool confirmationsWanted() { return userSetting("confirm", "1") != "0"; }
 
 SettingsDialog::SettingsDialog(GameWindow* window) : QDialog(window, boxWindowFlags) {
   setWindowTitle(QStringLiteral("設定"));

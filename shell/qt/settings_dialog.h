@@ -20,7 +20,4 @@ class SettingsDialog final : public QDialog {
   explicit SettingsDialog(GameWindow* window);
 };
 
-// Whether a save over a save and a load ask first (confirm, 1 unless set to 0).
-bool confirmationsWanted();
-
 }  // namespace harlo

@@ -16,6 +16,7 @@
 
 #include "platform/audio/volume.h"
 #include "shell/qt/save_screen.h"
+#include "shell/qt/confirmations.h"
 #include "shell/qt/settings_dialog.h"
 #include "gfx/surface.h"
 #include "platform/core/settings.h"
@@ -113,7 +114,7 @@ TEST_F(ScreensWindowTest, TheSaveScreenSavesAndLoadsAndAsksBeforeASaveOverASaveA
     Answer no(Qt::Key_N);
     QTest::keyClick(screen(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !no.texts.isEmpty(); }));
-    EXPECT_TRUE(no.texts[0].contains(utf8("セーブ1をロードしますか"))) << no.texts[0].toStdString();
+    EXPECT_TRUE(no.texts[0].contains(utf8("をロードしますか"))) << no.texts[0].toStdString();
   }
   EXPECT_TRUE(screen()->isOpen()) << "no: nothing loaded, the screen stays";
   EXPECT_NE(shownMessage(), first);
@@ -133,7 +134,7 @@ TEST_F(ScreensWindowTest, TheSaveScreenSavesAndLoadsAndAsksBeforeASaveOverASaveA
     Answer no(Qt::Key_Escape);
     QTest::mouseClick(screen(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));
     ASSERT_TRUE(waitUntil([&] { return !no.texts.isEmpty(); }));
-    EXPECT_TRUE(no.texts[0].contains(utf8("セーブ1に上書きしますか"))) << no.texts[0].toStdString();
+    EXPECT_TRUE(no.texts[0].startsWith(utf8("セーブ1には"))) << no.texts[0].toStdString();
   }
   EXPECT_EQ(test::readFileBytes("sal1"), before);
   // A click on the other page's name turns to it; a right click closes.
