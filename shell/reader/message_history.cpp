@@ -87,7 +87,10 @@ uint64_t addShownPage(bool choices) {
     page.rows.emplace_back(row, strnlen(row, choices ? choiceTextSize : messageRowSize));
   }
   history.pages.push_back(std::move(page));
-  if (history.pages.size() > static_cast<size_t>(historyPageLimit)) history.pages.pop_front();
+  if (history.pages.size() > static_cast<size_t>(historyPageLimit)) {
+    history.pages.pop_front();
+    history.pointed = history.marked = -1;
+  }
   // An open history keeps showing the same pages when a new one comes in
   // below them (a wait that ran out behind it), unless it showed the newest.
   if (history.open && history.scroll > 0) ++history.scroll;
@@ -160,6 +163,9 @@ int historyPageAt(int x, int y) {
 }
 
 int historyChosenPage() {
+  // A page that came in while the history was open may have pushed the
+  // oldest out from under the pointer.
+  if (history.pointed >= static_cast<int>(history.pages.size())) history.pointed = -1;
   if (history.pointed >= 0) return history.pointed;
   const int lowest = static_cast<int>(history.pages.size()) - 1 - history.scroll;
   return lowest >= 0 ? lowest : -1;
