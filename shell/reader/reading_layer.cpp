@@ -101,8 +101,13 @@ void afterLoad() {
 // The engine shows a loaded scene at its next update, which only an input or
 // a blink brings; the layer's own loads ask for it at once with the code the
 // window latches when a transition ends, which only redraws. (Otherwise the
-// reader's next Space would first step on from the stop it went back to.)
-void showRestoredScene() { postKey(eventTransitionEnd); }
+// reader's next Space would first step on from the stop it went back to.) A
+// timed wait of the scene left behind would step on from it too when it ran
+// out: a record holds no wait, so none runs after it.
+void showRestoredScene() {
+  mainWindow()->killTimer(waitTimer);
+  postKey(eventTransitionEnd);
+}
 
 // The history page of the stop on the screen, when it is the one the script
 // stands at (0 while the script reads on to the next).

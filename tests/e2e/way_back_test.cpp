@@ -178,6 +178,18 @@ TEST_F(WayBackTest, ALoadOrTheTitleEmptiesItAndBackspaceThenGoesNowhere) {
   EXPECT_EQ(state("title")["reader"]["rollbackStops"], 1);
 }
 
+// A timed wait of the stop left behind does not step on from the one gone
+// back to when it runs out.
+TEST_F(WayBackTest, AWaitRunningAtTheStopLeftBehindIsDropped) {
+  writeScript("@A.\n@B.\n#wait 2\n@C.\n@D.\n");
+  ASSERT_EQ(play(replay({"key space", "key space", "state atC", "key backspace", "wait 5000", "state back"})), 0)
+      << error;
+  ASSERT_EQ(firstMessage("atC"), "C");
+  EXPECT_EQ(state("atC")["timers"][1], 2000);
+  EXPECT_EQ(firstMessage("back"), "B");
+  EXPECT_EQ(state("back")["timers"][1], nullptr);
+}
+
 TEST_F(WayBackTest, ItKeepsTheLast200StopsAndForgetsTheOlderOnes) {
   // Each stop counts in flag 1, so that no two of them give the same record.
   writeScript("#label a\n#flag 1+1\n@Step.\n#jamp a\n");
