@@ -143,11 +143,16 @@ size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t siz
 
 int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset) {
   if (file.descriptor < 0 || offset >= file.length) return offset;
+#ifndef SEEK_DATA
+  // A C library without holes (the browser build's) cannot tell.
+  return offset;
+#else
   const off_t data = ::lseek(file.descriptor, static_cast<off_t>(offset), SEEK_DATA);
   if (data >= 0) return std::max<int64_t>(offset, std::min<int64_t>(data, file.length));
   // No data from here to the end: the rest is one hole. Any other failure (a
   // file system without holes) says nothing.
   return errno == ENXIO ? file.length : offset;
+#endif
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
