@@ -40,6 +40,7 @@
 #include "shell/qt/pad_source.h"
 #include "shell/qt/save_screen.h"
 #include "shell/qt/settings_dialog.h"
+#include "shell/qt/project_watch.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
@@ -202,6 +203,7 @@ void PictureView::paintEvent(QPaintEvent*) {
     paintSharpText(painter, canvas_.image(), target, devicePixelRatioF());
   window_->paintNote(painter, target);
   if (!window_->destroyed()) window_->paintIndicator(painter, target);
+  window_->paintProblems(painter, target);
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
@@ -712,6 +714,14 @@ void GameWindow::showNote(const QString& text) {
   note_ = text;
   noteTimer_.start(noteMilliseconds);
   view_->update();
+}
+
+void GameWindow::watchProject(const std::string& project, const std::string& game) {
+  watch_ = new ProjectWatch(this, project, game);
+}
+
+void GameWindow::paintProblems(QPainter& painter, const QRect& picture) const {
+  if (watch_) paintWatchProblems(painter, picture, watch_->problems());
 }
 
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {

@@ -60,6 +60,7 @@ namespace harlo {
 class GameWindow;
 class PadSource;
 class SaveScreen;
+class ProjectWatch;
 
 // The widget that shows the picture and takes the keys and the pointer.
 class PictureView final : public QWidget {
@@ -183,6 +184,11 @@ class GameWindow final : public QMainWindow {
   // The corner sign while the reading layer reads on by itself (skip,
   // read-skip, auto), over the picture; painted by the view.
   void paintIndicator(QPainter& painter, const QRect& picture) const;
+  // harlo --watch: makes the game in `game` again from `project` on every
+  // save and reloads it (shell/qt/project_watch.h).
+  void watchProject(const std::string& project, const std::string& game);
+  // What the watch found, over the picture; painted by the view.
+  void paintProblems(QPainter& painter, const QRect& picture) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -222,6 +228,7 @@ class GameWindow final : public QMainWindow {
   SaveScreen* saveScreen_ = nullptr;
   QAction* quickLoad_ = nullptr;
   int indicatorShown_ = 0;  // the ReadingIndicator last painted
+  ProjectWatch* watch_ = nullptr;
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;
