@@ -431,6 +431,8 @@ bool readerSaveSlot(int n) {
 
 bool readerGameRunning() { return engineRunning() == 1; }
 
+void readerGameReloaded() { clearRollback(); }
+
 bool readerLoadSlot(int n) {
   if (!engineRunning() || n < 1 || n > playerSlotCount) return false;
   std::vector<uint8_t> record;

@@ -94,6 +94,9 @@ void readerQuickLoad();
 bool readerSaveSlot(int n);
 // The game runs, so that a save or a load can act (not after a failed start).
 bool readerGameRunning();
+// The game's files were made again and reloaded (harlo --watch): the way back's
+// records belong to the script before, so they are forgotten.
+void readerGameReloaded();
 bool readerLoadSlot(int n);
 
 // What the window shows in its corner while the layer reads on by itself.
