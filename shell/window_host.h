@@ -53,6 +53,17 @@ class WindowHost {
   }
   // The save screen (F2 for saving, F3 for loading), where the host has one.
   virtual void showSaveScreen(bool saving) { (void)saving; }
+  // The reading layer saved or loaded slot `slot` of its own (the save screen,
+  // the quick slot's keys and entries), after any question: a host that
+  // records the play writes it down.
+  virtual void slotTaken(bool saving, int slot) {
+    (void)saving;
+    (void)slot;
+  }
+  // A file of the player's own beside the saves (the seen text, the music's
+  // scratch file) cannot be written or is left alone: a line on standard error
+  // and, in a window, a note over the picture for some seconds. Never a box.
+  virtual void showWriteNotice(const char* utf8Text) = 0;
 
   // Full screen. The display mode is never really switched: listing modes and
   // "changing" to one are answered by the host from what the screen can show, and

@@ -36,6 +36,10 @@
 // The menus also hold the save screen (F2, F3; shell/qt/save_screen.h) and the
 // quick slot (F5, F9). While the layer skips or reads on by itself a small sign
 // says so at the picture's top right, below the prompt's strip.
+// A file of the player's own that cannot be written is told in a longer note.
+// What cannot be told as the window closes (a signal ends it without boxes, a
+// notice at the close) is kept for the next start, which shows it in a note
+// (shell/last_close_note.h).
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
@@ -50,6 +54,7 @@
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 #include "shell/qt/reader_menus.h"
+#include "shell/qt/replay_recorder.h"
 
 class QActionGroup;
 class QScreen;
@@ -105,6 +110,8 @@ class QtWindowHost final : public WindowHost {
   void showSaveNote(int slot, const char* utf8Text) override;
   bool confirmSlotAction(SlotAction action, int slot) override;
   void showSaveScreen(bool saving) override;
+  void slotTaken(bool saving, int slot) override;
+  void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -144,6 +151,8 @@ class GameWindow final : public QMainWindow {
   QAction* soundOffAction() const { return soundOffAction_; }
   void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
+  // --record: what the player does, as a replay (quiet until opened).
+  ReplayRecorder& recorder() { return recorder_; }
 
   // The window procedure's events, each counted as a message taken from the
   // queue. Commands are queued, as menu choices are.
@@ -167,8 +176,17 @@ class GameWindow final : public QMainWindow {
   // The box of a failed save; while the window closes, it waits until the engine
   // has shut down.
   void showSaveFailure(const QString& text);
-  // The note over the picture, for two seconds; painted by the view.
-  void showNote(const QString& text);
+  // The note over the picture, for two seconds unless told otherwise; painted by
+  // the view.
+  static constexpr int noteMilliseconds = 2000;
+  void showNote(const QString& text, int milliseconds = noteMilliseconds);
+  // A notice of the player's own files (the seen text, the music's scratch
+  // file): on standard error and in a note; while the window closes, kept for
+  // the next start instead.
+  void showWriteNotice(const QString& text);
+  // Closes as the close button does, but with no box on the way: what a box
+  // would have told goes to standard error and to the next start's note.
+  void closeForSignal();
   const QString& note() const { return note_; }
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
@@ -193,6 +211,7 @@ class GameWindow final : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildMenus();
@@ -224,6 +243,7 @@ class GameWindow final : public QMainWindow {
   QTimer noteTimer_;   // ends the note
   QTimer advanceTimer_;  // the reading layer's next Space
   ReaderMenus readerMenus_;
+  ReplayRecorder recorder_;
   PadSource* padSource_ = nullptr;
   SaveScreen* saveScreen_ = nullptr;
   QAction* quickLoad_ = nullptr;
@@ -232,6 +252,8 @@ class GameWindow final : public QMainWindow {
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;
+  QStringList noticesAtClose_;  // notices that came while closing
+  bool endedBySignal_ = false;
   int scale_ = 1;
   bool fullScreen_ = false;
   bool started_ = false;

@@ -82,6 +82,7 @@ void PadSource::deliver(const PadEvent& event) {
     }
     return;
   }
+  window_->recorder().pad(event.button, event.pressed);
   readerPadButton(event.button, event.pressed);
   window_->messageTaken();
 }

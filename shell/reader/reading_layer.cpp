@@ -187,6 +187,15 @@ void resetReaderRecords() {
   created = false;
 }
 
+namespace {
+
+void saveSeenAndTell() {
+  const WriteResult result = saveSeenText();
+  if (result.failed()) tellWriteNotice(WriteNotice::seenTextFailed, seenFailureText(result));
+}
+
+}  // namespace
+
 void readerWindowCreated(bool remembersSettings) {
   resetReaderRecords();
   created = true;
@@ -197,6 +206,8 @@ void readerWindowCreated(bool remembersSettings) {
   loadSeenText();
   if (remembersSettings) keepSeenText();
   windowCreated();
+  if (!seenText().blockedBy.empty())
+    tellWriteNotice(WriteNotice::seenTextBlocked, seenBlockedText(seenText().blockedBy));
   observe();
 }
 
@@ -208,8 +219,8 @@ void readerWindowDestroyed() {
   releaseHistorySurface();
   resetHiddenBox();
   // What was read is the player's, but losing it costs only a slower skip:
-  // a failed write is not worth a box.
-  saveSeenText();
+  // a failed write is told, but not in a box.
+  saveSeenAndTell();
   WindowServices* host = scaledTimers().host();
   scaledTimers().attach(nullptr);
   if (mainWindow() == &scaledTimers()) setMainWindow(host);
@@ -353,7 +364,7 @@ int readerCommand(int command) {
   // A load that found its slot, or the title, marks the whole scene for the
   // next update: the history starts again from the new position.
   if (restarts && getSlot(slotRefresh) == 1) afterLoad();
-  if (group == commandSaveBase) saveSeenText();
+  if (group == commandSaveBase) saveSeenAndTell();
   observe();
   return handled;
 }
@@ -412,7 +423,8 @@ void readerStepBack() {
 
 void readerQuickSave() {
   if (!engineRunning()) return;
-  if (saveSlotWithThumbnail(quickSlot)) saveSeenText();
+  windowHost()->slotTaken(true, quickSlot);
+  if (saveSlotWithThumbnail(quickSlot)) saveSeenAndTell();
   observe();
 }
 
@@ -424,8 +436,9 @@ bool readerSaveSlot(int n) {
   if (slotFileSavedAt(playerSlotFileName(n).c_str(), seconds) &&
       !windowHost()->confirmSlotAction(SlotAction::saveOver, n))
     return false;
-  if (n == quickSlot) readerQuickSave();
-  else readerCommand(commandSaveBase + n);
+  if (n == quickSlot) return readerQuickSave(), true;
+  windowHost()->slotTaken(true, n);
+  readerCommand(commandSaveBase + n);
   return true;
 }
 
@@ -438,6 +451,7 @@ bool readerLoadSlot(int n) {
   std::vector<uint8_t> record;
   if (!readSlotFile(playerSlotFileName(n).c_str(), record)) return false;
   if (!windowHost()->confirmSlotAction(SlotAction::load, n)) return false;
+  windowHost()->slotTaken(false, n);
   if (n != quickSlot) {
     readerCommand(commandLoadBase + n);
   } else {

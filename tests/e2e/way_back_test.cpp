@@ -226,6 +226,19 @@ TEST_F(WayBackTest, QuickSaveWritesItsOwnSlotAndQuickLoadGoesBackToIt) {
   EXPECT_EQ(state("loaded")["reader"]["rollbackStops"], 1);
 }
 
+// The save screen's picks as the window records them: the load shows its
+// scene at once, where the menus' command waits for the next input.
+TEST_F(WayBackTest, TheSaveScreensSaveAndLoadLinesDoWhatTheScreenDid) {
+  ASSERT_EQ(play(replay({"settle", "step", "slot save 2", "state atTwo", "step", "step", "slot load 2", "settle",
+                         "state loaded", "slot load 3", "state empty"})),
+            0)
+      << error;
+  EXPECT_TRUE(fs::exists("harlo-thumb2"));
+  EXPECT_EQ(saved(state("loaded")), saved(state("atTwo")));
+  EXPECT_EQ(state("loaded")["reader"]["rollbackStops"], 1) << "shown, and kept as the first stop";
+  EXPECT_EQ(saved(state("empty")), saved(state("loaded"))) << "an empty slot loads nothing";
+}
+
 TEST_F(WayBackTest, TheSlotsPictureIsTheScreenAQuarterEachWayAndNamesItsRecord) {
   ASSERT_EQ(play(replay({"settle", "step", "snapshot saved", "command 1025"})), 0) << error;
   const Bytes record = readFileBytes("sal1");
