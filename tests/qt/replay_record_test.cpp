@@ -107,6 +107,43 @@ class RecordedWindowTest : public GameWindowTest {
     clearStartPoint();
     GameWindowTest::TearDown();
   }
+  // Opens the window on the game written, recording into the game folder's
+  // play.replay.
+  void openRecording() {
+    window_ = std::make_unique<GameWindow>();
+    std::string error;
+    CommandLine line;
+    line.gameDir = game_->path();
+    ASSERT_TRUE(window_->recorder().open(replay(), recordedReplayHeader(line), error)) << error;
+    window_->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    settle();
+  }
+  std::string replay() const { return game_->path() + "/play.replay"; }
+  // Plays the recorded replay through the runner, from fresh records and
+  // without the files the window wrote (`written`), and counts the pixels of
+  // its last picture that differ from `shown`; -1 when it did not run.
+  int differingFromTheRunner(const QImage& shown, const std::vector<const char*>& written) {
+    resetRecords();
+    std::remove("sag");
+    for (const char* name : written) std::remove(name);
+    const std::string out = game_->path() + "/out";
+    std::filesystem::create_directory(out);
+    std::string error;
+    if (runHeadless(replay(), out, error) != 0) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    const test::SurfacePtr end(readPng(out + "/end.png"));
+    if (!end || shown.width() != 640) return -1;
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const test::Rgb p = test::pixelOf(end.get(), x, y);
+        differing += shown.pixel(x, y) != qRgb(p.r, p.g, p.b);
+      }
+    return differing;
+  }
 };
 
 // Keys, the pointer, the wheel and a menu command in the window; the runner,
@@ -115,15 +152,7 @@ TEST_F(RecordedWindowTest, APlayThroughReplayedByTheRunnerEndsOnTheSamePicture) 
   test::PictureGameOptions options = stillGame();
   options.choice = true;
   test::writePictureGame(options);
-  const std::string replay = game_->path() + "/play.replay";
-  window_ = std::make_unique<GameWindow>();
-  std::string error;
-  CommandLine line;
-  line.gameDir = game_->path();
-  ASSERT_TRUE(window_->recorder().open(replay, recordedReplayHeader(line), error)) << error;
-  window_->start();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  settle();
+  openRecording();
   for (int i = 0; i < 3; ++i) {
     QTest::keyClick(view(), Qt::Key_Space);
     settle();
@@ -146,83 +175,38 @@ TEST_F(RecordedWindowTest, APlayThroughReplayedByTheRunnerEndsOnTheSamePicture) 
   const QImage shown = painted().convertToFormat(QImage::Format_RGB32);
   window_.reset();
 
-  const std::string text = fileText(replay);
+  const std::string text = fileText(replay());
   EXPECT_NE(text.find("key space\n"), std::string::npos) << text;
   EXPECT_NE(text.find("command 1025\n"), std::string::npos) << text;
   EXPECT_NE(text.find("wheel up\nwait "), std::string::npos) << text;
   ASSERT_NE(text.find("snapshot end\nstate end\n"), std::string::npos) << text;
 
-  resetRecords();
-  std::remove("sag");
-  std::remove("sal1");
-  const std::string out = game_->path() + "/out";
-  std::filesystem::create_directory(out);
-  ASSERT_EQ(runHeadless(replay, out, error), 0) << error;
-  const test::SurfacePtr end(readPng(out + "/end.png"));
-  ASSERT_TRUE(end);
-  ASSERT_EQ(shown.width(), 640);
-  int differing = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const test::Rgb p = test::pixelOf(end.get(), x, y);
-      differing += shown.pixel(x, y) != qRgb(p.r, p.g, p.b);
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differingFromTheRunner(shown, {"sal1"}), 0);
   EXPECT_TRUE(test::fileExists("sal1"));
 }
-
-// Answers each question box once with a key.
-class AnswerEachBox {
- public:
-  explicit AnswerEachBox(Qt::Key key) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this, key] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box && box != answered_) {
-        answered_ = box;
-        ++answers;
-        QTest::keyClick(box, key);
-      }
-    });
-    timer_.start();
-  }
-  int answers = 0;
-
- private:
-  QTimer timer_;
-  QMessageBox* answered_ = nullptr;
-};
 
 // F5, F9 and the save screen are written as what they did, after the
 // question: a load answered no is not in the replay, and the runner, which
 // never asks, ends on the window's picture.
 TEST_F(RecordedWindowTest, TheQuickSlotAndTheSaveScreenAreWrittenAsWhatTheyDid) {
   test::writePictureGame(stillGame());
-  const std::string replay = game_->path() + "/play.replay";
-  window_ = std::make_unique<GameWindow>();
-  std::string error;
-  CommandLine line;
-  line.gameDir = game_->path();
-  ASSERT_TRUE(window_->recorder().open(replay, recordedReplayHeader(line), error)) << error;
-  window_->start();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  settle();
+  openRecording();
   QTest::keyClick(view(), Qt::Key_F5);
   for (int i = 0; i < 2; ++i) {
     QTest::keyClick(view(), Qt::Key_Space);
     settle();
   }
   {
-    AnswerEachBox no(Qt::Key_N);
+    BoxKeyAnswerer no(Qt::Key_N);
     QTest::keyClick(view(), Qt::Key_F9);
-    ASSERT_EQ(no.answers, 1);
+    ASSERT_EQ(no.answers(), 1);
   }
   QTest::keyClick(view(), Qt::Key_F3);
   ASSERT_TRUE(window_->saveScreen()->isOpen());
   {
-    AnswerEachBox yes(Qt::Key_Y);
+    BoxKeyAnswerer yes(Qt::Key_Y);
     QTest::keyClick(window_->saveScreen(), Qt::Key_Return);  // on the quick slot, the newest save
-    ASSERT_EQ(yes.answers, 1);
+    ASSERT_EQ(yes.answers(), 1);
   }
   ASSERT_TRUE(waitUntil([&] { return shownMessage() == shiftJis(test::pictureGameFirstMessage); }));
   settle();
@@ -230,28 +214,14 @@ TEST_F(RecordedWindowTest, TheQuickSlotAndTheSaveScreenAreWrittenAsWhatTheyDid) 
   const QImage shown = painted().convertToFormat(QImage::Format_RGB32);
   window_.reset();
 
-  const std::string text = fileText(replay);
+  const std::string text = fileText(replay());
   EXPECT_NE(text.find("slot save 6\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("slot load 6\n"), text.rfind("slot load 6\n")) << text;
   EXPECT_NE(text.find("slot load 6\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("key f5"), std::string::npos) << text;
   EXPECT_EQ(text.find("key f9"), std::string::npos) << text;
 
-  resetRecords();
-  std::remove("sag");
-  std::remove("harlo-quick");
-  const std::string out = game_->path() + "/out";
-  std::filesystem::create_directory(out);
-  ASSERT_EQ(runHeadless(replay, out, error), 0) << error;
-  const test::SurfacePtr end(readPng(out + "/end.png"));
-  ASSERT_TRUE(end);
-  int differing = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const test::Rgb p = test::pixelOf(end.get(), x, y);
-      differing += shown.pixel(x, y) != qRgb(p.r, p.g, p.b);
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differingFromTheRunner(shown, {"harlo-quick"}), 0);
 }
 
 TEST_F(RecordedWindowTest, TheWindowStartsAtTheLabelWithTheFlagsGiven) {

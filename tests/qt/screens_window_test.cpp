@@ -31,29 +31,6 @@ namespace {
 
 using test::shiftJis;
 
-// Answers each question box with a key, once (a letter clicks its button
-// after a moment), keeping its text.
-class Answer {
- public:
-  explicit Answer(Qt::Key key) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this, key] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box && box != answered_) {
-        answered_ = box;
-        texts << box->text();
-        QTest::keyClick(box, key);
-      }
-    });
-    timer_.start();
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-  QMessageBox* answered_ = nullptr;
-};
-
 class ScreensWindowTest : public GameWindowTest {
  protected:
   SaveScreen* screen() const { return window_->saveScreen(); }
@@ -111,7 +88,7 @@ TEST_F(ScreensWindowTest, TheSaveScreenSavesAndLoadsAndAsksBeforeASaveOverASaveA
   EXPECT_TRUE(screen()->isOpen());
   QTest::keyClick(screen(), Qt::Key_Up);
   {
-    Answer no(Qt::Key_N);
+    BoxKeyAnswerer no(Qt::Key_N);
     QTest::keyClick(screen(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !no.texts.isEmpty(); }));
     EXPECT_TRUE(no.texts[0].contains(utf8("をロードしますか"))) << no.texts[0].toStdString();
@@ -119,7 +96,7 @@ TEST_F(ScreensWindowTest, TheSaveScreenSavesAndLoadsAndAsksBeforeASaveOverASaveA
   EXPECT_TRUE(screen()->isOpen()) << "no: nothing loaded, the screen stays";
   EXPECT_NE(shownMessage(), first);
   {
-    Answer yes(Qt::Key_Y);
+    BoxKeyAnswerer yes(Qt::Key_Y);
     QTest::keyClick(screen(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !screen()->isOpen(); }));
   }
@@ -131,7 +108,7 @@ TEST_F(ScreensWindowTest, TheSaveScreenSavesAndLoadsAndAsksBeforeASaveOverASaveA
   step();
   QTest::keyClick(view(), Qt::Key_F2);
   {
-    Answer no(Qt::Key_Escape);
+    BoxKeyAnswerer no(Qt::Key_Escape);
     QTest::mouseClick(screen(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));
     ASSERT_TRUE(waitUntil([&] { return !no.texts.isEmpty(); }));
     EXPECT_TRUE(no.texts[0].startsWith(utf8("セーブ1には"))) << no.texts[0].toStdString();
@@ -173,7 +150,7 @@ TEST_F(ScreensWindowTest, QuickSaveAndLoadAndOneStepBack) {
   EXPECT_TRUE(waitUntil([&] { return shownMessage() == second; }));
   settle();
   {
-    Answer yes(Qt::Key_Y);
+    BoxKeyAnswerer yes(Qt::Key_Y);
     QTest::keyClick(view(), Qt::Key_F9);
     ASSERT_TRUE(waitUntil([&] { return !yes.texts.isEmpty(); }));
   }
