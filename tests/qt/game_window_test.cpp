@@ -484,6 +484,21 @@ TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeaves
   EXPECT_FALSE(storedSharpText()) << "the choice is remembered";
 }
 
+TEST_F(GameWindowTest, SharpTextDrawsABoxThatHoldsItsRowsExactly) {
+  // Three rows in a box three rows high: the empty row that the closing "."
+  // ends lies below the box, as on the demo's page of how to play.
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
+  test::writeScript(shiftJis("#frame frame\n#textboxx 110\n#textboxy 58\n#textboxwidth 420\n#textboxheight 66\n"
+                             "@\n一行目\n二行目\n三行目\n.\n"));
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  ASSERT_EQ(getMessageCount(), 4);
+  QTest::qWait(50);
+  const SharpTextDifference sharp = differenceFromScaled(view()->grab().toImage(), painted(), 2, rowBands(3));
+  EXPECT_GT(sharp.inRows, 3 * 200) << "the rows are drawn again";
+  EXPECT_EQ(sharp.elsewhere, 0);
+}
+
 TEST_F(GameWindowTest, SharpTextInFullScreenBetweenWholeScalesChangesOnlyTheTextBox) {
   test::writePictureGame(stillGame());
   open("wide");
