@@ -102,6 +102,30 @@ TEST_F(ReaderTest, SkipRunsToTheChoiceAndShowsWhatSteppingShows) {
   EXPECT_EQ(state("released")["reader"]["skipping"], false);
 }
 
+TEST_F(ReaderTest, AHeldSkipGoesOnOnceTheHistoryOrTheHiddenBoxIsGone) {
+  standardGame(story);
+  struct Case {
+    const char* openAndHold;  // a view of the layer, and Ctrl or the shoulder pressed in front of it
+    const char* close;        // what then leaves it ("": the press itself brought the box back)
+  } cases[] = {
+      {"wheel up\nhold ctrl\n", "key escape\n"},
+      {"key pageup\nhold ctrl\n", "click 10 10\n"},
+      {"key h\nhold ctrl\n", ""},
+      {"pad b\npad rightshoulder down\n", "pad b\n"},
+      {"key h\npad rightshoulder down\n", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(play(std::string("wait 1500\nstate before\n") + c.openAndHold + "wait 1000\nstate behind\n" + c.close +
+                   "wait 3000\nstate after\n"),
+              0)
+        << error;
+    if (*c.close) {
+      EXPECT_EQ(state("behind")["scriptOffset"], state("before")["scriptOffset"]) << c.openAndHold;
+    }
+    EXPECT_EQ(state("after")["choices"].size(), 2u) << c.openAndHold << c.close;
+  }
+}
+
 TEST_F(ReaderTest, SkipStopsAtTheDecisionKeyPromptWithoutTakingTheJump) {
   standardGame(
       "#frame frame.bmp\n@Before.\n#message on\n#autojamp jumped\n#wait 30\n@Prompt.\n.\n@Not yet.\n"
