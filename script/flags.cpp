@@ -118,6 +118,7 @@ void readPersistentBlock() {
   // What was read stands in "sag": nothing to write until a flag changes.
   blockWrites = PersistentBlockWrites{};
   std::memcpy(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize);
+  std::memcpy(blockWrites.stored, flagStore.flags + persistentFirst, persistentBlockSize);
 }
 
 WriteResult writePersistentBlock() {
@@ -130,7 +131,15 @@ WriteResult writePersistentBlock() {
     blockWrites.last = WriteResult{};
   else
     blockWrites.last = writeSavedFile(persistentBlockFile, block, persistentBlockSize);
+  if (!blockWrites.last.failed()) std::memcpy(blockWrites.stored, block, persistentBlockSize);
   return blockWrites.last;
+}
+
+int persistentBlockLost() {
+  return blockWrites.last.failed() &&
+                 std::memcmp(blockWrites.lastTried, blockWrites.stored, persistentBlockSize) != 0
+             ? 1
+             : 0;
 }
 
 int persistentBlockChanged() {

@@ -52,10 +52,13 @@ int testFlag(int index, int op, int value);
 // 1 when the change was accepted, else 0.
 int changeFlag(int index, int op, int value);
 // What the writes of "sag" did this run: the block as last read or written
-// (tried), so that a change of a persistent flag can be written at once, and
-// how the last write ended, so that a failure is told to the user.
+// (tried), so that a change of a persistent flag can be written at once; the
+// block as a file holds it (read at start, or written since), so that a
+// failed write is known to lose something or not; and how the last write
+// ended, so that a failure is told to the user.
 struct PersistentBlockWrites {
   int8_t lastTried[persistentBlockSize];
+  int8_t stored[persistentBlockSize];
   uint32_t tries;
   WriteResult last;
 };
@@ -67,5 +70,8 @@ void readPersistentBlock();
 WriteResult writePersistentBlock();
 // 1 when flags 128 to 255 differ from the block last read or tried.
 int persistentBlockChanged();
+// 1 when the last write failed with a block that no file holds: the next start
+// would read other flags than these.
+int persistentBlockLost();
 
 }  // namespace harlo

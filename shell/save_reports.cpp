@@ -26,13 +26,15 @@ void tellFlagWrites(bool final) {
   const PersistentBlockWrites& writes = persistentBlockWrites();
   if (writes.tries == reports.flagWritesSeen) return;
   reports.flagWritesSeen = writes.tries;
-  if (!writes.last.failed()) {
+  // A write that failed with the flags a file already holds loses nothing:
+  // the next start reads the same.
+  if (!persistentBlockLost()) {
     reports.flagFailureTold = false;
     return;
   }
   if (reports.flagFailureTold && !final) return;
   reports.flagFailureTold = true;
-  windowHost()->showSaveFailure(flagsFailureText(writes.last).c_str());
+  windowHost()->showSaveFailure(flagsFailureText(writes.last, final).c_str());
 }
 
 }  // namespace
@@ -42,8 +44,11 @@ std::string slotFailureText(int n, const WriteResult& result) {
          "\nこのスロットのそれまでのセーブはそのまま残っています。";
 }
 
-std::string flagsFailureText(const WriteResult& result) {
-  return "ゲームをまたいで残る記録（sag）を保存できませんでした。" + whereAndWhy(result);
+std::string flagsFailureText(const WriteResult& result, bool final) {
+  return "クリア情報（見たエンディングなど、次に遊ぶときにも残る記録）を保存できませんでした。" +
+         std::string(final ? "\n今回のクリア情報は、次に遊ぶときには残っていません。"
+                           : "\n次に記録が変わったときと、ゲームを終えるときに、もう一度保存を試します。") +
+         whereAndWhy(result);
 }
 
 std::string slotSavedText(int n) { return "セーブ" + std::to_string(n) + "に保存しました"; }

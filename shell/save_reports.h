@@ -8,7 +8,10 @@
 // 255) changes, with the same bytes as at the close, so that a crash after the
 // story's end keeps what it earned. A failure of those writes is told once while
 // the game runs (not at every change of a flag), and again when the final write
-// at the close fails as well, since that is when the flags are lost.
+// at the close fails as well, since that is when the flags are lost. A write
+// that fails with flags a file already holds (none changed, or changed and
+// back) loses nothing and is not told. The user is told of クリア情報, the
+// player's word for these flags, never of the file's name.
 #include <string>
 
 #include "platform/core/files.h"
@@ -27,7 +30,8 @@ void resetSaveReports();
 
 // The texts (UTF-8).
 std::string slotFailureText(int n, const WriteResult& result);
-std::string flagsFailureText(const WriteResult& result);
+// `final`: the write at the close, after which the flags are lost.
+std::string flagsFailureText(const WriteResult& result, bool final);
 std::string slotSavedText(int n);
 
 }  // namespace harlo

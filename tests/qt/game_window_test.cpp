@@ -743,8 +743,9 @@ TEST_F(GameWindowTest, ASaveThatWorkedIsNotedOverThePictureForAboutTwoSeconds) {
   EXPECT_EQ(view()->grab().toImage().pixel(20, 20), under);
 }
 
-TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoIsTheFlagsAtTheClose) {
-  test::writePictureGame(stillGame());
+TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoAreLostFlagsAtTheClose) {
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
+  test::writeScript(shiftJis("#frame frame\n@一つ目。\n.\n#flag 200=1\n@二つ目。\n.\n"));
   std::filesystem::create_directory("sal2");
   std::filesystem::create_directory("sag");
   open();
@@ -756,10 +757,17 @@ TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoIsTheF
   EXPECT_TRUE(window_->note().isEmpty());
   EXPECT_FALSE(window_->commandAction(1280 + 2)->isEnabled());
 
+  // A persistent flag that cannot be written is told at once, and again at
+  // the close, when it is lost.
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 2; }));
   window_->commandAction(768)->trigger();
-  ASSERT_TRUE(waitUntil([&] { return window_->destroyed() && boxes.texts.size() == 2; }));
-  EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("（sag）"))) << boxes.texts[1].toStdString();
-  EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("Is a directory")));
+  ASSERT_TRUE(waitUntil([&] { return window_->destroyed() && boxes.texts.size() == 3; }));
+  for (int i : {1, 2}) {
+    EXPECT_TRUE(boxes.texts[i].startsWith(utf8("クリア情報"))) << boxes.texts[i].toStdString();
+    EXPECT_TRUE(boxes.texts[i].contains(QStringLiteral("Is a directory")));
+  }
+  EXPECT_TRUE(boxes.texts[2].contains(utf8("次に遊ぶときには残っていません"))) << boxes.texts[2].toStdString();
 }
 
 }  // namespace
