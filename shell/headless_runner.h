@@ -137,7 +137,9 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
 // directory, carries out the steps and closes the window. Exit status: 0 done;
 // 2 for a replay that cannot be read or has a bad line, or a game folder
 // without a script (nothing is started then); 1 when an output file could not
-// be written or a save failed (its message in `error`). Messages go to `error` and name the replay as `replayName` (the
+// be written or a save failed (its message in `error`); 128 + the signal's
+// number when SIGINT, SIGTERM or SIGHUP ended the run early, after the window
+// was closed as at the end (platform/core/stop_signals.h). Messages go to `error` and name the replay as `replayName` (the
 // path as the user gave it), or as `replayPath` when that is empty.
 int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error,
                 const std::string& replayName = "");
