@@ -12,7 +12,8 @@
 #    text is drawn sharp: the text box's rows differ from the pixel-doubled
 #    picture, every other pixel equals it.
 # 5. Started with no folder where there is no game (as from the desktop menu),
-#    it asks for the game's folder and plays the one chosen.
+#    it asks for the game's folder, without first printing that there is none,
+#    and plays the one chosen.
 # 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
 #    opens the history, Escape closes it and H hides the box, each picture
 #    equal to the headless runner's after the same inputs.
@@ -132,6 +133,8 @@ mkdir "$work/empty"
 (cd "$work/empty" && XDG_CONFIG_HOME="$work/config" exec "$harlo" >"$work/harlo.log" 2>&1) &
 player=$!
 chooser=$(wait_for_window "ゲームのフォルダを選んでください" 10) || fail "no folder chooser appeared"
+# The chooser asks for the game; nothing says first that there is none.
+! grep -q "holds no script" "$work/harlo.log" || fail "the player told of no game before asking for one"
 focus "$chooser"
 sleep 1
 xdotool type --delay 10 "$work/game"
