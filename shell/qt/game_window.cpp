@@ -415,6 +415,8 @@ void GameWindow::buildMenus() {
   soundOffAction_ = viewMenu_->addAction(QString());
   soundOffAction_->setEnabled(false);
   soundOffAction_->setVisible(false);
+  // Only entries given a tooltip of their own show one.
+  viewMenu_->setToolTipsVisible(true);
   connect(viewMenu_, &QMenu::aboutToShow, this, &GameWindow::refreshSoundNote);
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
@@ -569,8 +571,11 @@ void GameWindow::refreshSlotMenus() {
 }
 
 void GameWindow::refreshSoundNote() {
+  // The entry stays short; the system's reason, in its own words and often
+  // long, is the entry's tooltip.
   const QString reason = QString::fromStdString(soundOffReason());
-  soundOffAction_->setText(QStringLiteral("音は出ません: %1").arg(reason));
+  soundOffAction_->setText(QStringLiteral("音は出ません"));
+  soundOffAction_->setToolTip(QStringLiteral("音を出す装置が開けませんでした。\n%1").arg(reason));
   soundOffAction_->setVisible(!reason.isEmpty());
 }
 

@@ -590,8 +590,11 @@ TEST_F(GameWindowTest, SoundThatIsOffIsToldInTheViewMenu) {
     window_->refreshSoundNote();
     return window_->soundOffAction()->isVisible();
   }));
-  EXPECT_EQ(window_->soundOffAction()->text(), utf8("音は出ません: ") + QString::fromStdString(soundOffReason()));
-  EXPECT_TRUE(window_->soundOffAction()->text().contains(QStringLiteral("no-such-driver")));
+  // A short entry; the reason, in the system's words, in its tooltip.
+  EXPECT_EQ(window_->soundOffAction()->text(), utf8("音は出ません"));
+  EXPECT_TRUE(window_->soundOffAction()->toolTip().contains(QString::fromStdString(soundOffReason())));
+  EXPECT_TRUE(window_->soundOffAction()->toolTip().contains(QStringLiteral("no-such-driver")));
+  EXPECT_TRUE(window_->menuBar()->actions()[4]->menu()->toolTipsVisible());
   EXPECT_FALSE(window_->soundOffAction()->isEnabled());
   window_.reset();
   useRecordingAudio();
