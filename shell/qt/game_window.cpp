@@ -4,7 +4,6 @@
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -266,7 +265,12 @@ void QtWindowHost::openWebPage() {
     return;
   }
   // Nobody would see a browser opened from a platform without a screen.
-  if (!headlessPlatform()) QDesktopServices::openUrl(page);
+  if (headlessPlatform()) return;
+  GameWindow* window = window_;
+  openPage(QStringLiteral("xdg-open"), page, window, [window, page] {
+    if (window->destroyed()) return;
+    window->runModal([&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), unopenedPageText(page), window); });
+  });
 }
 
 void QtWindowHost::showPopupMenu(int x, int y, int backend) {

@@ -17,6 +17,8 @@
 # 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
 #    opens the history, Escape closes it and H hides the box, each picture
 #    equal to the headless runner's after the same inputs.
+# 7. Ｈａｒｌｏへ on a desktop whose opener fails: a box says so, and the opener's
+#    messages stay off the terminal.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
 harlo=$1
@@ -173,5 +175,25 @@ sleep 0.5
 same_as hidden
 end_player "the choice game"
 
+# The menus and the home page, with a desktop whose opener fails noisily.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nfor i in 1 2 3; do echo "xdg-open: no browser ($i)" >&2; done\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 "$harlo" "$work/game" >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the menus"
+focus "$wid"
+sleep 1
+xdotool key --clearmodifiers alt+m
+sleep 0.5
+xdotool key h
+box=$(wait_for_window "^Harlo$" 10) || fail "no box told that the guide could not be opened"
+! grep -q "no browser" "$work/harlo.log" || fail "the opener's messages reached the terminal"
+focus "$box"
+xdotool key Return
+sleep 0.5
+end_player "the menus"
+
 echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
-  "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them"
+  "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them;" \
+  "a failed opening of the guide told in a box"
