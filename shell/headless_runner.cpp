@@ -296,6 +296,8 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
 
+void HeadlessHost::showSaveFolder(const char* utf8Text) { noteHost(std::string("save folder ") + utf8Text); }
+
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
 void HeadlessHost::restoreDisplayMode() {}

@@ -18,6 +18,14 @@ struct SaveReports {
 
 SaveReports reports{};
 
+// The save goes to the user's own folder, where no slot stands yet.
+bool firstSaveInOwnFolder() {
+  if (saveLocation().kind != SaveFolderKind::userFolder) return false;
+  for (int slot = 1; slot <= slotFiles; ++slot)
+    if (slotInSaveFolder(slot)) return false;
+  return true;
+}
+
 std::string whereAndWhy(const WriteResult& result) {
   return "\n保存先: " + saveFolderInUse() + "\n理由: " + writeFailureReason(result);
 }
@@ -53,10 +61,21 @@ std::string flagsFailureText(const WriteResult& result, bool final) {
 
 std::string slotSavedText(int n) { return "セーブ" + std::to_string(n) + "に保存しました"; }
 
+std::string saveFolderText(bool first) {
+  const bool own = saveLocation().kind == SaveFolderKind::userFolder;
+  const std::string why = "（ゲームのフォルダには書き込めないか、システムに入れられたゲームなので、あなた専用のフォルダです）";
+  if (first)
+    return "このゲームのセーブは、ゲームのフォルダではなく次のフォルダに保存されます。\n" + saveFolderInUse() + "\n" + why +
+           "\n表示 → セーブの保存先 で、いつでも確かめられます。";
+  return "このゲームのセーブは次のフォルダにあります。\n" + saveFolderInUse() + (own ? "\n" + why : std::string());
+}
+
 void saveSlotAndReport(int n) {
+  const bool first = firstSaveInOwnFolder();
   const WriteResult result = saveSlot(n);
   if (result.written()) {
     windowHost()->showSaveNote(n, slotSavedText(n).c_str());
+    if (first) windowHost()->showSaveFolder((slotSavedText(n) + "。\n\n" + saveFolderText(true)).c_str());
   } else if (result.failed()) {
     windowHost()->showSaveFailure(slotFailureText(n, result).c_str());
   }

@@ -2,7 +2,8 @@
 // What the user is told of saves, written once for the Qt window and the headless
 // runner (both through WindowHost): a save of a slot, or a write of the flags kept
 // across games ("sag"), that fails is never silent; a save that worked gets a
-// short note.
+// short note. The first save that goes to the user's own folder (none of the
+// five slots stood there yet) says where, in a box, once.
 //
 // "sag" is also written at the first idle moment after a persistent flag (128 to
 // 255) changes, with the same bytes as at the close, so that a crash after the
@@ -33,5 +34,8 @@ std::string slotFailureText(int n, const WriteResult& result);
 // `final`: the write at the close, after which the flags are lost.
 std::string flagsFailureText(const WriteResult& result, bool final);
 std::string slotSavedText(int n);
+// Where the saves go, for the first save kept in the user's own folder
+// (`first`) and for the window's menu.
+std::string saveFolderText(bool first);
 
 }  // namespace harlo

@@ -38,6 +38,9 @@ class WindowHost {
   // Slot `slot` was saved: a short note over the picture for about two seconds,
   // never drawn into the game's own picture; the slot menus show the new date.
   virtual void showSaveNote(int slot, const char* utf8Text) = 0;
+  // The first save kept in the user's own folder instead of the game's: a modal
+  // box owned by the window with `utf8Text`, which says where the saves go.
+  virtual void showSaveFolder(const char* utf8Text) = 0;
 
   // Full screen. The display mode is never really switched: listing modes and
   // "changing" to one are answered by the host from what the screen can show, and

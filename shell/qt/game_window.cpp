@@ -36,6 +36,7 @@
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
 #include "shell/reader/reading_layer.h"
+#include "shell/save_reports.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -292,6 +293,11 @@ void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->showNote(QString::fromUtf8(utf8Text));
 }
 
+void QtWindowHost::showSaveFolder(const char* utf8Text) {
+  window_->runModal(
+      [&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromUtf8(utf8Text), window_); });
+}
+
 bool QtWindowHost::displayMode(int index, DisplayMode& mode) {
   const std::vector<DisplayMode> modes = displayModesOf(window_->screen());
   if (index < 0 || index >= static_cast<int>(modes.size())) return false;
@@ -413,6 +419,16 @@ void GameWindow::buildMenus() {
   });
 
   readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+
+  // Where the saves go, asked at any time (the first save kept outside the
+  // game's folder also says it in a box).
+  viewMenu_->addSeparator();
+  saveFolderAction_ = viewMenu_->addAction(QStringLiteral("セーブの保存先(&F)…"));
+  connect(saveFolderAction_, &QAction::triggered, this, [this] {
+    runModal([&] {
+      showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromStdString(saveFolderText(false)), this);
+    });
+  });
 
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.

@@ -98,6 +98,7 @@ class QtWindowHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showSaveFolder(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -135,6 +136,8 @@ class GameWindow final : public QMainWindow {
   QAction* sharpTextAction() const { return sharpTextAction_; }
   // The 表示 entry that tells why sound is off; hidden while sound plays.
   QAction* soundOffAction() const { return soundOffAction_; }
+  // 表示's entry that tells where the saves go.
+  QAction* saveFolderAction() const { return saveFolderAction_; }
   void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
 
@@ -186,6 +189,7 @@ class GameWindow final : public QMainWindow {
   QMenu* viewMenu_ = nullptr;
   QAction* sharpTextAction_ = nullptr;
   QAction* soundOffAction_ = nullptr;
+  QAction* saveFolderAction_ = nullptr;
   bool sharpText_ = true;
   QMetaObject::Connection screenArea_;  // the screen's available geometry changes
   bool updatingSizes_ = false;

@@ -214,6 +214,40 @@ TEST_F(SavesTest, APersistentFlagIsWrittenAtTheNextIdleMoment) {
   fs::current_path(root);
 }
 
+// The first save kept in the user's own folder says where it went, once: not
+// again in that run nor in the next, and never for the game's own folder.
+TEST_F(SavesTest, TheFirstSaveInTheUsersOwnFolderSaysWhereItWent) {
+  fs::current_path("game");
+  const auto folderBoxes = [] {
+    std::vector<std::string> boxes;
+    for (const std::string& call : headlessRunner().hostCalls)
+      if (call.rfind("save folder ", 0) == 0) boxes.push_back(call);
+    return boxes;
+  };
+  const std::string own = root + "/own";
+  struct Back {
+    ~Back() { resetSaveLocation(); }
+  } back;
+  for (int run = 0; run < 2; ++run) {
+    saveLocation() = SaveLocation{SaveFolderKind::userFolder, fs::current_path().string(), own};
+    startHeadless(root + "/out");
+    headlessCommand(1025 + run);
+    headlessCommand(1027 + run);
+    const std::vector<std::string> boxes = folderBoxes();
+    finishHeadless();
+    ASSERT_EQ(boxes.size(), run == 0 ? 1u : 0u) << run;
+    if (run == 0) {
+      EXPECT_NE(boxes[0].find(own), std::string::npos) << boxes[0];
+    }
+  }
+  resetSaveLocation();
+  startHeadless(root + "/out");
+  headlessCommand(1025);
+  EXPECT_TRUE(folderBoxes().empty());
+  finishHeadless();
+  fs::current_path(root);
+}
+
 // "sag" cannot be written (a folder stands at its name, as when the save folder
 // is read-only): only flags that would be lost are told, in the player's words.
 TEST_F(SavesTest, AFailedWriteOfTheFlagsIsToldOnlyWhenAPersistentFlagWouldBeLost) {

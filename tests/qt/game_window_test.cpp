@@ -35,6 +35,7 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
+#include "platform/core/save_location.h"
 #include "platform/core/settings.h"
 #include "shell/window_host.h"
 #include "scene/blink.h"
@@ -203,7 +204,8 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   for (QAction* action : view)
     if (!action->isSeparator() && action->isVisible() && !action->menu()) viewEntries << action->text();
   EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
-                                      utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
+                                      utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)"),
+                                      utf8("セーブの保存先(&F)…")}));
   EXPECT_TRUE(std::any_of(view.begin(), view.end(),
                           [&](QAction* action) { return action->menu() == window_->readerMenus().volume; }));
   QStringList volume;
@@ -744,6 +746,29 @@ TEST_F(GameWindowTest, ASaveThatWorkedIsNotedOverThePictureForAboutTwoSeconds) {
   EXPECT_LE(clock.elapsed(), 3500);
   QTest::qWait(50);
   EXPECT_EQ(view()->grab().toImage().pixel(20, 20), under);
+}
+
+TEST_F(GameWindowTest, TheFirstSaveInTheUsersOwnFolderSaysWhereAndTheViewMenuTellsItAfterwards) {
+  test::writePictureGame(stillGame());
+  const std::string own = game_->path() + "/own";
+  struct Back {
+    ~Back() { resetSaveLocation(); }
+  } back;
+  saveLocation() = SaveLocation{SaveFolderKind::userFolder, game_->path(), own};
+  open();
+  BoxAnswerer boxes;
+  window_->commandAction(1024 + 1)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 1; }));
+  EXPECT_TRUE(boxes.texts[0].contains(QString::fromStdString(own))) << boxes.texts[0].toStdString();
+  EXPECT_EQ(window_->note(), utf8("セーブ1に保存しました"));
+  window_->commandAction(1024 + 2)->trigger();
+  ASSERT_TRUE(waitUntil([] { return test::fileExists("own/sal2"); }));
+  QTest::qWait(100);
+  EXPECT_EQ(boxes.texts.size(), 1) << "only the first time";
+  window_->saveFolderAction()->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 2; }));
+  EXPECT_TRUE(boxes.texts[1].contains(QString::fromStdString(own))) << boxes.texts[1].toStdString();
+  window_.reset();
 }
 
 TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoAreLostFlagsAtTheClose) {

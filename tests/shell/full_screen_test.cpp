@@ -29,6 +29,7 @@ class ModeHost final : public WindowHost {
   void setMidiBackendChecks(int) override {}
   void showSaveFailure(const char*) override {}
   void showSaveNote(int, const char*) override {}
+  void showSaveFolder(const char*) override {}
   bool displayMode(int index, DisplayMode& mode) override {
     highestIndexAsked = std::max(highestIndexAsked, index);
     if (answerEveryIndex) {
