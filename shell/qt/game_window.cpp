@@ -12,6 +12,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtGui/QActionGroup>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
@@ -31,6 +32,7 @@
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/qt/sharp_text_paint.h"
@@ -371,7 +373,9 @@ GameWindow::~GameWindow() {
 void GameWindow::buildMenus() {
   auto addCommand = [this](QMenu* menu, int command, const QString& label) {
     QAction* action = menu->addAction(label);
-    connect(action, &QAction::triggered, this, [this, command] { postCommand(command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (confirmSlotCommand(command)) postCommand(command);
+    });
     commands_[command] = action;
   };
 
@@ -438,6 +442,12 @@ void GameWindow::buildMenus() {
   // Only entries given a tooltip of their own show one.
   viewMenu_->setToolTipsVisible(true);
   connect(viewMenu_, &QMenu::aboutToShow, this, &GameWindow::refreshSoundNote);
+
+  // A menu closed with Escape leaves the bar holding the keyboard, its title
+  // lit, so that Space or Enter would open it again and L would open ロード:
+  // whenever a menu closes, the keyboard goes back to the picture.
+  for (QMenu* menu : findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToHide, this, &GameWindow::keyboardToPicture, Qt::QueuedConnection);
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
@@ -529,6 +539,27 @@ void GameWindow::postCommand(int command) {
         messageTaken();
       },
       Qt::QueuedConnection);
+}
+
+void GameWindow::keyboardToPicture() {
+  // A submenu that closes leaves its parent open, which keeps the keyboard.
+  if (destroyed_ || QApplication::activePopupWidget()) return;
+  view_->setFocus(Qt::PopupFocusReason);
+  // The bar leaves its keyboard mode, title lit, when it is told it lost the
+  // focus, which it is not while the window is not yet active again.
+  if (menuBar()->activeAction()) {
+    QFocusEvent lost(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(menuBar(), &lost);
+  }
+}
+
+bool GameWindow::confirmSlotCommand(int command) {
+  if (destroyed_ || !confirmationsWanted()) return true;
+  const QString question = slotCommandQuestion(command);
+  if (question.isEmpty()) return true;
+  bool yes = false;
+  runModal([&] { yes = askYesNo(this, question); });
+  return yes;
 }
 
 void GameWindow::pieceEnded(uint32_t generation) {

@@ -144,6 +144,11 @@ class GameWindow final : public QMainWindow {
   // The window procedure's events, each counted as a message taken from the
   // queue. Commands are queued, as menu choices are.
   void postCommand(int command);
+  // Whether command `command` may go ahead: true unless it saves over a slot
+  // that holds a save or loads one, the confirmations are on and the player
+  // answers no (shell/qt/confirmations.h). Every save and load of the window
+  // asks here; the game waits behind the question as behind every box.
+  bool confirmSlotCommand(int command);
   void messageTaken();
   // Called after each paint of the picture view.
   void framePainted();
@@ -179,6 +184,8 @@ class GameWindow final : public QMainWindow {
   void updateViewSizes();
   void followScreen(QScreen* screen);
   void idle();
+  // After a menu closes: the picture has the keyboard again, the bar none.
+  void keyboardToPicture();
   void armBlinkTimer();
   void armAdvanceTimer();
 

@@ -9,6 +9,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -83,6 +84,29 @@ class BoxAnswerer {
   std::vector<Qt::WindowFlags> flags;
 
  private:
+  QTimer timer_;
+};
+
+// Answers the questions that open with one key each, keeping their texts.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(Qt::Key key) : key_(key) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      // A letter clicks its button after a short animation: answer once.
+      if (!box || box == answered_) return;
+      answered_ = box;
+      texts << box->text();
+      QTest::keyClick(box, key_);
+    });
+    timer_.start();
+  }
+  QStringList texts;
+
+ private:
+  Qt::Key key_;
+  QPointer<QMessageBox> answered_;
   QTimer timer_;
 };
 
@@ -233,6 +257,108 @@ TEST_F(GameWindowTest, MnemonicsWorkFromTheKeyboard) {
   EXPECT_TRUE(waitUntil([] { return test::fileExists("sal3"); }));
 }
 
+// Keys as the desktop delivers them: to an open menu, else to the widget of
+// `window` that has the keyboard.
+void typeKey(QWidget* window, Qt::Key key) {
+  QWidget* focused = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : window->focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, key);
+  QTest::qWait(30);
+}
+
+TEST_F(GameWindowTest, AfterAMenuClosesTheKeyboardIsThePicturesAgain) {
+  test::writePictureGame(stillGame());
+  open();
+  ASSERT_EQ(window_->focusWidget(), view());
+  QMenuBar* bar = window_->menuBar();
+  struct Case {
+    int menu;                  // in the bar
+    std::vector<Qt::Key> keys; // typed into the menus, the last closing them
+  } cases[] = {
+      {1, {Qt::Key_Escape}},                                              // セーブ, as in the report
+      {2, {Qt::Key_Down, Qt::Key_Escape}},                                // ロード
+      {4, {Qt::Key_O, Qt::Key_M, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Escape}},  // 表示 → 音量 → 音楽
+  };
+  for (const Case& c : cases) {
+    QAction* title = bar->actions()[c.menu];
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 1000)) << c.menu;
+    for (Qt::Key key : c.keys) typeKey(window_.get(), key);
+    // The bar lets the keyboard go and lights no title.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !QApplication::activePopupWidget() && window_->focusWidget() == view() && !bar->activeAction(); },
+        1000))
+        << c.menu << ": the keyboard is with "
+        << (window_->focusWidget() ? window_->focusWidget()->metaObject()->className() : "nobody");
+  }
+  // Space goes on, L opens the history, H hides the box: none opens a menu.
+  const std::string first = shownMessage();
+  typeKey(window_.get(), Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return shownMessage() != first; }, 1000));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  typeKey(window_.get(), Qt::Key_L);
+  EXPECT_TRUE(messageHistory().open);
+  typeKey(window_.get(), Qt::Key_Escape);
+  typeKey(window_.get(), Qt::Key_H);
+  EXPECT_TRUE(hiddenBox().hidden);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_FALSE(test::fileExists("sal1"));
+}
+
+TEST_F(GameWindowTest, SavingOverASaveAndLoadingAskFirstUnlessTheSettingSaysNo) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::string first = shiftJis(test::pictureGameFirstMessage);
+  const std::string second = shiftJis("二番目の場面。");
+  {
+    QuestionAnswerer none(Qt::Key_N);
+    window_->commandAction(1024 + 1)->trigger();  // an empty slot: nothing to lose
+    ASSERT_TRUE(waitUntil([] { return test::fileExists("sal1"); }));
+    EXPECT_TRUE(none.texts.isEmpty());
+  }
+  const test::Bytes atFirst = test::readFileBytes("sal1");
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; }));
+  struct Case {
+    Qt::Key key;
+    bool yes;
+  } cases[] = {{Qt::Key_N, false}, {Qt::Key_Escape, false}, {Qt::Key_Y, true}, {Qt::Key_Return, true}};
+  for (const Case& c : cases) {
+    // Over the save made at the first message, from the second.
+    test::writeFile("sal1", atFirst);
+    QuestionAnswerer answer(c.key);
+    window_->commandAction(1024 + 1)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return answer.texts.size() == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(answer.texts[0].contains(utf8("上書きしますか"))) << answer.texts[0].toStdString();
+    EXPECT_TRUE(answer.texts[0].contains(QString::number(QDate::currentDate().year()))) << "the date, year and all";
+    QTest::qWait(50);
+    EXPECT_EQ(test::readFileBytes("sal1") != atFirst, c.yes) << c.key;
+  }
+  test::writeFile("sal1", atFirst);
+  for (const Case& c : cases) {
+    QuestionAnswerer answer(c.key);
+    window_->commandAction(1280 + 1)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return answer.texts.size() == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(answer.texts[0].contains(utf8("ロードしますか"))) << answer.texts[0].toStdString();
+    EXPECT_EQ(waitUntil([&] { return shownMessage() == first; }, c.yes ? 3000 : 200), c.yes) << c.key;
+    if (c.yes) {
+      settle();
+      QTest::keyClick(view(), Qt::Key_Space);
+      ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; })) << c.key;
+    }
+  }
+  // Turned off in harlo.conf, nothing is asked.
+  QDir().mkpath(config_.path() + "/harlo");
+  QFile conf(config_.path() + "/harlo/harlo.conf");
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("[General]\nconfirm=0\n");
+  conf.close();
+  QuestionAnswerer none(Qt::Key_N);
+  window_->commandAction(1280 + 1)->trigger();
+  EXPECT_TRUE(waitUntil([&] { return shownMessage() == first; }));
+  EXPECT_TRUE(none.texts.isEmpty());
+}
+
 TEST_F(GameWindowTest, PopupShowsTheThreeMenusCascadingAtThePointerAtEveryScale) {
   test::writePictureGame(stillGame());
   open();
@@ -285,6 +411,7 @@ TEST_F(GameWindowTest, KeysClicksAndMenuCommandsDriveTheGame) {
   settle();  // the title comes with a transition, which would drop the key
   QTest::keyClick(view(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; }));
+  qputenv("HARLO_CONFIRM", "0");  // the question before a load is a test of its own
   window_->commandAction(1280 + 4)->trigger();  // load slot 4, saved at the first message
   ASSERT_TRUE(waitUntil([&] { return shownMessage() == first; }));
 
