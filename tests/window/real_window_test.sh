@@ -17,8 +17,11 @@
 # 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
 #    opens the history, Escape closes it and H hides the box, each picture
 #    equal to the headless runner's after the same inputs.
-# 7. Ｈａｒｌｏへ on a desktop whose opener fails: a box says so, and the opener's
-#    messages stay off the terminal.
+# 7. The menus: after セーブ closed with Escape, Space and Enter go to the game
+#    and save nothing; saving over a save asks (N keeps it, Y saves) and then
+#    gives the keys back to the picture, which equals the runner's after the
+#    same steps. Ｈａｒｌｏへ on a desktop whose opener fails: a box says so,
+#    and the opener's messages stay off the terminal.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
 harlo=$1
@@ -156,10 +159,11 @@ player=$!
 wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the choice game"
 focus "$wid"
 sleep 1
-# same_as SNAPSHOT: the window's picture equals the runner's snapshot.
+# same_as SNAPSHOT [FOLDER]: the window's picture equals the runner's snapshot
+# in FOLDER (default: reading).
 same_as() {
   timeout 20 import -window "$wid" "$work/window-$1.png" || fail "no screenshot ($1)"
-  differing=$(compare -metric AE "$work/window-$1.png[640x480+0+$menu]" "$work/reading/$1.png" "$work/diff-$1.png" 2>&1)
+  differing=$(compare -metric AE "$work/window-$1.png[640x480+0+$menu]" "$work/${2:-reading}/$1.png" "$work/diff-$1.png" 2>&1)
   [ "$differing" = 0 ] || fail "the window's $1 picture differs from the snapshot in $differing pixels"
 }
 xdotool keydown ctrl
@@ -175,7 +179,13 @@ sleep 0.5
 same_as hidden
 end_player "the choice game"
 
-# The menus and the home page, with a desktop whose opener fails noisily.
+# The menus and the home page, with a desktop whose opener fails noisily. The
+# same steps in the runner: the questions' answers change no picture.
+printf 'wait 1000\nkey space\nwait 500\nkey enter\nwait 500\ncommand 1025\nkey space\nwait 500\ncommand 1025\n' \
+  >"$work/menus.replay"
+printf 'key space\nwait 3000\nsnapshot menus\n' >>"$work/menus.replay"
+"$harlo" --headless --replay "$work/menus.replay" --out "$work/menus" "$work/game" || fail "headless run of the menus"
+rm -f "$work/game/sag" "$work/game/sal1"
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nfor i in 1 2 3; do echo "xdg-open: no browser ($i)" >&2; done\nexit 3\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
@@ -184,6 +194,40 @@ player=$!
 wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the menus"
 focus "$wid"
 sleep 1
+# セーブ closed with Escape: Space and Enter then go to the game, not to the menu.
+xdotool key --clearmodifiers alt+s
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+xdotool key space
+sleep 0.5
+xdotool key Return
+sleep 0.5
+[ ! -e "$work/game/sal1" ] || fail "a key after closing セーブ with Escape saved into slot 1"
+xdotool key --clearmodifiers alt+s
+sleep 0.5
+xdotool key 1
+sleep 0.5
+[ -f "$work/game/sal1" ] || fail "セーブ1 into an empty slot saved nothing"
+cp "$work/game/sal1" "$work/sal1.first"
+xdotool key space
+sleep 0.5
+# Over a save it asks: N leaves the slot, Y saves.
+for answer in n y; do
+  xdotool key --clearmodifiers alt+s
+  sleep 0.5
+  xdotool key 1
+  question=$(wait_for_window "^Harlo$" 10) || fail "no question before saving over slot 1 ($answer)"
+  focus "$question"
+  xdotool key "$answer"
+  sleep 0.5
+  if cmp -s "$work/game/sal1" "$work/sal1.first"; then kept=yes; else kept=no; fi
+  [ "$answer:$kept" = n:yes ] || [ "$answer:$kept" = y:no ] || fail "the answer $answer: slot 1 kept its save? $kept"
+done
+# The question gave the keys back to the picture.
+xdotool key space
+sleep 3
+same_as menus menus
 xdotool key --clearmodifiers alt+m
 sleep 0.5
 xdotool key h
@@ -196,4 +240,4 @@ end_player "the menus"
 
 echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
   "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them;" \
-  "a failed opening of the guide told in a box"
+  "the keys back to the picture after a menu, a question before saving over a save, a failed opening of the guide told"
