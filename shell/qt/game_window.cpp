@@ -349,6 +349,12 @@ GameWindow::GameWindow()
     readerAdvance();
     messageTaken();
   });
+  placeBackTimer_.setSingleShot(true);
+  placeBackTimer_.setInterval(1000);
+  connect(&placeBackTimer_, &QTimer::timeout, this, [this] {
+    placeBack();
+    placingBack_ = false;
+  });
   noteTimer_.setSingleShot(true);
   connect(&noteTimer_, &QTimer::timeout, this, [this] {
     note_.clear();
@@ -696,6 +702,11 @@ void GameWindow::armBlinkTimer() {
 }
 
 void GameWindow::enterFullScreenWindow() {
+  // Where the window stands, to go back to; while it is still being put back
+  // from the last full screen (quick toggles), the place kept is the one before.
+  if (!placingBack_) windowedPlace_ = geometry().topLeft();
+  placingBack_ = false;
+  placeBackTimer_.stop();
   fullScreen_ = true;
   menuBar()->hide();
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
@@ -709,23 +720,28 @@ void GameWindow::enterFullScreenWindow() {
 
 void GameWindow::leaveFullScreenWindow() {
   fullScreen_ = false;
-  // The window system puts back the geometry from before full screen when it
-  // has handled the change of state, which may come after this returns; until it
-  // has settled, every move of the window goes on to the corner.
-  placeAtCorner_ = true;
-  QTimer::singleShot(1000, this, [this] { placeAtCorner_ = false; });
   showNormal();
   menuBar()->show();
   applyWindowedSize();
-  move(screen()->geometry().topLeft());
+  // The window system and Qt each put a geometry back when they have handled
+  // the change of state, which may come after this returns, and the frame is
+  // not known before: until it has settled, every move of the window goes on
+  // to the place it had, by its picture's corner (which needs no frame).
+  placingBack_ = true;
+  placeBackTimer_.start();
+  placeBack();
   updateViewSizes();
   view_->update();
 }
 
+void GameWindow::placeBack() {
+  if (fullScreen_ || isFullScreen() || !windowHandle() || geometry().topLeft() == windowedPlace_) return;
+  windowHandle()->setPosition(windowedPlace_);
+}
+
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  const QPoint corner = screen()->geometry().topLeft();
-  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != corner) move(corner);
+  if (placingBack_) placeBack();
   // The window manager's frame is known once the window has been placed.
   updateViewSizes();
 }

@@ -183,6 +183,7 @@ class GameWindow final : public QMainWindow {
   // size in use made one that fits.
   void updateViewSizes();
   void followScreen(QScreen* screen);
+  void placeBack();
   void idle();
   // After a menu closes: the picture has the keyboard again, the bar none.
   void keyboardToPicture();
@@ -216,7 +217,11 @@ class GameWindow final : public QMainWindow {
   bool started_ = false;
   bool destroyed_ = false;
   bool firstFramePainted_ = false;
-  bool placeAtCorner_ = false;  // leaving full screen: move to (0, 0) once settled
+  // Leaving full screen: the window goes back to where its picture's corner
+  // was (geometry(), without the frame), until the window system has settled.
+  QPoint windowedPlace_;
+  bool placingBack_ = false;
+  QTimer placeBackTimer_;
   int idleWakeups_ = 0;
   int idleTicks_ = 0;
 };

@@ -529,12 +529,12 @@ TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
   QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(1100, 700));
   EXPECT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
 
-  // The menu entry toggles back: the windowed frame at the corner of the screen.
+  // The menu entry toggles back: the window where it was.
   window_->commandAction(1536)->trigger();
   ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen() && view()->size() == QSize(640, 480); }));
   EXPECT_EQ(windowState().fullscreen, 0);
   EXPECT_TRUE(window_->menuBar()->isVisible());
-  EXPECT_TRUE(waitUntil([&] { return window_->pos() == corner; }, 500)) << window_->pos().x();
+  EXPECT_TRUE(waitUntil([&] { return window_->pos() == corner + QPoint(200, 100); }, 1500)) << window_->pos().x();
   EXPECT_EQ(view()->pictureArea(), QRect(0, 0, 640, 480));
 }
 

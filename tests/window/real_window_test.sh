@@ -5,7 +5,8 @@
 #    of the window's picture equals the headless runner's snapshot, pixel for
 #    pixel.
 # 2. Alt+Enter fills the 1280 x 1024 screen: the picture at 2x between black bars
-#    above and below; Alt+Enter again gives the 640 x 480 window back.
+#    above and below; Alt+Enter again gives the 640 x 480 window back. Four
+#    quick toggles leave the window where it was, as do changes of view size.
 # 3. SIGTERM closes the window the ordinary way: exit status 0, "sag" written.
 # 4. A remembered 3x does not fit 1280 x 1024: the window opens at 2x, and 3x is
 #    greyed in 表示 (its mnemonic does nothing) while 1x is offered. At 2x the
@@ -104,6 +105,28 @@ xdotool key --clearmodifiers alt+Return
 sleep 1
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "640x$height" ] || fail "back from full screen the window is $size"
+
+# Quick toggles put the window back where it was, title bar and all, and a
+# change of view size leaves it there.
+place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x "," y }'; }
+xdotool windowmove "$wid" 120 80
+sleep 0.5
+before=$(place "$wid")
+for toggle in 1 2 3 4; do
+  xdotool key --clearmodifiers alt+Return
+  sleep 0.2
+done
+sleep 1.5
+[ "$(place "$wid")" = "$before" ] || fail "after four toggles of full screen the window's picture is at $(place "$wid"), not $before"
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+xdotool key 2
+sleep 1
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+xdotool key 1
+sleep 1
+[ "$(place "$wid")" = "$before" ] || fail "after view sizes the window's picture is at $(place "$wid"), not $before"
 
 end_player "the fixture game"
 [ -f "$work/game/sag" ] || fail "sag was not written on the way out"
