@@ -57,6 +57,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.json = true;
     } else if (arg == "--trace") {
       line.trace = true;
+    } else if (arg == "--watch") {
+      line.watch = true;
+    } else if (arg == "--lsp") {
+      line.lsp = true;
     } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
@@ -78,6 +82,14 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   if (line.json && !line.check) {
     error = "--json belongs to --check";
+    return false;
+  }
+  if (line.watch && (line.headless || line.check)) {
+    error = "--watch plays a project in the window: it takes neither --headless nor --check";
+    return false;
+  }
+  if (line.lsp && (line.headless || line.check || line.watch || line.trace || gameDirSeen || !line.saveDir.empty())) {
+    error = "--lsp serves an editor over standard input and output: it takes no other option and no folder";
     return false;
   }
   return true;
@@ -141,6 +153,8 @@ std::string usageText() {
   return "usage: harlo [--save-dir DIR] [--trace] [GAME_DIR]\n"
          "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--trace] [GAME_DIR]\n"
          "       harlo --check [--json] [GAME_DIR]\n"
+         "       harlo --watch [--save-dir DIR] [--trace] [PROJECT]\n"
+         "       harlo --lsp\n"
          "       harlo --help | --version\n"
          "\n"
          "Plays the game in GAME_DIR (default: the working directory), which holds\n"
@@ -150,6 +164,10 @@ std::string usageText() {
          "                  report what the player would ignore, cut, not find or not\n"
          "                  show, as FILE:LINE: error|warning|note: message\n"
          "  --json          with --check: the same report as JSON\n"
+         "  --watch         make the game of the project in PROJECT as harlo-make does,\n"
+         "                  play it, and make it again and reload it whenever one of\n"
+         "                  its files is saved; problems show over the picture\n"
+         "  --lsp           a language server for editors, on standard input and output\n"
          "  --trace         print on standard error, one line each, what the player\n"
          "                  does: commands with their lines, jumps, stops, pictures and\n"
          "                  sounds it cannot find, saves and loads\n"

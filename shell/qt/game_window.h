@@ -56,6 +56,7 @@ namespace harlo {
 
 class GameWindow;
 class PadSource;
+class ProjectWatch;
 
 // The widget that shows the picture and takes the keys and the pointer.
 class PictureView final : public QWidget {
@@ -169,6 +170,11 @@ class GameWindow final : public QMainWindow {
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
   void refreshSlotMenus();
+  // harlo --watch: makes the game in `game` again from `project` on every
+  // save and reloads it (shell/qt/project_watch.h).
+  void watchProject(const std::string& project, const std::string& game);
+  // What the watch found, over the picture; painted by the view.
+  void paintProblems(QPainter& painter, const QRect& picture) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -209,6 +215,7 @@ class GameWindow final : public QMainWindow {
   QTimer advanceTimer_;  // the reading layer's next Space
   ReaderMenus readerMenus_;
   PadSource* padSource_ = nullptr;
+  ProjectWatch* watch_ = nullptr;
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;
