@@ -13,6 +13,13 @@
 // that fails with flags a file already holds (none changed, or changed and
 // back) loses nothing and is not told. The user is told of クリア情報, the
 // player's word for these flags, never of the file's name.
+//
+// The player's own files beside the saves are told of too, once each in a run
+// and without a box (a note, and a line on standard error): the seen text that
+// cannot be written (read-skip forgets what was read) or that a folder stands
+// in the way of, and the music's scratch file that cannot be written (no music)
+// or whose name "temp" a folder holds.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/files.h"
@@ -29,6 +36,13 @@ void reportFinalFlagsWrite();
 // Nothing told yet (the window's creation).
 void resetSaveReports();
 
+enum class WriteNotice : uint8_t { seenTextFailed, seenTextBlocked, musicScratchFailed, tempIsFolder };
+// Tells `utf8Text` through the host's notice, the first time `kind` comes up in
+// a run.
+void tellWriteNotice(WriteNotice kind, const std::string& utf8Text);
+// After each idle tick: tells how the music's scratch file fared.
+void tellScratchWrites();
+
 // The texts (UTF-8).
 std::string slotFailureText(int n, const WriteResult& result);
 // `final`: the write at the close, after which the flags are lost.
@@ -37,5 +51,9 @@ std::string slotSavedText(int n);
 // Where the saves go, for the first save kept in the user's own folder
 // (`first`) and for the window's menu.
 std::string saveFolderText(bool first);
+std::string seenFailureText(const WriteResult& result);
+std::string seenBlockedText(const std::string& path);
+std::string scratchFailureText(const std::string& path, const WriteResult& result);
+std::string tempFolderText(const std::string& path);
 
 }  // namespace harlo

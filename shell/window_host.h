@@ -41,6 +41,10 @@ class WindowHost {
   // The first save kept in the user's own folder instead of the game's: a modal
   // box owned by the window with `utf8Text`, which says where the saves go.
   virtual void showSaveFolder(const char* utf8Text) = 0;
+  // A file of the player's own beside the saves (the seen text, the music's
+  // scratch file) cannot be written or is left alone: a line on standard error
+  // and, in a window, a note over the picture for some seconds. Never a box.
+  virtual void showWriteNotice(const char* utf8Text) = 0;
 
   // Full screen. The display mode is never really switched: listing modes and
   // "changing" to one are answered by the host from what the screen can show, and

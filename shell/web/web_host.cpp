@@ -4,6 +4,7 @@
 #include <emscripten/eventloop.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -261,6 +262,10 @@ void WebHost::showSaveNote(int, const char* text) { pageNote(text); }
 // The page keeps every game's saves in the browser's storage: a folder there
 // would name nothing the player can find, and the note has said it all.
 void WebHost::showSaveFolder(const char*) {}
+void WebHost::showWriteNotice(const char* text) {
+  std::fprintf(stderr, "harlo: %s\n", text);
+  pageNote(text);
+}
 
 // The page shows the picture over the whole screen with the Fullscreen API;
 // the screen's own mode never changes, so 640 x 480 at 32 bits is offered.

@@ -34,22 +34,24 @@
 
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
+#include "input/event_latch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
 #include "platform/core/save_location.h"
 #include "platform/core/settings.h"
-#include "shell/window_host.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
+#include "script/flags.h"
 #include "script/scene_state.h"
-#include "input/event_latch.h"
+#include "shell/last_close_note.h"
 #include "shell/qt/game_window.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
+#include "shell/window_host.h"
 #include "shell/window_procedure.h"
-#include "tests/qt/window_games.h"
 #include "tests/qt/window_fixture.h"
+#include "tests/qt/window_games.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -353,6 +355,7 @@ TEST_F(GameWindowTest, SavingOverASaveAndLoadingAskFirstUnlessTheSettingSaysNo) 
   ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
   conf.write("[General]\nconfirm=0\n");
   conf.close();
+  readUserSettings();  // as the window does when it comes to the front
   QuestionAnswerer none(Qt::Key_N);
   window_->commandAction(1280 + 1)->trigger();
   EXPECT_TRUE(waitUntil([&] { return shownMessage() == first; }));
@@ -923,6 +926,31 @@ TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoAreLos
     EXPECT_TRUE(boxes.texts[i].contains(QStringLiteral("Is a directory")));
   }
   EXPECT_TRUE(boxes.texts[2].contains(utf8("次に遊ぶときには残っていません"))) << boxes.texts[2].toStdString();
+}
+
+// A signal to end always ends: no box waits for an OK, and what the box would
+// have told is shown by the next start.
+TEST_F(GameWindowTest, ASignalEndsWithoutABoxAndTheNextStartShowsWhatItWouldHaveTold) {
+  test::writePictureGame(stillGame());
+  std::filesystem::create_directory("sag");
+  open();
+  BoxAnswerer boxes;
+  // A persistent flag changed that "sag" cannot take: lost at the close.
+  flagArray().flags[200] = 1;
+  window_->closeForSignal();
+  EXPECT_TRUE(window_->destroyed());
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.join(QStringLiteral("|")).toStdString();
+  const test::Bytes kept = test::readFileBytes(lastCloseNotePath());
+  EXPECT_NE(std::string(kept.begin(), kept.end()).find("クリア情報"), std::string::npos);
+
+  window_.reset();
+  resetRecords();
+  std::filesystem::remove("sag");
+  open();
+  EXPECT_TRUE(window_->note().startsWith(utf8("前回の終了時"))) << window_->note().toStdString();
+  EXPECT_TRUE(window_->note().contains(utf8("クリア情報")));
+  EXPECT_FALSE(test::fileExists(lastCloseNotePath())) << "shown once";
 }
 
 }  // namespace
