@@ -250,6 +250,10 @@ void loadSlot(int n) {
   if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
 }
 
+bool slotInSaveFolder(int n) {
+  return validSlotNumber(n) && entryExists(savedFileToWrite(slotFileName(n).c_str()));
+}
+
 bool slotSavedAt(int n, int64_t& seconds) {
   return validSlotNumber(n) && slotFileSavedAt(slotFileName(n).c_str(), seconds);
 }

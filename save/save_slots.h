@@ -54,6 +54,10 @@ bool slotFileSavedAt(const char* name, int64_t& seconds);
 // The file's record, when it holds a valid one (the first slotFileSize bytes).
 bool readSlotFile(const char* name, std::vector<uint8_t>& record);
 
+// Whether anything stands at slot n's name in the save folder itself (not only
+// in the game folder a slot is also read from).
+bool slotInSaveFolder(int n);
+
 // The record that saveSlot writes, from the current state.
 void makeSlotRecord(uint8_t* record);
 // Applies a record as loadSlot does: 1 when it was valid and applied, 0 when it

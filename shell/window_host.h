@@ -60,6 +60,9 @@ class WindowHost {
     (void)saving;
     (void)slot;
   }
+  // The first save kept in the user's own folder instead of the game's: a modal
+  // box owned by the window with `utf8Text`, which says where the saves go.
+  virtual void showSaveFolder(const char* utf8Text) = 0;
   // A file of the player's own beside the saves (the seen text, the music's
   // scratch file) cannot be written or is left alone: a line on standard error
   // and, in a window, a note over the picture for some seconds. Never a box.

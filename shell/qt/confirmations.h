@@ -3,10 +3,11 @@
 // save over a slot that holds a save, and a load (which gives up the position
 // not saved). One small box in the player's own style (dialogs.h): はい and
 // いいえ, Enter or Y for yes, Escape or N for no. The setting "confirm" in
-// harlo.conf turns them off (1, the default: ask; 0: never ask). Every way to
-// a save or a load in the window (the menus, the popup, the save screen and
-// the quick slot) asks through GameWindow::confirmSlotCommand or the window
-// host; the headless runner never asks.
+// harlo.conf turns them off (1, the default: ask; 0: never ask; HARLO_CONFIRM
+// overrides it for a run). Every way to a save or a load in the window (the
+// menus, the popup, the save screen and the quick slot) asks through
+// GameWindow::confirmSlotCommand or, for the quick slot, quickSlotQuestion; the
+// headless runner never asks.
 #include <QtCore/QString>
 
 class QWidget;

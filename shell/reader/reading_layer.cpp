@@ -152,13 +152,13 @@ void historyKey(int virtualKey) {
   MessageHistory& history = messageHistory();
   history.pointed = -1;
   switch (virtualKey) {
-    case vkUp: scrollHistory(1); break;
-    case vkDown: scrollHistory(-1); break;
+    case vkUp: stepHistory(1); break;
+    case vkDown: stepHistory(-1); break;
     case vkPageUp: scrollHistory(historyPagesShown()); break;
     case vkPageDown: scrollHistory(-historyPagesShown()); break;
     case vkReturn:
-      // Scrolled back, Enter goes back to the lowest page shown.
-      if (history.scroll > 0 && chooseHistoryPage()) return;
+      // Scrolled back or chosen with Up, Enter goes back to the page marked.
+      if ((history.scroll > 0 || history.selected >= 0) && chooseHistoryPage()) return;
       hideHistory();
       return;
     case vkEscape:
@@ -227,6 +227,12 @@ void readerWindowDestroyed() {
 }
 
 void readerKeyDown(int virtualKey) {
+  // A held Ctrl is kept whatever is open, so that it skips as soon as nothing
+  // is: its press does not repeat when the history closes or the box comes back.
+  if (virtualKey == vkControl) {
+    toGame();
+    readingAdvance().ctrlHeld = true;
+  }
   if (hiddenBox().hidden) {
     bringBoxBack();
     return;
@@ -236,11 +242,7 @@ void readerKeyDown(int virtualKey) {
     return;
   }
   switch (virtualKey) {
-    case vkControl:
-      toGame();
-      readingAdvance().ctrlHeld = true;
-      observe();
-      return;
+    case vkControl: observe(); return;
     case vkPageUp:
     case keyHistory: showHistory(); return;
     case keyHide: readerHideBox(); return;
@@ -322,9 +324,9 @@ void readerWheel(int notches) {
 
 void readerPadButton(PadButton button, bool pressed) {
   if (button == PadButton::rightShoulder) {
-    if (pressed && hiddenBox().hidden) return bringBoxBack();
-    if (pressed && !messageHistory().open) toGame();
+    if (pressed) toGame();
     readingAdvance().padSkipHeld = pressed;
+    if (pressed && hiddenBox().hidden) return bringBoxBack();
     return observe();
   }
   if (!pressed) return;

@@ -24,9 +24,10 @@
 //                    Enter, L, a left or right click close it; no input reaches
 //                    the game, and the timers go on as behind a message box.
 //                    A page the reader can go back to (shell/reader/rollback.h)
-//                    is marked when the pointer is over it, or, without the
-//                    pointer, when it is the lowest one shown after a scroll:
-//                    a click on it, or Enter, goes back to it.
+//                    is marked when the pointer is over it, or, with the keys,
+//                    when it is the lowest one shown after a scroll, or the
+//                    one Up chose where the pages cannot scroll further: a
+//                    click on it, or Enter, goes back to it.
 //   Box hidden:      the next key, click or wheel only brings the box back.
 // A controller: A is Enter, the d-pad the arrow keys, B the history (and back
 // out of it), Y hides the box, the right shoulder held skips, Start is a right
