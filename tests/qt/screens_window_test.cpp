@@ -120,6 +120,15 @@ TEST_F(ScreensWindowTest, TheSaveScreenSavesAndLoadsAndAsksBeforeASaveOverASaveA
   EXPECT_FALSE(screen()->saving());
   QTest::mouseClick(screen(), Qt::RightButton, Qt::NoModifier, rowPoint(2));
   EXPECT_FALSE(screen()->isOpen());
+  // Opened from its menu entry, the screen has the keys once the menu is gone.
+  QAction* entry = nullptr;
+  for (QAction* action : window_->menuBar()->actions()[1]->menu()->actions())  // セーブ
+    if (action->text().startsWith(utf8("セーブ画面"))) entry = action;
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  ASSERT_TRUE(waitUntil([&] { return screen()->isOpen(); }));
+  QTest::keyClick(view(), Qt::Key_Escape);
+  EXPECT_FALSE(screen()->isOpen());
   // With confirm=0 in the settings nothing asks.
   storeUserSettings({{"confirm", "0"}});
   QTest::keyClick(view(), Qt::Key_F2);
