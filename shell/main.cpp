@@ -36,12 +36,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "harlo: %s\n", error.c_str());
       return 2;
     }
-    return runCheck(folder, line.json);
+    const int status = runCheck(folder, line.json);
+    stopMidiChecker();
+    return status;
   }
   if (line.trace) startTrace();
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
-  if (!line.headless) return runWindowed(argc, argv, line);
+  if (!line.headless) {
+    const int status = runWindowed(argc, argv, line);
+    stopMidiChecker();
+    return status;
+  }
   if (!resolveCommandLine(line, error) || !enterGameFolder(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
   const auto soundBytes = std::filesystem::file_size("wa", noSound);
   if (!noSound && soundBytes > 0) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
+  stopMidiChecker();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;
 }

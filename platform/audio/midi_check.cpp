@@ -59,8 +59,15 @@ bool await(int fd, short events, Clock::time_point deadline) {
 // The checker process and the player's end of its socket. One trial at a time.
 class Checker {
  public:
-  ~Checker() {
-    if (starter_.joinable()) starter_.join();
+  ~Checker() { stop(); }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(starterMutex_);
+      if (starter_.joinable()) starter_.join();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    end();
   }
 
   // posix_spawn holds its caller until the new program is under way, about half
@@ -278,6 +285,8 @@ Verdicts& verdicts() {
 }  // namespace
 
 void startMidiChecker() { checker().startInBackground(); }
+
+void stopMidiChecker() { checker().stop(); }
 
 bool midiChecksAvailable(std::string& why) { return checker().available(why); }
 
