@@ -82,7 +82,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   startSystemAudio();
   struct SoundClosed {
     ~SoundClosed() {
-      useRecordingAudio();
+      leaveAudioForExit();
       stopGameControllers();
     }
   } soundClosed;
