@@ -91,7 +91,8 @@ void givePieceEndsBack(GameWindow* window) {
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
-// frame has gone to the window system, for start-up measurements.
+// frame has gone to the window system, for start-up measurements (and
+// windowed.cpp another once the window is gone).
 bool reportFirstFrame() {
   static const bool wanted = qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1");
   return wanted;

@@ -128,6 +128,11 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     status = QApplication::exec();
     closing = nullptr;
   }
+  // For measurements of the quit: what follows is the process's own end.
+  if (qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1")) {
+    std::fputs("harlo: window closed\n", stderr);
+    std::fflush(stderr);
+  }
   return status;
 }
 
