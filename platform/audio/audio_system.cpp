@@ -468,7 +468,10 @@ void startSystemAudio() {
 void prepareSystemAudio() { openMusicSynth(std::string(), deviceRate); }
 
 // Linked directly, the back-end was started by startSystemAudio itself; the
-// window module's own definition finishes opening the sound module.
+// window module's own definitions open the sound module and finish it.
+void startSoundModuleOpening(SoundModuleOpened opened) {
+  if (opened) opened();
+}
 void finishSoundModule() {}
 
 bool useSystemAudio() {
