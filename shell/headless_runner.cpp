@@ -13,6 +13,7 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/audio/midi_check.h"
 #include "platform/audio/volume.h"
 #include "platform/core/call_log.h"
 #include "platform/core/files.h"
@@ -559,6 +560,8 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     status = 1;
     return false;
   });
+  // No piece is checked after the replay: the checker ends while the engine does.
+  endMidiChecker();
   finishHeadless();
   // The window would have shown these in boxes as they came; here they end the run.
   for (const std::string& failure : runner.saveFailures) {

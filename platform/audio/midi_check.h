@@ -38,6 +38,11 @@ void startMidiChecker();
 // that it does not outlive the player (left to itself it would notice the
 // player's end a moment later, as an orphan). A later trial starts a new one.
 void stopMidiChecker();
+// Sends the checker its end without waiting for it, for a host whose last piece
+// has been checked (the replay played, the window closed): the checker's end
+// then overlaps the host's own, and stopMidiChecker only reaps it. A later
+// trial starts a new checker.
+void endMidiChecker();
 // true when the checker runs or has just been started; false with the reason
 // in `why` when it cannot be.
 bool midiChecksAvailable(std::string& why);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/midi_check.h"
 #include "platform/pad/game_controllers.h"
 #include "platform/qt/quit_signals.h"
 #include "shell/qt/dialogs.h"
@@ -159,6 +160,9 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     status = QApplication::exec();
     closing = nullptr;
   }
+  // No piece is checked once the window is gone: the checker ends while the
+  // rest of the program does.
+  endMidiChecker();
   // For measurements of the quit: what follows is the process's own end.
   if (qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1")) {
     std::fputs("harlo: window closed\n", stderr);
