@@ -410,7 +410,7 @@ int main(int argc, char** argv) {
     printRatio(reporter, ("readByte loop / one-buffer inflate" + kind).c_str(), (std::string("BM_ReadByteLoop") + data).c_str(),
                (std::string("BM_InflateIntoOneBuffer") + data).c_str(), "bounded by the call, about 1 ns a byte");
     printRatio(reporter, ("readBytes rows / one-buffer inflate" + kind).c_str(), (std::string("BM_ReadBytesRows") + data).c_str(),
-               (std::string("BM_InflateIntoOneBuffer") + data).c_str(), "goal >= 0.70");
+               (std::string("BM_InflateIntoOneBuffer") + data).c_str(), "for comparison: a copy a row");
     printRatio(reporter, ("whole member in blocks / one-buffer inflate" + kind).c_str(),
                (std::string("BM_ReadAvailableWhole") + data).c_str(),
                (std::string("BM_InflateIntoOneBuffer") + data).c_str(), "goal >= 0.70");
