@@ -72,11 +72,11 @@ int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
   // as the surface does: read in one block, which the stream inflates straight
   // into the surface. Past the member's end the block reads 0xFF, the white
   // that the row by row reading below fills in.
-  const bool wholeRows = anyColumn && firstColumn == 0 && endColumn == width && padding == 0 &&
-                         endRow - firstRow >= 2 && (endRow - firstRow) * rowBytes <= INT32_MAX &&
-                         pixelAt(surface, x, static_cast<int>(y + firstRow)) -
-                                 pixelAt(surface, x, static_cast<int>(y + firstRow + 1)) ==
-                             rowBytes;
+  const bool wholeRows =
+      anyColumn && firstColumn == 0 && endColumn == width && padding == 0 && endRow - firstRow >= 2 &&
+      (endRow - firstRow) * rowBytes <= INT32_MAX &&
+      pixelAt(surface, x, static_cast<int>(y + firstRow)) - pixelAt(surface, x, static_cast<int>(y + firstRow + 1)) ==
+          rowBytes;
   if (wholeRows) {
     skipBytes(stream, (height - endRow) * rowBytes);
     uint8_t* bottom = pixelAt(surface, x, static_cast<int>(y + endRow - 1));

@@ -97,7 +97,6 @@ std::vector<uint8_t> memberBytes(size_t n, int kind) {
   return out;
 }
 
-
 // Bytes in use by malloc now (in the heap and in its own mappings).
 size_t heapInUse() {
   const struct mallinfo2 info = mallinfo2();
@@ -243,11 +242,11 @@ BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
 
 // The million-member archive, by what makes the index walk it.
 enum MillionQuestion {
-  countMembers,     // memberCount: the check and harlo-archive ask it first
-  missingName,      // findMember of a name the archive does not hold
-  lastName,         // findMember of the name of its last member
-  missingThenFirst, // a missing name, then the first name: the walk and the name table
-  firstName,        // findMember of the first member's name: one header read
+  countMembers,      // memberCount: the check and harlo-archive ask it first
+  missingName,       // findMember of a name the archive does not hold
+  lastName,          // findMember of the name of its last member
+  missingThenFirst,  // a missing name, then the first name: the walk and the name table
+  firstName,         // findMember of the first member's name: one header read
 };
 const char* const kMillionQuestions[] = {"count", "missing name", "last name", "missing, then first name",
                                          "first name"};
@@ -407,9 +406,11 @@ int main(int argc, char** argv) {
   std::printf("\nthroughput or speed relative to the reference (higher is better)\n");
   for (const char* data : {"/0", "/1", "/2"}) {
     const std::string kind = std::string(" (") + kBigNames[data[1] - '0'] + ")";
-    printRatio(reporter, ("readByte loop / one-buffer inflate" + kind).c_str(), (std::string("BM_ReadByteLoop") + data).c_str(),
-               (std::string("BM_InflateIntoOneBuffer") + data).c_str(), "bounded by the call, about 1 ns a byte");
-    printRatio(reporter, ("readBytes rows / one-buffer inflate" + kind).c_str(), (std::string("BM_ReadBytesRows") + data).c_str(),
+    printRatio(reporter, ("readByte loop / one-buffer inflate" + kind).c_str(),
+               (std::string("BM_ReadByteLoop") + data).c_str(), (std::string("BM_InflateIntoOneBuffer") + data).c_str(),
+               "bounded by the call, about 1 ns a byte");
+    printRatio(reporter, ("readBytes rows / one-buffer inflate" + kind).c_str(),
+               (std::string("BM_ReadBytesRows") + data).c_str(),
                (std::string("BM_InflateIntoOneBuffer") + data).c_str(), "for comparison: a copy a row");
     printRatio(reporter, ("whole member in blocks / one-buffer inflate" + kind).c_str(),
                (std::string("BM_ReadAvailableWhole") + data).c_str(),

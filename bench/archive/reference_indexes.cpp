@@ -210,9 +210,8 @@ bool addHeader(Index* index, const uint8_t* header, int64_t position, int64_t si
   }
   std::memcpy(index->names + index->namesUsed, header, length);
   index->names[index->namesUsed + length] = '\0';
-  index->records[index->recordCount++] =
-      ArchiveRecord{index->namesUsed, static_cast<uint32_t>(position + kBlock),
-                    static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
+  index->records[index->recordCount++] = ArchiveRecord{index->namesUsed, static_cast<uint32_t>(position + kBlock),
+                                                       static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))};
   index->namesUsed += length + 1;
   ++index->entryCount;
   return true;
@@ -241,7 +240,8 @@ struct Window {
   const uint8_t* block(int64_t position, int64_t want) {
     if (position < start || position + kBlock > start + filled) {
       start = position;
-      filled = static_cast<int64_t>(readAt(*file, position, bytes, static_cast<size_t>(std::min(want, length - position))));
+      filled =
+          static_cast<int64_t>(readAt(*file, position, bytes, static_cast<size_t>(std::min(want, length - position))));
       // A short read means the file shrank or failed under us: stop there.
       if (filled < kBlock) return nullptr;
     }

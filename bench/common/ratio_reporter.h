@@ -21,7 +21,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
       seconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
                                                benchmark::GetTimeUnitMultiplier(run.time_unit));
-      for (const auto& [counter, value] : run.counters) counters_[run.benchmark_name() + "." + counter].push_back(value);
+      for (const auto& [counter, value] : run.counters)
+        counters_[run.benchmark_name() + "." + counter].push_back(value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -39,8 +40,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   // A ratio a benchmark measured itself, as its counter `counter` (the median
   // over the repetitions), which should stay at or below `limit`.
-  void printCounterRatio(const std::string& figure, const std::string& counter, const std::string& what,
-                         double limit) {
+  void printCounterRatio(const std::string& figure, const std::string& counter, const std::string& what, double limit) {
     auto found = counters_.find(figure + "." + counter);
     if (found == counters_.end()) return;
     std::vector<double>& values = found->second;

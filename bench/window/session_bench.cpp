@@ -347,8 +347,14 @@ void BM_QuitWhilePlaying(benchmark::State& state) {
   state.counters["close_to_end_ms"] = 1000.0 * closeToEnd / quits;
   state.counters["signal_to_end_ms"] = 1000.0 * signalToEnd / quits;
 }
-BENCHMARK(BM_QuitWhilePlaying)->ArgName("player")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(5)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_QuitWhilePlaying)
+    ->ArgName("player")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

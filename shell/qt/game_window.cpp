@@ -84,7 +84,8 @@ void queuePieceEnd(uint32_t generation) {
 void queueSoundModuleOpened() {
   std::lock_guard<std::mutex> lock(pieceEnds.mutex);
   if (GameWindow* window = pieceEnds.window)
-    QMetaObject::invokeMethod(window, [window] { window->soundModuleOpened(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [window] { window->soundModuleOpened(); }, Qt::QueuedConnection);
 }
 
 // A window that shows no frame (kept hidden or minimized by its desktop) still

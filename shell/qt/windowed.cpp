@@ -1,8 +1,8 @@
 #include "shell/qt/windowed.h"
 
 #include <QtCore/QDir>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>

@@ -108,8 +108,7 @@ Ending runAdoptingOrphans(const std::vector<std::string>& arguments, const std::
   }
   Ending ending;
   int status = 0;
-  if (adopter < 0 || ::waitpid(adopter, &status, 0) != adopter || !WIFEXITED(status) ||
-      WEXITSTATUS(status) >= 100)
+  if (adopter < 0 || ::waitpid(adopter, &status, 0) != adopter || !WIFEXITED(status) || WEXITSTATUS(status) >= 100)
     return ending;
   ending.status = WEXITSTATUS(status) / 10;
   ending.helpersLeft = WEXITSTATUS(status) % 10;
@@ -127,8 +126,7 @@ class HelpersEnd : public RunnerTest {
   }
 
   std::vector<std::string> ownFolders() const {
-    return {"HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir.path() + "/config",
-            "XDG_DATA_HOME=" + dir.path() + "/data"};
+    return {"HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir.path() + "/config", "XDG_DATA_HOME=" + dir.path() + "/data"};
   }
 };
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "platform/audio/audio.h"
