@@ -29,7 +29,7 @@ struct Ending {
   int helpersLeft = -1;  // processes of the player's still there after it exited
 };
 
-// The adopting process's children other than `except`, from /proc.
+// The children of `parent`, from /proc.
 std::vector<pid_t> childrenOf(pid_t parent) {
   std::vector<pid_t> children;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
