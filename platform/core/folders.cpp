@@ -1,12 +1,20 @@
 #include "platform/core/folders.h"
 
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace harlo {
+
+std::string userBaseFolder(const char* variable, const char* underHome) {
+  if (const char* base = std::getenv(variable); base && *base == '/') return base;
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/" + underHome;
+  return "";
+}
 
 bool isRegularFile(const std::string& path) {
   struct stat info;
@@ -37,5 +45,12 @@ bool makeFolders(const std::string& path) {
 }
 
 bool enterFolder(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+std::string makeTemporaryFolder(const std::string& prefix) {
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / (prefix + "XXXXXX")).string();
+  if (error) pattern = "/tmp/" + prefix + "XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : "";
+}
 
 }  // namespace harlo

@@ -1,7 +1,6 @@
 #include "shell/qt/game_window.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
@@ -24,25 +23,30 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/sound_module.h"
 #include "platform/core/program_module.h"
 #include "platform/core/settings.h"
+#include "platform/core/virtual_keys.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
+#include "shell/last_close_note.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
+#include "shell/qt/project_watch.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
 namespace {
 
-constexpr int noteMilliseconds = 2000;
+// A notice holds more to read: the file, the folder and the reason.
+constexpr int noticeMilliseconds = 8000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
 // above the picture (a bar in full screen) reads as a large coordinate: it is
@@ -126,11 +130,9 @@ int storedViewScale() { return std::max(rememberedViewScale(), 1); }
 
 namespace {
 
-void storeSetting(const char* key, int value) {
-  QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  settings.setValue(key, value);
-  settings.sync();
-}
+// Through the player's own settings file code, which never waits on a pipe
+// planted at the name and keeps the other keys as Qt's settings write them.
+void storeSetting(const char* key, int value) { storeUserSettings({{key, std::to_string(value)}}); }
 
 }  // namespace
 
@@ -181,6 +183,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (window_->sharpText() && !window_->destroyed() && canvas_.pictureInImage())
     paintSharpText(painter, canvas_.image(), target, devicePixelRatioF());
   window_->paintNote(painter, target);
+  window_->paintProblems(painter, target);
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
@@ -195,6 +198,7 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyDown(virtualKey);
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    window_->recorder().key(virtualKey);
     readerKeyDown(virtualKey);
   }
   window_->messageTaken();
@@ -208,6 +212,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyUp(virtualKey);
   } else if (virtualKey) {
+    if (virtualKey == vkControl) window_->recorder().ctrl(false);
     readerKeyUp(virtualKey);
   }
   window_->messageTaken();
@@ -216,6 +221,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
+  window_->recorder().move(point.x(), point.y());
   readerMouseMove(point.x(), point.y());
   window_->messageTaken();
 }
@@ -223,11 +229,15 @@ void PictureView::mouseMoveEvent(QMouseEvent* event) {
 void PictureView::mousePressEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
+  ReplayRecorder& recorder = window_->recorder();
   if (event->button() == Qt::LeftButton) {
+    recorder.click(point.x(), point.y());
     readerLeftButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::RightButton) {
+    recorder.rightClick();
     readerRightButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::MiddleButton) {
+    recorder.middle(point.x(), point.y());
     readerMiddleButtonDown(point.x(), point.y());
   }
   window_->messageTaken();
@@ -240,7 +250,10 @@ void PictureView::wheelEvent(QWheelEvent* event) {
   wheelEighths_ += event->angleDelta().y();
   const int notches = wheelEighths_ / 120;
   wheelEighths_ -= notches * 120;
-  if (notches != 0) readerWheel(notches);
+  if (notches != 0) {
+    window_->recorder().wheel(notches);
+    readerWheel(notches);
+  }
   event->accept();
   window_->messageTaken();
 }
@@ -248,7 +261,9 @@ void PictureView::wheelEvent(QWheelEvent* event) {
 void PictureView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   // Ctrl let go in another window never comes here.
-  if (!window_->destroyed()) readerFocusLost();
+  if (window_->destroyed()) return;
+  window_->recorder().focusLost();
+  readerFocusLost();
 }
 
 // ---------------------------------------------------------------------------
@@ -295,6 +310,8 @@ void QtWindowHost::setMidiBackendChecks(int backend) {
 }
 
 void QtWindowHost::showSaveFailure(const char* utf8Text) { window_->showSaveFailure(QString::fromUtf8(utf8Text)); }
+
+void QtWindowHost::showWriteNotice(const char* utf8Text) { window_->showWriteNotice(QString::fromUtf8(utf8Text)); }
 
 void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->refreshSlotMenus();
@@ -424,7 +441,8 @@ void GameWindow::buildMenus() {
     messageTaken();
   });
 
-  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); },
+                                [this](int virtualKey) { recorder_.key(virtualKey); });
 
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
@@ -472,6 +490,8 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
+  // The replay's clock starts with the engine, as the runner's does.
+  recorder_.start([this] { return services_.clock(); });
   readerWindowCreated(true);
   refreshSlotMenus();
   // At the corner of the screen it opens on (the whole desktop's corner for the
@@ -480,6 +500,9 @@ void GameWindow::start() {
   setScale(startingScale(rememberedViewScale(), opening->size(), opening->availableGeometry(), chrome()));
   move(opening->geometry().topLeft());
   show();
+  // What the last window could not tell as it closed.
+  const std::string untold = takeLastCloseNote();
+  if (!untold.empty()) showNote(QStringLiteral("前回の終了時:\n") + QString::fromStdString(untold), noticeMilliseconds);
   connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::followScreen);
   followScreen(windowHandle()->screen());
   view_->setFocus();
@@ -522,6 +545,7 @@ void GameWindow::postCommand(int command) {
       this,
       [this, command] {
         if (destroyed_) return;
+        recorder_.command(command);
         readerCommand(command);
         messageTaken();
       },
@@ -608,10 +632,33 @@ void GameWindow::showSaveFailure(const QString& text) {
   });
 }
 
-void GameWindow::showNote(const QString& text) {
+void GameWindow::showWriteNotice(const QString& text) {
+  std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
+  // Once the window closes there is no note to show it in: the next start shows it.
+  if (closing_) {
+    noticesAtClose_ << text;
+    return;
+  }
+  showNote(text, noticeMilliseconds);
+}
+
+void GameWindow::showNote(const QString& text, int milliseconds) {
   note_ = text;
-  noteTimer_.start(noteMilliseconds);
+  noteTimer_.start(milliseconds);
   view_->update();
+}
+
+void GameWindow::watchProject(const std::string& project, const std::string& game) {
+  watch_ = new ProjectWatch(this, project, game);
+}
+
+void GameWindow::paintProblems(QPainter& painter, const QRect& picture) const {
+  if (watch_) paintWatchProblems(painter, picture, watch_->problems());
+}
+
+void GameWindow::closeForSignal() {
+  endedBySignal_ = true;
+  close();
 }
 
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
@@ -625,14 +672,19 @@ void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
   painter.setFont(font);
   const QFontMetrics metrics(font);
   const int margin = qRound(8 * scale);
-  const QRect text = metrics.boundingRect(note_);
+  // A notice runs over several lines, broken to the picture's width.
+  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
+  const QRect text = note_.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(note_) > room.width()
+                         ? metrics.boundingRect(room, flags, note_)
+                         : metrics.boundingRect(note_);
   const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
-                  metrics.height() + margin);
+                  qMax(text.height(), metrics.height()) + margin);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 170));
   painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
   painter.setPen(Qt::white);
-  painter.drawText(box, Qt::AlignCenter, note_);
+  painter.drawText(box, flags, note_);
 }
 
 void GameWindow::idle() {
@@ -688,6 +740,12 @@ void GameWindow::leaveFullScreenWindow() {
   view_->update();
 }
 
+void GameWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The settings file may have been edited while the window was in the back.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) readUserSettings();
+}
+
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   const QPoint corner = screen()->geometry().topLeft();
@@ -700,6 +758,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
     // Paints after this show the last picture, kept in the canvas's own image.
     view_->keepPicture();
+    recorder_.finish();
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;
@@ -713,10 +772,20 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     advanceTimer_.stop();
     delete padSource_;
     padSource_ = nullptr;
-    for (const QString& failure : failuresAtClose_) {
-      showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
+    // A signal to end always ends: what a box would have told is on standard
+    // error already, and the next start shows it. Closed by the user, the
+    // failed saves are told in boxes before the window goes.
+    if (endedBySignal_) {
+      noticesAtClose_ = failuresAtClose_ + noticesAtClose_;
+    } else {
+      for (const QString& failure : failuresAtClose_)
+        showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
     }
     failuresAtClose_.clear();
+    std::vector<std::string> untold;
+    for (const QString& notice : noticesAtClose_) untold.push_back(notice.toStdString());
+    noticesAtClose_.clear();
+    keepForNextStart(untold);
     QCoreApplication::quit();
   }
   event->accept();

@@ -12,6 +12,7 @@
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/reader/seen_text.h"
+#include "shell/save_reports.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -100,6 +101,15 @@ void resetReaderRecords() {
   created = false;
 }
 
+namespace {
+
+void saveSeenAndTell() {
+  const WriteResult result = saveSeenText();
+  if (result.failed()) tellWriteNotice(WriteNotice::seenTextFailed, seenFailureText(result));
+}
+
+}  // namespace
+
 void readerWindowCreated(bool remembersSettings) {
   resetReaderRecords();
   created = true;
@@ -110,6 +120,8 @@ void readerWindowCreated(bool remembersSettings) {
   loadSeenText();
   if (remembersSettings) keepSeenText();
   windowCreated();
+  if (!seenText().blockedBy.empty())
+    tellWriteNotice(WriteNotice::seenTextBlocked, seenBlockedText(seenText().blockedBy));
   observe();
 }
 
@@ -121,8 +133,8 @@ void readerWindowDestroyed() {
   releaseHistorySurface();
   resetHiddenBox();
   // What was read is the player's, but losing it costs only a slower skip:
-  // a failed write is not worth a box.
-  saveSeenText();
+  // a failed write is told, but not in a box.
+  saveSeenAndTell();
   WindowServices* host = scaledTimers().host();
   scaledTimers().attach(nullptr);
   if (mainWindow() == &scaledTimers()) setMainWindow(host);
@@ -245,7 +257,7 @@ int readerCommand(int command) {
     clearHistory();
     resetMessageStop();
   }
-  if (group == commandSaveBase) saveSeenText();
+  if (group == commandSaveBase) saveSeenAndTell();
   observe();
   return handled;
 }

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +64,37 @@ TEST(ReplaceFile, FailureLeavesTheOldFileWholeAndSaysWhy) {
   EXPECT_EQ(writeFailureReason(WriteResult{}), "");
 }
 
+TEST(FileReplacement, PiecesAndRangesOfAnotherFileMakeTheNewFileOnlyAtTheEnd) {
+  TempGameDir dir;
+  test::writeFile("ga", std::string("old archive"));
+  test::writeFile("source", std::string("0123456789"));
+  ReadOnlyFile source;
+  ASSERT_TRUE(openReadOnly("source", source));
+  FileReplacement file;
+  ASSERT_TRUE(beginReplacement("ga", file));
+  appendBytes(file, "<", 1);
+  appendFileRange(file, source, 3, 4);
+  EXPECT_EQ(test::readFileBytes("ga"), test::toBytes("old archive"));  // until it is finished
+  appendBytes(file, ">", 1);
+  EXPECT_TRUE(finishReplacement(file, false));
+  EXPECT_EQ(test::readFileBytes("ga"), test::toBytes("<3456>"));
+
+  // A range the other file does not hold fails the whole file, and the old one stays.
+  ASSERT_TRUE(beginReplacement("ga", file));
+  appendFileRange(file, source, 8, 5);
+  appendBytes(file, "more", 4);
+  const WriteResult short_ = finishReplacement(file, true);
+  EXPECT_EQ(short_.outcome, WriteOutcome::writeFailed);
+  EXPECT_EQ(test::readFileBytes("ga"), test::toBytes("<3456>"));
+  closeReadOnly(source);
+
+  EXPECT_FALSE(beginReplacement("missing-folder/ga", file));
+  EXPECT_EQ(finishReplacement(file, false).outcome, WriteOutcome::createFailed);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) { (void)e; ++entries; }
+  EXPECT_EQ(entries, 2) << "no new file is left behind";
+}
+
 TEST(ReplacementLeftovers, OnlyNewFilesOfTheGivenNamesGo) {
   TempGameDir dir;
   const std::vector<std::string> gone = {"sal1.new-AbC123", "sag.new-000000", "temp.new-zZ9aQ1"};
@@ -109,6 +142,72 @@ TEST(ReadFile, ReadsUpToTheLimitAndRefusesWhatIsNoRegularFile) {
   ASSERT_EQ(::mkfifo("sag", 0644), 0);
   EXPECT_FALSE(readFile("sag", bytes));
   EXPECT_TRUE(bytes.empty());
+}
+
+// The whole of a small file, or why not; nothing planted at the name makes the
+// read wait or run on.
+TEST(ReadWholeFile, TakesASmallRegularFileAndSaysWhyItTakesNothingElse) {
+  TempGameDir dir;
+  test::writeFile("small", Bytes(64, 5));
+  test::writeFile("large", Bytes(65, 5));
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "zeros"), 0);
+  ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
+  const struct {
+    const char* name;
+    ReadOutcome outcome;
+  } cases[] = {
+      {"small", ReadOutcome::read},       {"large", ReadOutcome::tooLarge},   {"folder", ReadOutcome::notRegular},
+      {"pipe", ReadOutcome::notRegular},  {"zeros", ReadOutcome::notRegular}, {"missing", ReadOutcome::missing},
+      {"dangling", ReadOutcome::missing},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes(3, 1);
+    EXPECT_EQ(readWholeFile(c.name, bytes, 64), c.outcome) << c.name;
+    EXPECT_EQ(bytes.size(), c.outcome == ReadOutcome::read ? 64u : 0u) << c.name;
+  }
+}
+
+// A new file whose writer still holds it is in flight: another player's
+// start-up cleaning leaves it, and takes it once the writer has gone.
+TEST(ReplacementLeftovers, ANewFileStillBeingWrittenStays) {
+  TempGameDir dir;
+  test::writeFile("sal1.new-Ab12Cd", "half a save");
+  const int writer = ::open("sal1.new-Ab12Cd", O_RDONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  EXPECT_EQ(removeReplacementLeftovers(".", {"sal1"}), 0);
+  EXPECT_TRUE(test::fileExists("sal1.new-Ab12Cd"));
+  ::close(writer);
+  EXPECT_EQ(removeReplacementLeftovers(".", {"sal1"}), 1);
+  EXPECT_FALSE(test::fileExists("sal1.new-Ab12Cd"));
+}
+
+// The merge is made of the file as it is when written, and a file that holds
+// the result already is not written again.
+TEST(MergeIntoFile, MergesWhatTheFileHoldsNowAndLeavesAnEqualFileAlone) {
+  TempGameDir dir;
+  const auto appendX = [](const std::vector<uint8_t>& now) {
+    std::vector<uint8_t> merged = now;
+    if (merged.empty() || merged.back() != 'x') merged.push_back('x');
+    return merged;
+  };
+  ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
+  EXPECT_EQ(test::readFileBytes("f"), test::toBytes("x"));
+  test::writeFile("f", "other");  // written meanwhile by someone else
+  ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
+  EXPECT_EQ(test::readFileBytes("f"), test::toBytes("otherx"));
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat("f", &before), 0);
+  ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
+  ASSERT_EQ(::stat("f", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an equal file is left as it is";
+  // Read from elsewhere (a save that came with the game), written here.
+  test::writeFile("from", "old");
+  ASSERT_TRUE(mergeIntoFile("to", "from", 16, appendX).written());
+  EXPECT_EQ(test::readFileBytes("to"), test::toBytes("oldx"));
 }
 
 }  // namespace
