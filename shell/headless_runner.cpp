@@ -14,11 +14,13 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/audio/midi_check.h"
 #include "platform/audio/volume.h"
 #include "platform/core/call_log.h"
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
 #include "platform/core/save_location.h"
+#include "platform/core/stop_signals.h"
 #include "platform/core/text_decoding.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
@@ -31,8 +33,10 @@
 #include "shell/game_folder.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
+#include "shell/reader/player_slots.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
+#include "shell/reader/rollback.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
@@ -139,6 +143,12 @@ std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
     step.kind = ReplayStep::Kind::pad;
     step.a = static_cast<int>(button);
     step.b = args == 1 ? padTap : w[2] == "down" ? padDown : padUp;
+  } else if (word == "slot") {
+    if (auto e = want(2); !e.empty()) return e;
+    if (w[1] != "save" && w[1] != "load") return "slot takes save or load, not " + quoted(w[1]);
+    if (!number(w[2], 1, playerSlotCount, step.a)) return "bad slot " + quoted(w[2]) + " (1 to 6)";
+    step.kind = ReplayStep::Kind::slot;
+    step.b = w[1] == "save" ? 1 : 0;
   } else if (word == "snapshot" || word == "state") {
     if (auto e = want(1); !e.empty()) return e;
     if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
@@ -202,6 +212,7 @@ nlohmann::json readerJson() {
       {"readSkip", advance.readSkip},
       {"auto", advance.autoAdvance},
       {"boxHidden", hiddenBox().hidden},
+      {"rollbackStops", rollback().count},
       {"timerSpeed", scaledTimers().speed()},
       {"volumes", {{"music", volumes.music}, {"effects", volumes.effects}, {"muted", volumes.muted}}},
   };
@@ -219,6 +230,7 @@ namespace {
 constexpr std::pair<const char*, int> namedKeys[] = {
     {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
     {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+    {"backspace", vkBack},
 };
 
 }  // namespace
@@ -310,6 +322,10 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
 
+void HeadlessHost::showSaveScreen(bool saving) { noteHost(saving ? "save screen" : "load screen"); }
+
+void HeadlessHost::showSaveFolder(const char* utf8Text) { noteHost(std::string("save folder ") + utf8Text); }
+
 void HeadlessHost::showWriteNotice(const char* utf8Text) {
   // No window to show it in, and nothing lost that the run's result is about.
   std::fprintf(stderr, "harlo: %s\n", utf8Text);
@@ -374,6 +390,10 @@ void headlessCtrl(bool held) {
   deliver([&] { held ? readerKeyDown(vkControl) : readerKeyUp(vkControl); });
 }
 
+void headlessSlot(bool saving, int n) {
+  deliver([&] { saving ? readerSaveSlot(n) : readerLoadSlot(n); });
+}
+
 void headlessPad(PadButton button, int how) {
   if (how != padUp) deliver([&] { readerPadButton(button, true); });
   if (how != padDown) deliver([&] { readerPadButton(button, false); });
@@ -394,7 +414,7 @@ void headlessWait(uint32_t ms) {
   FakeWindow& w = runner.window;
   const uint32_t end = w.now + ms;
   enum class Next { end, timer, advance, blink };
-  while (!runner.closed) {
+  while (!runner.closed && stopSignalCaught() == 0) {
     idle();
     const uint32_t left = end - w.now;
     // The earliest of: a timer, the reading layer's Space, a blink; ties in
@@ -527,6 +547,7 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
     case ReplayStep::Kind::hold: headlessCtrl(true); break;
     case ReplayStep::Kind::release: headlessCtrl(false); break;
     case ReplayStep::Kind::pad: headlessPad(static_cast<PadButton>(step.a), static_cast<int>(step.b)); break;
+    case ReplayStep::Kind::slot: headlessSlot(step.b == 1, static_cast<int>(step.a)); break;
     case ReplayStep::Kind::snapshot: {
       const std::string path = runner.outDir + "/" + step.name + ".png";
       Surface* picture = headlessPicture();
@@ -583,19 +604,36 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     error = shown + ": the game did not start (its script could not be opened)";
     return 2;
   }
+  // A signal ends the run as its end does: the window closed ("sag" written,
+  // "temp" removed, the seen text kept if the replay asked for it).
+  catchStopSignals();
   int status = 0;
+  int stoppedAt = 0;
   forEachReplayStep(text, shown, error, [&](const ReplayStep& step) {
-    if (runReplayStep(step, shown, error)) return true;
-    status = 1;
+    if (!runReplayStep(step, shown, error)) {
+      status = 1;
+      return false;
+    }
+    if (stopSignalCaught() == 0) return true;
+    stoppedAt = step.line;
     return false;
   });
+  // No piece is checked after the replay: the checker ends while the engine does.
+  endMidiChecker();
   finishHeadless();
+  const int stopped = stopSignalCaught();
+  releaseStopSignals();
+  if (stopped != 0) {
+    error = shown + ":" + std::to_string(stoppedAt) + ": ended by " + stopSignalName(stopped) +
+            " at this line; the game was closed as at the end of the replay";
+  }
   // The window would have shown these in boxes as they came; here they end the run.
   for (const std::string& failure : runner.saveFailures) {
     error += (error.empty() ? "" : "\nharlo: ") + failure;
     status = 1;
   }
-  return status;
+  // As the shell reports a program a signal ended.
+  return stopped != 0 ? 128 + stopped : status;
 }
 
 }  // namespace harlo

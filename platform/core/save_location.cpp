@@ -17,10 +17,14 @@ namespace {
 SaveLocation location;
 
 // Every name the player writes in the save folder (the game's own, the seen
-// text, the music's own scratch name) and the probe of the writability test:
-// the new files of these (NAME.new-XXXXXX) are ours to clear.
-const std::vector<std::string> writtenNames = {"sal1", "sal2", "sal3",       "sal4",       "sal5",
-                                               "sag",  "temp", "harlo-seen", "harlo-temp", writeProbeName};
+// text, the music's own scratch name, the player's own slot and the slots'
+// pictures: shell/save_reports.h, shell/reader/player_slots.h) and the probe
+// of the writability test: the new files of these (NAME.new-XXXXXX) are ours
+// to clear.
+const std::vector<std::string> writtenNames = {
+    "sal1",         "sal2",         "sal3",         "sal4",         "sal5",         "sag",
+    "temp",         "harlo-seen",   "harlo-temp",   "harlo-quick",  "harlo-thumb1", "harlo-thumb2",
+    "harlo-thumb3", "harlo-thumb4", "harlo-thumb5", "harlo-thumb-quick", writeProbeName};
 
 constexpr size_t longestName = 48;
 
@@ -122,13 +126,24 @@ std::string userSaveFolder(const std::string& gameFolder) {
   return base + "/harlo/saves/" + safeFolderName(baseNameOf(gameFolder)) + "-" + folderHash(gameFolder);
 }
 
+bool systemSoftwareFolder(const std::string& canonicalPath) {
+  for (const std::string root : {"/usr", "/opt"}) {
+    if (canonicalPath.compare(0, root.size(), root) == 0 &&
+        (canonicalPath.size() == root.size() || canonicalPath[root.size()] == '/'))
+      return true;
+  }
+  return false;
+}
+
 void chooseSaveLocation(const std::string& forcedFolder) {
   location = SaveLocation{};
   location.gameFolder = canonicalWorkingDirectory();
-  if (!forcedFolder.empty()) {
+  // Probed only where it may be written: root's probe would succeed anywhere.
+  const bool system = systemSoftwareFolder(location.gameFolder);
+  if (!forcedFolder.empty() && (forcedFolder[0] == '/' || !system)) {
     location.kind = SaveFolderKind::forced;
     location.saveFolder = forcedFolder[0] == '/' ? forcedFolder : location.gameFolder + "/" + forcedFolder;
-  } else if (!folderWritable(".")) {
+  } else if (system || !folderWritable(".")) {
     location.kind = SaveFolderKind::userFolder;
     location.saveFolder = userSaveFolder(location.gameFolder);
   }

@@ -3,7 +3,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -12,6 +11,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtGui/QActionGroup>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
@@ -33,13 +33,18 @@
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/save_reports.h"
+#include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/last_close_note.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
+#include "shell/qt/save_screen.h"
+#include "shell/qt/settings_dialog.h"
 #include "shell/qt/project_watch.h"
 #include "shell/reader/reading_layer.h"
+#include "shell/save_reports.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -65,10 +70,11 @@ constexpr MenuEntry mainEntries[] = {
     {commandClose, "ゲームの終了"},
 };
 
-// Where the sequencer's ends of piece go. They come on the audio thread and are
+// Where what other threads tell the window goes: the sequencer's ends of piece
+// (from the audio thread) and the sound module's opening (from its thread),
 // queued to the window's thread. The rule: `window` is read and written only
-// under `mutex`, and an end is queued with the mutex held, so the window cannot
-// go away (it clears `window` first) while an end is being queued to it; the
+// under `mutex`, and a call is queued with the mutex held, so the window cannot
+// go away (it clears `window` first) while a call is being queued to it; the
 // queued call itself runs on the window's thread, where the window lives.
 struct PieceEndRoute {
   std::mutex mutex;
@@ -84,6 +90,17 @@ void queuePieceEnd(uint32_t generation) {
   }
 }
 
+void queueSoundModuleOpened() {
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (GameWindow* window = pieceEnds.window)
+    QMetaObject::invokeMethod(
+        window, [window] { window->soundModuleOpened(); }, Qt::QueuedConnection);
+}
+
+// A window that shows no frame (kept hidden or minimized by its desktop) still
+// plays its sound after this long.
+constexpr int soundWithoutFrameMilliseconds = 1000;
+
 void takePieceEnds(GameWindow* window) {
   std::lock_guard<std::mutex> lock(pieceEnds.mutex);
   pieceEnds.window = window;
@@ -95,10 +112,46 @@ void givePieceEndsBack(GameWindow* window) {
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
-// frame has gone to the window system, for start-up measurements.
+// frame has gone to the window system, for start-up measurements (and
+// windowed.cpp another once the window is gone).
 bool reportFirstFrame() {
   static const bool wanted = qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1");
   return wanted;
+}
+
+// A line of white text on a dark rounded box over the picture, scaled with it
+// (sizes in picture pixels).
+struct Tag {
+  int pixels;  // the text's height
+  int margin;  // around the text, and from the picture's side
+  int top;     // from the picture's top
+  bool right;  // at the right side, else the left
+  int alpha;   // of the box
+};
+
+void paintTag(QPainter& painter, const QRect& picture, const QString& text, const Tag& tag) {
+  const qreal scale = picture.height() / qreal(pictureHeight);
+  QFont font = painter.font();
+  font.setPixelSize(qMax(1, qRound(tag.pixels * scale)));
+  font.setBold(true);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const int margin = qRound(tag.margin * scale);
+  const int side = qRound(8 * scale);
+  // A longer text runs over several lines, broken to the picture's width.
+  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
+  const QRect bounds = text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) > room.width()
+                           ? metrics.boundingRect(room, flags, text)
+                           : metrics.boundingRect(text);
+  const int width = bounds.width() + 2 * margin;
+  const int left = tag.right ? picture.right() + 1 - side - width : picture.left() + side;
+  const QRect box(left, picture.top() + qRound(tag.top * scale), width, qMax(bounds.height(), metrics.height()) + margin);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, tag.alpha));
+  painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
+  painter.setPen(Qt::white);
+  painter.drawText(box, flags, text);
 }
 
 bool headlessPlatform() {
@@ -170,6 +223,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (window_->sharpText() && !window_->destroyed() && canvas_.pictureInImage())
     paintSharpText(painter, canvas_.image(), target, devicePixelRatioF());
   window_->paintNote(painter, target);
+  if (!window_->destroyed()) window_->paintIndicator(painter, target);
   window_->paintProblems(painter, target);
   painter.end();
   window_->framePainted();
@@ -180,12 +234,19 @@ void PictureView::keepPicture() { readerPaint(&canvas_); }
 
 void PictureView::keyPressEvent(QKeyEvent* event) {
   if (window_->destroyed()) return;
+  // The save screen has the keyboard while it is open, even when something
+  // gave the view the focus back.
+  if (SaveScreen* screen = window_->saveScreen(); screen && screen->isOpen()) {
+    QCoreApplication::sendEvent(screen, event);
+    return;
+  }
   const int key = event->key();
   const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyDown(virtualKey);
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
-    window_->recorder().key(virtualKey);
+    // What F5 and F9 did, after any question, the layer tells (slotTaken).
+    if (virtualKey != vkF1 + 4 && virtualKey != vkF1 + 8) window_->recorder().key(virtualKey);
     readerKeyDown(virtualKey);
   }
   window_->messageTaken();
@@ -281,7 +342,12 @@ void QtWindowHost::openWebPage() {
     return;
   }
   // Nobody would see a browser opened from a platform without a screen.
-  if (!headlessPlatform()) QDesktopServices::openUrl(page);
+  if (headlessPlatform()) return;
+  GameWindow* window = window_;
+  openPage(QStringLiteral("xdg-open"), page, window, [window, page] {
+    if (window->destroyed()) return;
+    window->runModal([&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), unopenedPageText(page), window); });
+  });
 }
 
 void QtWindowHost::showPopupMenu(int x, int y, int backend) {
@@ -303,6 +369,26 @@ void QtWindowHost::showWriteNotice(const char* utf8Text) { window_->showWriteNot
 void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->refreshSlotMenus();
   window_->showNote(QString::fromUtf8(utf8Text));
+}
+
+bool QtWindowHost::confirmSlotAction(SlotAction action, int slot) {
+  const bool saving = action == SlotAction::saveOver;
+  if (slot != quickSlot) return window_->confirmSlotCommand((saving ? commandSaveBase : commandLoadBase) + slot);
+  if (!confirmationsWanted()) return true;
+  const QString question = quickSlotQuestion(saving);
+  if (question.isEmpty()) return true;
+  bool yes = false;
+  window_->runModal([&] { yes = askYesNo(window_, question); });
+  return yes;
+}
+
+void QtWindowHost::showSaveScreen(bool saving) { window_->showSaveScreen(saving); }
+
+void QtWindowHost::slotTaken(bool saving, int slot) { window_->recorder().slot(saving, slot); }
+
+void QtWindowHost::showSaveFolder(const char* utf8Text) {
+  window_->runModal(
+      [&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromUtf8(utf8Text), window_); });
 }
 
 bool QtWindowHost::displayMode(int index, DisplayMode& mode) {
@@ -341,6 +427,7 @@ GameWindow::GameWindow()
   setWindowTitle(QStringLiteral("Harlo ADV System"));
   setCentralWidget(view_);
   buildMenus();
+  saveScreen_ = new SaveScreen(this, view_);
   idleTimer_.setSingleShot(true);
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, &GameWindow::idle);
@@ -354,6 +441,12 @@ GameWindow::GameWindow()
     readerAdvance();
     messageTaken();
   });
+  placeBackTimer_.setSingleShot(true);
+  placeBackTimer_.setInterval(1000);
+  connect(&placeBackTimer_, &QTimer::timeout, this, [this] {
+    placeBack();
+    placingBack_ = false;
+  });
   noteTimer_.setSingleShot(true);
   connect(&noteTimer_, &QTimer::timeout, this, [this] {
     note_.clear();
@@ -361,7 +454,10 @@ GameWindow::GameWindow()
   });
   scale_ = storedViewScale();
   if (QAction* action = scaleAction(scale_)) action->setChecked(true);
-  applyWindowedSize();
+  // The window itself is sized by start, after the engine's start: sizing asks
+  // for the menu bar's Japanese titles, whose fonts are still being looked up
+  // on another thread as the window is made.
+  view_->setFixedSize(pictureWidth * scale_, pictureHeight * scale_);
   view_->setFocus();
 }
 
@@ -378,7 +474,9 @@ GameWindow::~GameWindow() {
 void GameWindow::buildMenus() {
   auto addCommand = [this](QMenu* menu, int command, const QString& label) {
     QAction* action = menu->addAction(label);
-    connect(action, &QAction::triggered, this, [this, command] { postCommand(command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (confirmSlotCommand(command)) postCommand(command);
+    });
     commands_[command] = action;
   };
 
@@ -388,6 +486,25 @@ void GameWindow::buildMenus() {
   for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
   QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
   for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  // The save screen opens once the menu has closed and given the keyboard back.
+  auto addScreen = [this](QMenu* menu, const QString& label, bool saving) {
+    QAction* action = menu->addAction(label);
+    connect(action, &QAction::triggered, this,
+            [this, saving] { QTimer::singleShot(0, this, [this, saving] { showSaveScreen(saving); }); });
+  };
+  saveMenu->addSeparator();
+  addScreen(saveMenu, QStringLiteral("セーブ画面(&G)…\tF2"), true);
+  connect(saveMenu->addAction(QStringLiteral("クイックセーブ(&Q)\tF5")), &QAction::triggered, this, [this] {
+    readerQuickSave();
+    messageTaken();
+  });
+  loadMenu->addSeparator();
+  addScreen(loadMenu, QStringLiteral("ロード画面(&G)…\tF3"), false);
+  quickLoad_ = loadMenu->addAction(QString());
+  connect(quickLoad_, &QAction::triggered, this, [this] {
+    readerQuickLoad();
+    messageTaken();
+  });
   // The dates may change behind the player's back (another copy of it, a file
   // manager): each opening reads them afresh.
   connect(saveMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
@@ -428,12 +545,32 @@ void GameWindow::buildMenus() {
   readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); },
                                 [this](int virtualKey) { recorder_.key(virtualKey); });
 
+  // Where the saves go, asked at any time (the first save kept outside the
+  // game's folder also says it in a box).
+  viewMenu_->addSeparator();
+  saveFolderAction_ = viewMenu_->addAction(QStringLiteral("セーブの保存先(&F)…"));
+  connect(saveFolderAction_, &QAction::triggered, this, [this] {
+    runModal([&] {
+      showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromStdString(saveFolderText(false)), this);
+    });
+  });
+  connect(viewMenu_->addAction(QStringLiteral("設定(&P)…")), &QAction::triggered, this,
+          [this] { QTimer::singleShot(0, this, [this] { showSettings(); }); });
+
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
   soundOffAction_ = viewMenu_->addAction(QString());
   soundOffAction_->setEnabled(false);
   soundOffAction_->setVisible(false);
+  // Only entries given a tooltip of their own show one.
+  viewMenu_->setToolTipsVisible(true);
   connect(viewMenu_, &QMenu::aboutToShow, this, &GameWindow::refreshSoundNote);
+
+  // A menu closed with Escape leaves the bar holding the keyboard, its title
+  // lit, so that Space or Enter would open it again and L would open ロード:
+  // whenever a menu closes, the keyboard goes back to the picture.
+  for (QMenu* menu : findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToHide, this, &GameWindow::keyboardToPicture, Qt::QueuedConnection);
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
@@ -491,6 +628,9 @@ void GameWindow::start() {
   followScreen(windowHandle()->screen());
   view_->setFocus();
   messageTaken();
+  QTimer::singleShot(soundWithoutFrameMilliseconds, this, [this] {
+    if (!destroyed_) startSoundModuleOpening(queueSoundModuleOpened);
+  });
 }
 
 WindowChrome GameWindow::chrome() const {
@@ -533,6 +673,27 @@ void GameWindow::postCommand(int command) {
       Qt::QueuedConnection);
 }
 
+void GameWindow::keyboardToPicture() {
+  // A submenu that closes leaves its parent open, which keeps the keyboard.
+  if (destroyed_ || QApplication::activePopupWidget()) return;
+  view_->setFocus(Qt::PopupFocusReason);
+  // The bar leaves its keyboard mode, title lit, when it is told it lost the
+  // focus, which it is not while the window is not yet active again.
+  if (menuBar()->activeAction()) {
+    QFocusEvent lost(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(menuBar(), &lost);
+  }
+}
+
+bool GameWindow::confirmSlotCommand(int command) {
+  if (destroyed_ || !confirmationsWanted()) return true;
+  const QString question = slotCommandQuestion(command);
+  if (question.isEmpty()) return true;
+  bool yes = false;
+  runModal([&] { yes = askYesNo(this, question); });
+  return yes;
+}
+
 void GameWindow::pieceEnded(uint32_t generation) {
   if (destroyed_) return;
   windowMidiNotify(generation);
@@ -542,16 +703,13 @@ void GameWindow::pieceEnded(uint32_t generation) {
 void GameWindow::framePainted() {
   if (firstFramePainted_ || !isVisible()) return;
   firstFramePainted_ = true;
-  // What the first frame does not need comes after it: the sound's back-end,
-  // when no sound has started it yet, and the game controllers.
-  QTimer::singleShot(0, this, [this] {
-    if (destroyed_) return;
-    finishSoundModule();
-    padSource_ = new PadSource(this);
-    // The start's temporaries (the engine's, Qt's, the font lookup's) were freed
-    // into the heap, which glibc keeps for later; give the free pages back.
-    malloc_trim(0);
-  });
+  // What the first frame does not need comes after it: the sound module, with
+  // its libraries, the sound's back-end and the game controllers, opened on a
+  // thread of its own while the window goes on. The start's temporaries (the
+  // engine's, Qt's, the font lookup's) were freed into the heap, which glibc
+  // keeps for later; the free pages are given back.
+  startSoundModuleOpening(queueSoundModuleOpened);
+  QTimer::singleShot(0, this, [] { malloc_trim(0); });
   // The paint is flushed to the window system when the paint event returns; a
   // zero timer runs after that.
   if (reportFirstFrame()) {
@@ -562,10 +720,22 @@ void GameWindow::framePainted() {
   }
 }
 
+void GameWindow::soundModuleOpened() {
+  if (destroyed_ || padSource_) return;
+  finishSoundModule();
+  padSource_ = new PadSource(this);
+}
+
 void GameWindow::messageTaken() {
   if (destroyed_) return;
   messageDispatched();
   if (!idleTimer_.isActive()) idleTimer_.start();
+  // The corner sign follows the modes, which any event may change.
+  const int indicator = static_cast<int>(readerIndicator());
+  if (indicator != indicatorShown_) {
+    indicatorShown_ = indicator;
+    view_->update();
+  }
 }
 
 void GameWindow::runModal(const std::function<void()>& box) {
@@ -590,11 +760,45 @@ void GameWindow::refreshSlotMenus() {
       load->setEnabled(saved);
     }
   }
+  int64_t seconds = 0;
+  const bool quick = slotFileSavedAt(quickSlotFileName, seconds);
+  const QString when = quick ? QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("MM/dd HH:mm"))
+                             : QStringLiteral("−");
+  quickLoad_->setText(QStringLiteral("クイックロード(&Q)\tF9  %1").arg(when));
+  quickLoad_->setEnabled(quick);
+}
+
+void GameWindow::showSaveScreen(bool saving) {
+  if (destroyed_ || !started_ || !readerGameRunning()) return;
+  saveScreen_->open(saving);
+}
+
+void GameWindow::showSettings() {
+  if (destroyed_) return;
+  SettingsDialog dialog(this);
+  runModal([&] { dialog.exec(); });
+  view_->setFocus();
+  messageTaken();
+}
+
+void GameWindow::paintIndicator(QPainter& painter, const QRect& picture) const {
+  QString text;
+  switch (readerIndicator()) {
+    case ReadingIndicator::none: return;
+    case ReadingIndicator::skip: text = QStringLiteral("スキップ ▶▶"); break;
+    case ReadingIndicator::readSkip: text = QStringLiteral("既読スキップ ▶▶"); break;
+    case ReadingIndicator::autoAdvance: text = QStringLiteral("オート ▶"); break;
+  }
+  // At the top right, below the prompt's strip.
+  paintTag(painter, picture, text, {14, 6, 30, true, 150});
 }
 
 void GameWindow::refreshSoundNote() {
+  // The entry stays short; the system's reason, in its own words and often
+  // long, is the entry's tooltip.
   const QString reason = QString::fromStdString(soundOffReason());
-  soundOffAction_->setText(QStringLiteral("音は出ません: %1").arg(reason));
+  soundOffAction_->setText(QStringLiteral("音は出ません"));
+  soundOffAction_->setToolTip(QStringLiteral("音を出す装置が開けませんでした。\n%1").arg(reason));
   soundOffAction_->setVisible(!reason.isEmpty());
 }
 
@@ -642,27 +846,8 @@ void GameWindow::closeForSignal() {
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
   if (note_.isEmpty()) return;
   // Over the top-left corner of the picture (the prompt blinks at the top
-  // right), scaled with it.
-  const qreal scale = picture.height() / qreal(pictureHeight);
-  QFont font = painter.font();
-  font.setPixelSize(qMax(1, qRound(16 * scale)));
-  font.setBold(true);
-  painter.setFont(font);
-  const QFontMetrics metrics(font);
-  const int margin = qRound(8 * scale);
-  // A notice runs over several lines, broken to the picture's width.
-  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
-  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
-  const QRect text = note_.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(note_) > room.width()
-                         ? metrics.boundingRect(room, flags, note_)
-                         : metrics.boundingRect(note_);
-  const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
-                  qMax(text.height(), metrics.height()) + margin);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 170));
-  painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
-  painter.setPen(Qt::white);
-  painter.drawText(box, flags, note_);
+  // right).
+  paintTag(painter, picture, note_, {16, 8, 8, false, 170});
 }
 
 void GameWindow::idle() {
@@ -692,6 +877,11 @@ void GameWindow::armBlinkTimer() {
 }
 
 void GameWindow::enterFullScreenWindow() {
+  // Where the window stands, to go back to; while it is still being put back
+  // from the last full screen (quick toggles), the place kept is the one before.
+  if (!placingBack_) windowedPlace_ = geometry().topLeft();
+  placingBack_ = false;
+  placeBackTimer_.stop();
   fullScreen_ = true;
   menuBar()->hide();
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
@@ -705,17 +895,23 @@ void GameWindow::enterFullScreenWindow() {
 
 void GameWindow::leaveFullScreenWindow() {
   fullScreen_ = false;
-  // The window system puts back the geometry from before full screen when it
-  // has handled the change of state, which may come after this returns; until it
-  // has settled, every move of the window goes on to the corner.
-  placeAtCorner_ = true;
-  QTimer::singleShot(1000, this, [this] { placeAtCorner_ = false; });
   showNormal();
   menuBar()->show();
   applyWindowedSize();
-  move(screen()->geometry().topLeft());
+  // The window system and Qt each put a geometry back when they have handled
+  // the change of state, which may come after this returns, and the frame is
+  // not known before: until it has settled, every move of the window goes on
+  // to the place it had, by its picture's corner (which needs no frame).
+  placingBack_ = true;
+  placeBackTimer_.start();
+  placeBack();
   updateViewSizes();
   view_->update();
+}
+
+void GameWindow::placeBack() {
+  if (fullScreen_ || isFullScreen() || !windowHandle() || geometry().topLeft() == windowedPlace_) return;
+  windowHandle()->setPosition(windowedPlace_);
 }
 
 void GameWindow::changeEvent(QEvent* event) {
@@ -726,8 +922,7 @@ void GameWindow::changeEvent(QEvent* event) {
 
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  const QPoint corner = screen()->geometry().topLeft();
-  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != corner) move(corner);
+  if (placingBack_) placeBack();
   // The window manager's frame is known once the window has been placed.
   updateViewSizes();
 }
@@ -740,6 +935,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;
+    saveScreen_->close();
     readerWindowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);

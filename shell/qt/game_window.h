@@ -33,6 +33,9 @@
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
 // empty ロード entries are disabled; the menus follow every save. A failed save is
 // told in a box; one that worked in a note over the picture for two seconds.
+// The menus also hold the save screen (F2, F3; shell/qt/save_screen.h) and the
+// quick slot (F5, F9). While the layer skips or reads on by itself a small sign
+// says so at the picture's top right, below the prompt's strip.
 // A file of the player's own that cannot be written is told in a longer note.
 // What cannot be told as the window closes (a signal ends it without boxes, a
 // notice at the close) is kept for the next start, which shows it in a note
@@ -61,6 +64,7 @@ namespace harlo {
 
 class GameWindow;
 class PadSource;
+class SaveScreen;
 class ProjectWatch;
 
 // The widget that shows the picture and takes the keys and the pointer.
@@ -104,6 +108,10 @@ class QtWindowHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  bool confirmSlotAction(SlotAction action, int slot) override;
+  void showSaveScreen(bool saving) override;
+  void slotTaken(bool saving, int slot) override;
+  void showSaveFolder(const char* utf8Text) override;
   void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
@@ -142,6 +150,8 @@ class GameWindow final : public QMainWindow {
   QAction* sharpTextAction() const { return sharpTextAction_; }
   // The 表示 entry that tells why sound is off; hidden while sound plays.
   QAction* soundOffAction() const { return soundOffAction_; }
+  // 表示's entry that tells where the saves go.
+  QAction* saveFolderAction() const { return saveFolderAction_; }
   void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
   // --record: what the player does, as a replay (quiet until opened).
@@ -150,6 +160,11 @@ class GameWindow final : public QMainWindow {
   // The window procedure's events, each counted as a message taken from the
   // queue. Commands are queued, as menu choices are.
   void postCommand(int command);
+  // Whether command `command` may go ahead: true unless it saves over a slot
+  // that holds a save or loads one, the confirmations are on and the player
+  // answers no (shell/qt/confirmations.h). Every save and load of the window
+  // asks here; the game waits behind the question as behind every box.
+  bool confirmSlotCommand(int command);
   void messageTaken();
   // Called after each paint of the picture view.
   void framePainted();
@@ -158,6 +173,9 @@ class GameWindow final : public QMainWindow {
   int idleTicks() const { return idleTicks_; }
   // The sequencer's end of piece `generation`, on the window's thread.
   void pieceEnded(uint32_t generation);
+  // The sound module's thread has opened it: its back-end starts with what the
+  // sound devices kept, and the game controllers are watched.
+  void soundModuleOpened();
   void runModal(const std::function<void()>& box);
   void enterFullScreenWindow();
   void leaveFullScreenWindow();
@@ -179,6 +197,17 @@ class GameWindow final : public QMainWindow {
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
   void refreshSlotMenus();
+  // The save screen (shell/qt/save_screen.h), on the page for saving or
+  // loading; nothing while the engine is not running.
+  void showSaveScreen(bool saving);
+  SaveScreen* saveScreen() const { return saveScreen_; }
+  // ロード's quick-load entry, with the quick slot's date; disabled while empty.
+  QAction* quickLoadAction() const { return quickLoad_; }
+  // The settings dialog (shell/qt/settings_dialog.h), modal.
+  void showSettings();
+  // The corner sign while the reading layer reads on by itself (skip,
+  // read-skip, auto), over the picture; painted by the view.
+  void paintIndicator(QPainter& painter, const QRect& picture) const;
   // harlo --watch: makes the game in `game` again from `project` on every
   // save and reloads it (shell/qt/project_watch.h).
   void watchProject(const std::string& project, const std::string& game);
@@ -199,7 +228,10 @@ class GameWindow final : public QMainWindow {
   // size in use made one that fits.
   void updateViewSizes();
   void followScreen(QScreen* screen);
+  void placeBack();
   void idle();
+  // After a menu closes: the picture has the keyboard again, the bar none.
+  void keyboardToPicture();
   void armBlinkTimer();
   void armAdvanceTimer();
 
@@ -210,6 +242,7 @@ class GameWindow final : public QMainWindow {
   QMenu* viewMenu_ = nullptr;
   QAction* sharpTextAction_ = nullptr;
   QAction* soundOffAction_ = nullptr;
+  QAction* saveFolderAction_ = nullptr;
   bool sharpText_ = true;
   QMetaObject::Connection screenArea_;  // the screen's available geometry changes
   bool updatingSizes_ = false;
@@ -222,6 +255,9 @@ class GameWindow final : public QMainWindow {
   ReaderMenus readerMenus_;
   ReplayRecorder recorder_;
   PadSource* padSource_ = nullptr;
+  SaveScreen* saveScreen_ = nullptr;
+  QAction* quickLoad_ = nullptr;
+  int indicatorShown_ = 0;  // the ReadingIndicator last painted
   ProjectWatch* watch_ = nullptr;
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
@@ -233,7 +269,11 @@ class GameWindow final : public QMainWindow {
   bool started_ = false;
   bool destroyed_ = false;
   bool firstFramePainted_ = false;
-  bool placeAtCorner_ = false;  // leaving full screen: move to (0, 0) once settled
+  // Leaving full screen: the window goes back to where its picture's corner
+  // was (geometry(), without the frame), until the window system has settled.
+  QPoint windowedPlace_;
+  bool placingBack_ = false;
+  QTimer placeBackTimer_;
   int idleWakeups_ = 0;
   int idleTicks_ = 0;
 };
