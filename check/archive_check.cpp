@@ -12,6 +12,7 @@
 #include "archive/member_stream.h"
 #include "check/suggestions.h"
 #include "check/picture_problem.h"
+#include "check/picture_verdicts.h"
 #include "gfx/bitmap_header.h"
 #include "scene/presenter_resources.h"
 #include "platform/audio/midi_check.h"
@@ -50,52 +51,56 @@ struct PictureSize {
   int32_t height = 0;
 };
 
-PictureSize pictureSize(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < static_cast<size_t>(bitmapHeadersSize)) return {};
+PictureSize pictureSize(const std::vector<uint8_t>& head) {
+  if (head.size() < static_cast<size_t>(bitmapHeadersSize)) return {};
   uint8_t file[bitmapFileHeaderSize];
   uint8_t info[bitmapInfoHeaderSize];
-  std::memcpy(file, bytes.data(), sizeof file);
-  std::memcpy(info, bytes.data() + sizeof file, sizeof info);
+  std::memcpy(file, head.data(), sizeof file);
+  std::memcpy(info, head.data() + sizeof file, sizeof info);
   const BitmapHeader header = readBitmapHeader(file, info);
   return {header.width, header.height};
 }
 
-// What keeps the player from showing or playing entry i as meant; "" when
-// nothing. A picture's size goes to `size`.
-std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std::string& name, PictureSize& size) {
-  std::vector<uint8_t> bytes;
-  uint64_t count = 0;
-  switch (readMemberBytes(stream, i, memberImageLimit, &bytes, count)) {
+// What keeps the player from reading a member whole; "" when nothing.
+std::string readProblem(MemberRead read) {
+  switch (read) {
     case MemberRead::notOpened:
       return "is not a gzip member, so the player cannot open it; pack the archive with harlo-archive create";
     case MemberRead::damaged: return "is damaged: its compressed data is broken or cut short";
     case MemberRead::tooLarge: return "inflates to more than 64 MiB, more than the player takes";
     case MemberRead::whole: break;
   }
-  switch (use) {
-    case MemberUse::picture:
-    case MemberUse::blink:
-    case MemberUse::face: {
-      std::string problem = pictureProblemText(bytes.data(), bytes.size(), name, name);
-      if (problem.empty()) size = pictureSize(bytes);
-      return problem;
-    }
-    case MemberUse::wave: {
-      std::string why;
-      if (waveAcceptable(bytes.data(), bytes.size(), why)) return "";
-      return "does not play: " + why;
-    }
-    case MemberUse::music: {
-      const MidiFileSummary summary = readMidiFile(bytes.data(), bytes.size());
-      if (summary.fault != MidiFault::none)
-        return std::string("does not pass the player's MIDI check (") + midiFaultName(summary.fault) + ", at byte " +
-               std::to_string(summary.faultOffset) + "): it stays silent";
-      if (midiAccepted(bytes.data(), bytes.size())) return "";
-      return "does not pass the player's MIDI check (FluidSynth does not start it, or it holds no notes to play): "
-             "it stays silent";
-    }
-  }
   return "";
+}
+
+// What keeps the player from showing a picture as meant; "" when nothing. Its
+// size goes to `size`. The verdict's first bytes are all the finding reads of
+// the picture, the rest counting by its size alone.
+std::string pictureProblem(const PictureVerdict& verdict, const std::string& name, PictureSize& size) {
+  if (verdict.read != MemberRead::whole) return readProblem(verdict.read);
+  std::string problem = pictureProblemText(verdict.head.data(), verdict.size, name, name);
+  if (problem.empty()) size = pictureSize(verdict.head);
+  return problem;
+}
+
+// What keeps the player from playing a wave or MIDI piece as meant; "" when nothing.
+std::string soundProblem(MemberStream* stream, int i, MemberUse use) {
+  std::vector<uint8_t> bytes;
+  uint64_t count = 0;
+  const MemberRead read = readMemberBytes(stream, i, memberImageLimit, &bytes, count);
+  if (read != MemberRead::whole) return readProblem(read);
+  if (use == MemberUse::wave) {
+    std::string why;
+    if (waveAcceptable(bytes.data(), bytes.size(), why)) return "";
+    return "does not play: " + why;
+  }
+  const MidiFileSummary summary = readMidiFile(bytes.data(), bytes.size());
+  if (summary.fault != MidiFault::none)
+    return std::string("does not pass the player's MIDI check (") + midiFaultName(summary.fault) + ", at byte " +
+           std::to_string(summary.faultOffset) + "): it stays silent";
+  if (midiAccepted(bytes.data(), bytes.size())) return "";
+  return "does not pass the player's MIDI check (FluidSynth does not start it, or it holds no notes to play): "
+         "it stays silent";
 }
 
 // A hint for a name that is not in the archive: the member of that name with
@@ -185,6 +190,7 @@ std::string lower(const std::string& text) {
 
 void openArchives(ArchiveSet& set) {
   set.soundChecks = 0;
+  openPictureVerdicts(set.verdicts);
   for (int k = 0; k < 3; ++k) {
     CheckedArchive& archive = set.archives[k];
     archive = CheckedArchive{archiveNames[k], nullptr, {}, {}, {}, {}, {}, {}, -1, {}};
@@ -230,7 +236,9 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
   }
   if (sound && set.soundChecks < 0) return;
   PictureSize size;
-  const std::string problem = memberProblem(archive.stream, i, reference.use, archive.members[at], size);
+  const std::string problem =
+      sound ? soundProblem(archive.stream, i, reference.use)
+            : pictureProblem(pictureVerdict(set.verdicts, archive.stream, i), archive.members[at], size);
   archive.widths[at] = size.width;
   archive.heights[at] = size.height;
   if (!problem.empty())
@@ -262,6 +270,7 @@ void finishArchives(CheckReport& report, ArchiveSet& set) {
     closeStream(archive.stream);
     archive.stream = nullptr;
   }
+  closePictureVerdicts(set.verdicts);
 }
 
 void checkMisnamedArchives(CheckReport& report) {

@@ -6,12 +6,15 @@
 // missing or stand beside the game under another name, and members nothing
 // names, and pictures larger than the layer that shows them. Each member is
 // looked into once, at the first line that names it; what is kept grows with
-// the members, not with the lines that name them.
+// the members, not with the lines that name them. A picture or face whose
+// stored bytes an earlier check of the game saw is not inflated again
+// (picture_verdicts.h).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "check/diagnostics.h"
+#include "check/picture_verdicts.h"
 #include "script/commands.h"
 
 namespace harlo {
@@ -52,14 +55,16 @@ struct CheckedArchive {
 struct ArchiveSet {
   CheckedArchive archives[3];
   int soundChecks;  // 0 not asked yet, 1 the sound layer answers, -1 it cannot
+  PictureVerdicts verdicts;  // what earlier checks found of the pictures, by their bytes
 };
 
-// Opens the three archives of the working directory (the game folder).
+// Opens the three archives of the working directory (the game folder), and
+// the verdicts of its pictures that earlier checks kept.
 void openArchives(ArchiveSet& set);
 // Reports a member that is missing or cannot be shown or played as meant.
 void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberReference& reference);
 // Reports archives missing while the script names their members, notes the
-// members nothing names, and closes the archives.
+// members nothing names, and closes the archives (keeping the verdicts).
 void finishArchives(CheckReport& report, ArchiveSet& set);
 // Files beside the game that look like one of its archives under a name the
 // player does not open ("ga.tar", "GA").

@@ -12,7 +12,9 @@ namespace harlo {
 // "" when the player shows the picture as it is; otherwise what is wrong and
 // what it looks like in the player ("is a PNG file, ..."), followed, where a
 // conversion helps, by "; convert it with ImageMagick: " and the command that
-// reads `source` and writes `converted`.
+// reads `source` and writes `converted`. Only the first min(size, 54) bytes
+// of `data` are read (the headers, or the mark of another format): the rest
+// of the picture counts by its size alone.
 std::string pictureProblemText(const uint8_t* data, size_t size, const std::string& source,
                                const std::string& converted);
 

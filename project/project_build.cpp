@@ -13,6 +13,7 @@
 
 #include "archive/archive_writer.h"
 #include "check/line_map.h"
+#include "check/picture_verdicts.h"
 #include "harlo_version.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
@@ -492,6 +493,9 @@ BuildResult buildProject(const BuildRequest& request) {
     addProblem(result, (game / buildRecordFileName).string(), Severity::warning, "unwritable-record",
                "cannot be written: the next build makes every member again");
   }
+  // The checks of this game keep what they found of its pictures beside it.
+  // Without the file they only take longer: its failure is not the build's.
+  startPictureVerdicts(game.string());
   result.built = true;
   return result;
 }

@@ -17,6 +17,9 @@
 // an archive none of whose members changed is not written, and the script and
 // the line map are written only when their bytes differ. A build with any
 // error writes nothing, so the game folder always holds the last good build.
+// The game folder also gets the file in which the checks of the game keep
+// what they found of its pictures (check/picture_verdicts.h), so that the
+// check after a change inflates only the pictures that changed.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,0 +1,186 @@
+#include "check/picture_verdicts.h"
+
+#include <nettle/sha2.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "archive/archive_index.h"
+#include "archive/member_stream.h"
+#include "gfx/bitmap_header.h"
+#include "harlo_version.h"
+#include "platform/core/files.h"
+#include "sound/member_image.h"
+
+namespace harlo {
+namespace {
+
+using json = nlohmann::json;
+
+// Bumped whenever what a verdict holds, or how it is found, changes.
+constexpr int verdictFormat = 1;
+// A file larger than this is no file of ours (a million members take about
+// 200 MB, a game of that many pictures being far beyond any real one).
+constexpr size_t largestVerdictFile = size_t{256} << 20;
+
+constexpr std::array<const char*, 4> readNames = {"whole", "notOpened", "damaged", "tooLarge"};
+constexpr std::array<MemberRead, 4> readValues = {MemberRead::whole, MemberRead::notOpened, MemberRead::damaged,
+                                                  MemberRead::tooLarge};
+
+std::string hexOf(const uint8_t* bytes, size_t size) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out(size * 2, '0');
+  for (size_t i = 0; i < size; ++i) {
+    out[2 * i] = digits[bytes[i] >> 4];
+    out[2 * i + 1] = digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+// Lower-case hex digits into bytes; false for anything else.
+bool bytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes) {
+  if (hex.size() % 2 != 0) return false;
+  bytes.resize(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); ++i) {
+    const char c = hex[i];
+    const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (value < 0) return false;
+    bytes[i / 2] = static_cast<uint8_t>(i % 2 == 0 ? value << 4 : bytes[i / 2] | value);
+  }
+  return true;
+}
+
+bool storedKey(MemberStream* stream, int i, StoredMemberKey& key) {
+  ArchiveIndex* index = stream->archive;
+  const int64_t offset = memberDataOffset(index, i);
+  const int size = memberSize(index, i);
+  if (offset < 0 || size < 0) return false;
+  key.length = static_cast<uint64_t>(size);
+  sha256_ctx hash;
+  sha256_init(&hash);
+  std::vector<uint8_t> block(std::min<size_t>(static_cast<size_t>(size), size_t{1} << 20));
+  // As far as the file goes: the stream reads no further either.
+  for (size_t done = 0; done < static_cast<size_t>(size);) {
+    const size_t want = std::min(block.size(), static_cast<size_t>(size) - done);
+    const size_t got = readAt(index->file, offset + static_cast<int64_t>(done), block.data(), want);
+    sha256_update(&hash, got, block.data());
+    done += got;
+    if (got < want) break;
+  }
+  sha256_digest(&hash, key.digest.size(), key.digest.data());
+  return true;
+}
+
+PictureVerdict inflatedVerdict(MemberStream* stream, int i) {
+  std::vector<uint8_t> bytes;
+  uint64_t count = 0;
+  PictureVerdict verdict;
+  verdict.read = readMemberBytes(stream, i, memberImageLimit, &bytes, count);
+  if (verdict.read == MemberRead::whole) {
+    verdict.size = bytes.size();
+    verdict.head.assign(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), bitmapHeadersSize));
+  }
+  return verdict;
+}
+
+// One kept verdict, or false when the entry is not one this player could have written.
+bool verdictOf(const json& entry, StoredMemberKey& key, PictureVerdict& verdict) {
+  if (!entry.is_object()) return false;
+  const auto length = entry.find("length");
+  const auto digest = entry.find("sha256");
+  const auto read = entry.find("read");
+  const auto size = entry.find("size");
+  const auto head = entry.find("head");
+  if (length == entry.end() || !length->is_number_unsigned() || digest == entry.end() || !digest->is_string() ||
+      read == entry.end() || !read->is_string() || size == entry.end() || !size->is_number_unsigned() ||
+      head == entry.end() || !head->is_string())
+    return false;
+  key.length = length->get<uint64_t>();
+  std::vector<uint8_t> digestBytes;
+  if (key.length > INT32_MAX || !bytesOfHex(digest->get<std::string>(), digestBytes) ||
+      digestBytes.size() != key.digest.size())
+    return false;
+  std::copy(digestBytes.begin(), digestBytes.end(), key.digest.begin());
+  const auto named = std::find(readNames.begin(), readNames.end(), read->get<std::string>());
+  if (named == readNames.end()) return false;
+  verdict.read = readValues[static_cast<size_t>(named - readNames.begin())];
+  verdict.size = size->get<uint64_t>();
+  if (!bytesOfHex(head->get<std::string>(), verdict.head)) return false;
+  if (verdict.read != MemberRead::whole) return verdict.size == 0 && verdict.head.empty();
+  return verdict.size <= memberImageLimit &&
+         verdict.head.size() == std::min<uint64_t>(verdict.size, bitmapHeadersSize);
+}
+
+// The verdicts of a file's bytes; none unless every entry is sound.
+std::map<StoredMemberKey, PictureVerdict> verdictsOf(const std::vector<uint8_t>& bytes) {
+  const json file = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (!file.is_object()) return {};
+  const auto format = file.find("version");
+  const auto player = file.find("player");
+  const auto pictures = file.find("pictures");
+  if (format == file.end() || !format->is_number_integer() || format->get<int64_t>() != verdictFormat ||
+      player == file.end() || *player != HARLO_VERSION || pictures == file.end() || !pictures->is_array())
+    return {};
+  std::map<StoredMemberKey, PictureVerdict> verdicts;
+  for (const json& entry : *pictures) {
+    StoredMemberKey key;
+    PictureVerdict verdict;
+    if (!verdictOf(entry, key, verdict) || !verdicts.emplace(key, std::move(verdict)).second) return {};
+  }
+  return verdicts;
+}
+
+std::string verdictFileText(const std::map<StoredMemberKey, PictureVerdict>& verdicts) {
+  json pictures = json::array();
+  for (const auto& [key, verdict] : verdicts)
+    pictures.push_back({{"length", key.length},
+                        {"sha256", hexOf(key.digest.data(), key.digest.size())},
+                        {"read", readNames[static_cast<size_t>(
+                                     std::find(readValues.begin(), readValues.end(), verdict.read) - readValues.begin())]},
+                        {"size", verdict.size},
+                        {"head", hexOf(verdict.head.data(), verdict.head.size())}});
+  return json{{"version", verdictFormat}, {"player", HARLO_VERSION}, {"pictures", std::move(pictures)}}.dump(0) + "\n";
+}
+
+bool writeVerdictFile(const std::string& path, const std::map<StoredMemberKey, PictureVerdict>& verdicts) {
+  const std::string text = verdictFileText(verdicts);
+  return replaceScratchFile(path, text.data(), text.size()).written();
+}
+
+}  // namespace
+
+void openPictureVerdicts(PictureVerdicts& verdicts) {
+  verdicts = {};
+  std::vector<uint8_t> bytes;
+  const ReadOutcome outcome = readWholeFile(verdictFileName, bytes, largestVerdictFile);
+  verdicts.kept = outcome != ReadOutcome::missing;
+  if (outcome == ReadOutcome::read) verdicts.known = verdictsOf(bytes);
+}
+
+PictureVerdict pictureVerdict(PictureVerdicts& verdicts, MemberStream* stream, int i) {
+  StoredMemberKey key;
+  if (!verdicts.kept || !storedKey(stream, i, key)) return inflatedVerdict(stream, i);
+  if (const auto used = verdicts.used.find(key); used != verdicts.used.end()) return used->second;
+  const auto known = verdicts.known.find(key);
+  PictureVerdict verdict = known != verdicts.known.end() ? known->second : inflatedVerdict(stream, i);
+  verdicts.used.emplace(key, verdict);
+  return verdict;
+}
+
+void closePictureVerdicts(PictureVerdicts& verdicts) {
+  if (!verdicts.kept || verdicts.used == verdicts.known) return;
+  // A check killed while it wrote (harlo --watch ends a check that a newer
+  // build overtook) leaves its new file behind.
+  removeReplacementLeftovers(".", {verdictFileName});
+  writeVerdictFile(verdictFileName, verdicts.used);
+}
+
+bool startPictureVerdicts(const std::string& gameFolder) {
+  const std::string path = gameFolder + "/" + verdictFileName;
+  return entryExists(path) || writeVerdictFile(path, {});
+}
+
+}  // namespace harlo
