@@ -202,6 +202,7 @@ void openArchives(ArchiveSet& set) {
     archive.widths.assign(archive.members.size(), 0);
     archive.heights.assign(archive.members.size(), 0);
     archive.sizeTold.assign(archive.members.size(), 0);
+    if (std::strcmp(archive.name, "wa") != 0) keyPictureMembers(set.verdicts, archive.name, archive.stream);
   }
 }
 
@@ -238,7 +239,7 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
   PictureSize size;
   const std::string problem =
       sound ? soundProblem(archive.stream, i, reference.use)
-            : pictureProblem(pictureVerdict(set.verdicts, archive.stream, i), archive.members[at], size);
+            : pictureProblem(pictureVerdict(set.verdicts, archive.name, archive.stream, i), archive.members[at], size);
   archive.widths[at] = size.width;
   archive.heights[at] = size.height;
   if (!problem.empty())

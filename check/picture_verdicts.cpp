@@ -3,8 +3,10 @@
 #include <nettle/sha2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -53,25 +55,36 @@ bool bytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool storedKey(MemberStream* stream, int i, StoredMemberKey& key) {
-  ArchiveIndex* index = stream->archive;
-  const int64_t offset = memberDataOffset(index, i);
-  const int size = memberSize(index, i);
-  if (offset < 0 || size < 0) return false;
-  key.length = static_cast<uint64_t>(size);
+// Where a member's stored bytes stand in its archive.
+struct StoredPlace {
+  int64_t offset;
+  int size;
+};
+
+bool placeOf(MemberStream* stream, int i, StoredPlace& place) {
+  place = {memberDataOffset(stream->archive, i), memberSize(stream->archive, i)};
+  return place.offset >= 0 && place.size >= 0;
+}
+
+// Reads only from the archive's open file (pread), so that several threads
+// can key members of one archive at once.
+StoredMemberKey keyAt(const ReadOnlyFile& file, StoredPlace place, std::vector<uint8_t>& block) {
+  StoredMemberKey key;
+  key.length = static_cast<uint64_t>(place.size);
+  const size_t size = static_cast<size_t>(place.size);
+  block.resize(std::min<size_t>(std::max(block.size(), size), size_t{1} << 20));
   sha256_ctx hash;
   sha256_init(&hash);
-  std::vector<uint8_t> block(std::min<size_t>(static_cast<size_t>(size), size_t{1} << 20));
   // As far as the file goes: the stream reads no further either.
-  for (size_t done = 0; done < static_cast<size_t>(size);) {
-    const size_t want = std::min(block.size(), static_cast<size_t>(size) - done);
-    const size_t got = readAt(index->file, offset + static_cast<int64_t>(done), block.data(), want);
+  for (size_t done = 0; done < size;) {
+    const size_t want = std::min(block.size(), size - done);
+    const size_t got = readAt(file, place.offset + static_cast<int64_t>(done), block.data(), want);
     sha256_update(&hash, got, block.data());
     done += got;
     if (got < want) break;
   }
   sha256_digest(&hash, key.digest.size(), key.digest.data());
-  return true;
+  return key;
 }
 
 PictureVerdict inflatedVerdict(MemberStream* stream, int i) {
@@ -160,22 +173,61 @@ void openPictureVerdicts(PictureVerdicts& verdicts) {
   if (outcome == ReadOutcome::read) verdicts.known = verdictsOf(bytes);
 }
 
-PictureVerdict pictureVerdict(PictureVerdicts& verdicts, MemberStream* stream, int i) {
+void keyPictureMembers(PictureVerdicts& verdicts, const char* name, MemberStream* stream) {
+  if (!verdicts.kept) return;
+  std::vector<std::pair<int, StoredPlace>> places;
+  const int count = memberCount(stream);
+  for (int i = 0; i < count; ++i) {
+    StoredPlace place;
+    // The empty names are the zero blocks that end a tar file, which a long
+    // run of zeros makes millions of.
+    if (memberNameLength(stream->archive, i) > 0 && placeOf(stream, i, place)) places.push_back({i, place});
+  }
+  std::vector<StoredMemberKey> keys(places.size());
+  const ReadOnlyFile& file = stream->archive->file;
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    std::vector<uint8_t> block;
+    for (size_t k; (k = next.fetch_add(1)) < places.size();) keys[k] = keyAt(file, places[k].second, block);
+  };
+  const unsigned threads = static_cast<unsigned>(
+      std::min<size_t>(places.size() / 8 + 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  std::unordered_map<int, StoredMemberKey>& byEntry = verdicts.keys[name];
+  for (size_t k = 0; k < places.size(); ++k) byEntry[places[k].first] = keys[k];
+}
+
+PictureVerdict pictureVerdict(PictureVerdicts& verdicts, const char* name, MemberStream* stream, int i) {
+  if (!verdicts.kept) return inflatedVerdict(stream, i);
   StoredMemberKey key;
-  if (!verdicts.kept || !storedKey(stream, i, key)) return inflatedVerdict(stream, i);
-  if (const auto used = verdicts.used.find(key); used != verdicts.used.end()) return used->second;
-  const auto known = verdicts.known.find(key);
-  PictureVerdict verdict = known != verdicts.known.end() ? known->second : inflatedVerdict(stream, i);
-  verdicts.used.emplace(key, verdict);
-  return verdict;
+  std::unordered_map<int, StoredMemberKey>& keys = verdicts.keys[name];
+  if (const auto keyed = keys.find(i); keyed != keys.end()) {
+    key = keyed->second;
+  } else {
+    StoredPlace place;
+    if (!placeOf(stream, i, place)) return inflatedVerdict(stream, i);
+    std::vector<uint8_t> block;
+    key = keyAt(stream->archive->file, place, block);
+  }
+  if (const auto known = verdicts.known.find(key); known != verdicts.known.end()) return known->second;
+  if (const auto found = verdicts.found.find(key); found != verdicts.found.end()) return found->second;
+  return verdicts.found.emplace(key, inflatedVerdict(stream, i)).first->second;
 }
 
 void closePictureVerdicts(PictureVerdicts& verdicts) {
-  if (!verdicts.kept || verdicts.used == verdicts.known) return;
+  if (!verdicts.kept) return;
+  std::map<StoredMemberKey, PictureVerdict> now = verdicts.found;
+  for (const auto& [name, keys] : verdicts.keys)
+    for (const auto& [entry, key] : keys)
+      if (const auto known = verdicts.known.find(key); known != verdicts.known.end()) now.insert(*known);
+  if (now == verdicts.known) return;
   // A check killed while it wrote (harlo --watch ends a check that a newer
   // build overtook) leaves its new file behind.
   removeReplacementLeftovers(".", {verdictFileName});
-  writeVerdictFile(verdictFileName, verdicts.used);
+  writeVerdictFile(verdictFileName, now);
 }
 
 bool startPictureVerdicts(const std::string& gameFolder) {

@@ -21,13 +21,15 @@
 // with nothing written. The file is outside input: one that cannot be read,
 // is not what this player wrote (another version, a broken or cut-short
 // file, values that no member can have) is taken as empty, and replaced by
-// the verdicts of this check. It is rewritten with the verdicts this check
-// used, when they differ from what it held, and never flushed to the disk: a
-// lost file only costs the next check its time.
+// the verdicts of this check. It holds the verdicts of the members the
+// archives hold now, whether the script names them or not; it is rewritten
+// when they change, and never flushed to the disk: a lost file only costs the
+// next check its time.
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/member_bytes.h"
@@ -56,15 +58,23 @@ struct PictureVerdict {
 struct PictureVerdicts {
   bool kept = false;  // the game folder keeps verdicts
   std::map<StoredMemberKey, PictureVerdict> known;  // from the file
-  std::map<StoredMemberKey, PictureVerdict> used;   // asked for in this check
+  std::map<StoredMemberKey, PictureVerdict> found;  // found by inflating in this check
+  // The keys of the named members of each archive ("ga", "fa"), by entry.
+  std::map<std::string, std::unordered_map<int, StoredMemberKey>> keys;
 };
 
 // Reads the working directory's verdict file, when there is one.
 void openPictureVerdicts(PictureVerdicts& verdicts);
-// The verdict of entry i of `stream`: kept, or found by inflating the member.
-PictureVerdict pictureVerdict(PictureVerdicts& verdicts, MemberStream* stream, int i);
-// Rewrites the verdict file with the verdicts used, when they differ from
-// what it held.
+// Takes the keys of every named member of the archive `name`, on several
+// threads: a check that keeps verdicts asks for most of them, and hashing is
+// most of what it costs once the pictures are known.
+void keyPictureMembers(PictureVerdicts& verdicts, const char* name, MemberStream* stream);
+// The verdict of entry i of the archive `name` open in `stream`: kept, or
+// found by inflating the member.
+PictureVerdict pictureVerdict(PictureVerdicts& verdicts, const char* name, MemberStream* stream, int i);
+// Rewrites the verdict file with the verdicts of the archives' members, kept
+// or found, when they differ from what it held. A member the script no longer
+// names keeps its verdict for as long as it is in its archive.
 void closePictureVerdicts(PictureVerdicts& verdicts);
 
 // Puts an empty verdict file into `gameFolder` unless one is there, so that

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "tests/check/bitmap_fixtures.h"
 #include "tests/support/game_fixture.h"
 
 namespace harlo {
@@ -31,18 +32,9 @@ Bytes raw(const char (&text)[N]) {
   return Bytes(text, text + N - 1);
 }
 
-Bytes smallBmp() { return test::makeBmp(4, 2, test::Rgb{10, 20, 30}); }
-
-void put32(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// A BMP with one header field changed.
-Bytes bmpWith(size_t at, uint32_t value) {
-  Bytes bmp = smallBmp();
-  put32(bmp, at, value);
-  return bmp;
-}
+using test::bmpWith;
+using test::put32;
+using test::smallBmp;
 
 // What an image program writes by default: a 124-byte information header, the
 // pixels at byte 138.

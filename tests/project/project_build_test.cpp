@@ -7,6 +7,7 @@
 #include "archive/member_bytes.h"
 #include "archive/member_stream.h"
 #include "check/line_map.h"
+#include "project/project_check.h"
 #include "gfx/bitmap_header.h"
 #include "tests/project/picture_files.h"
 #include "tests/support/game_fixture.h"
@@ -126,6 +127,34 @@ TEST(ProjectBuildTest, MakesTheGameAndThenOnlyWhatChanged) {
   const BuildResult removed = buildProject({.project = "proj"});
   ASSERT_TRUE(removed.built);
   EXPECT_EQ(members("proj/game/ga").size(), 1u);
+}
+
+// The game keeps the check's verdicts of its pictures: the check after one
+// picture changed tells what that picture is now, as a check that kept
+// nothing does.
+TEST(ProjectBuildTest, TheCheckAfterARebuildSeesTheChangedPicture) {
+  test::TempGameDir dir;
+  writeProject();
+  const auto pictureFindings = [](const CheckReport& report) {
+    std::string text;
+    for (const Diagnostic& d : report.diagnostics)
+      if (d.code == "picture-size" || d.code == "bad-member") text += d.message + "\n";
+    return text;
+  };
+  const BuildResult first = buildProject({.project = "proj"});
+  ASSERT_TRUE(first.built);
+  ASSERT_TRUE(fs::exists("proj/game/.harlo-check.json"));
+  EXPECT_EQ(pictureFindings(checkBuiltGame(first)), "");
+
+  writeFile("proj/pictures/sky.png", greyPng(800, 600, 90));
+  touchLater("proj/pictures/sky.png");
+  const BuildResult changed = buildProject({.project = "proj"});
+  ASSERT_TRUE(changed.built);
+  ASSERT_EQ(changed.membersMade, 1);
+  const std::string found = pictureFindings(checkBuiltGame(changed));
+  EXPECT_NE(found.find("picture \"sky\" (#back) is 800 x 600"), std::string::npos) << found;
+  fs::remove("proj/game/.harlo-check.json");
+  EXPECT_EQ(pictureFindings(checkBuiltGame(changed)), found);
 }
 
 TEST(ProjectBuildTest, AnArchiveOrRecordChangedBehindItsBackIsMadeAgain) {
