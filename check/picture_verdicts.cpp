@@ -127,8 +127,14 @@ bool verdictOf(const json& entry, StoredMemberKey& key, PictureVerdict& verdict)
          verdict.head.size() == std::min<uint64_t>(verdict.size, bitmapHeadersSize);
 }
 
-// The verdicts of a file's bytes; none unless every entry is sound.
-std::map<StoredMemberKey, PictureVerdict> verdictsOf(const std::vector<uint8_t>& bytes) {
+bool writeVerdictFile(const std::string& path, const std::map<StoredMemberKey, PictureVerdict>& verdicts) {
+  const std::string text = verdictFileText(verdicts);
+  return replaceScratchFile(path, text.data(), text.size()).written();
+}
+
+}  // namespace
+
+std::map<StoredMemberKey, PictureVerdict> readVerdictFile(const std::vector<uint8_t>& bytes) {
   const json file = json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (!file.is_object()) return {};
   const auto format = file.find("version");
@@ -155,22 +161,15 @@ std::string verdictFileText(const std::map<StoredMemberKey, PictureVerdict>& ver
                                      std::find(readValues.begin(), readValues.end(), verdict.read) - readValues.begin())]},
                         {"size", verdict.size},
                         {"head", hexOf(verdict.head.data(), verdict.head.size())}});
-  return json{{"version", verdictFormat}, {"player", HARLO_VERSION}, {"pictures", std::move(pictures)}}.dump(0) + "\n";
+  return json{{"version", verdictFormat}, {"player", HARLO_VERSION}, {"pictures", std::move(pictures)}}.dump() + "\n";
 }
-
-bool writeVerdictFile(const std::string& path, const std::map<StoredMemberKey, PictureVerdict>& verdicts) {
-  const std::string text = verdictFileText(verdicts);
-  return replaceScratchFile(path, text.data(), text.size()).written();
-}
-
-}  // namespace
 
 void openPictureVerdicts(PictureVerdicts& verdicts) {
   verdicts = {};
   std::vector<uint8_t> bytes;
   const ReadOutcome outcome = readWholeFile(verdictFileName, bytes, largestVerdictFile);
   verdicts.kept = outcome != ReadOutcome::missing;
-  if (outcome == ReadOutcome::read) verdicts.known = verdictsOf(bytes);
+  if (outcome == ReadOutcome::read) verdicts.known = readVerdictFile(bytes);
 }
 
 void keyPictureMembers(PictureVerdicts& verdicts, const char* name, MemberStream* stream) {

@@ -77,6 +77,11 @@ PictureVerdict pictureVerdict(PictureVerdicts& verdicts, const char* name, Membe
 // names keeps its verdict for as long as it is in its archive.
 void closePictureVerdicts(PictureVerdicts& verdicts);
 
+// The verdicts of a verdict file's bytes: none unless all of it is what this
+// player writes. And the bytes it writes for `verdicts`.
+std::map<StoredMemberKey, PictureVerdict> readVerdictFile(const std::vector<uint8_t>& bytes);
+std::string verdictFileText(const std::map<StoredMemberKey, PictureVerdict>& verdicts);
+
 // Puts an empty verdict file into `gameFolder` unless one is there, so that
 // the checks of that game keep their verdicts; false when it cannot be written.
 bool startPictureVerdicts(const std::string& gameFolder);
