@@ -8,7 +8,9 @@
 // table with its argument kinds, the stepper's block readers, the flag reader,
 // the archive index and member stream, the bitmap header reader, the sound
 // layer's WAVE and MIDI checks) and never a second parser of the game's
-// formats. It changes no file of the game.
+// formats. It changes no file of the game, except the file in which a game
+// made by harlo-make keeps what the check found of its pictures
+// (picture_verdicts.h).
 //
 // A game made by harlo-make has a line map beside its script (line_map.h): the
 // findings of the script then name the author's source.

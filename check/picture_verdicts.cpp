@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -192,7 +193,11 @@ void keyPictureMembers(PictureVerdicts& verdicts, const char* name, MemberStream
   const unsigned threads = static_cast<unsigned>(
       std::min<size_t>(places.size() / 8 + 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  try {
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those made, and this one, share the work.
+  }
   work();
   for (std::thread& thread : pool) thread.join();
   std::unordered_map<int, StoredMemberKey>& byEntry = verdicts.keys[name];
