@@ -57,12 +57,13 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.json = true;
     } else if (arg == "--trace") {
       line.trace = true;
-    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir") {
+    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir" || arg == "--text-out") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
       }
-      (arg == "--replay" ? line.replay : arg == "--out" ? line.out : line.saveDir) = args[++i];
+      (arg == "--replay" ? line.replay : arg == "--out" ? line.out : arg == "--save-dir" ? line.saveDir : line.textOut) =
+          args[++i];
     } else {
       error = "unknown option " + arg;
       return false;
@@ -72,8 +73,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     error = "--replay and --out belong to --headless";
     return false;
   }
-  if (line.check && (line.headless || line.trace || !line.saveDir.empty())) {
-    error = "--check reads the game without playing it: it takes none of --headless, --trace and --save-dir";
+  if (line.check && (line.headless || line.trace || !line.saveDir.empty() || !line.textOut.empty())) {
+    error = "--check reads the game without playing it: it takes none of --headless, --trace, --save-dir and "
+            "--text-out";
     return false;
   }
   if (line.json && !line.check) {
@@ -112,6 +114,7 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
   }
   line.gameDir = absolutePath(dir);
   if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
+  if (!line.textOut.empty()) line.textOut = absolutePath(line.textOut);
   return true;
 }
 
@@ -138,8 +141,9 @@ bool enterGameFolder(const CommandLine& line, std::string& error) {
 }
 
 std::string usageText() {
-  return "usage: harlo [--save-dir DIR] [--trace] [GAME_DIR]\n"
-         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--trace] [GAME_DIR]\n"
+  return "usage: harlo [--save-dir DIR] [--text-out PATH] [--trace] [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--text-out PATH] [--trace]\n"
+         "             [GAME_DIR]\n"
          "       harlo --check [--json] [GAME_DIR]\n"
          "       harlo --help | --version\n"
          "\n"
@@ -158,6 +162,8 @@ std::string usageText() {
          "  --replay FILE   the replay: key, click, move, command, wait, snapshot, state\n"
          "  --out DIR       where snapshot (NAME.png) and state (NAME.json) lines write\n"
          "  --save-dir DIR  keep the saves (sal1 to sal5, sag) in DIR\n"
+         "  --text-out PATH write a line of UTF-8 for each message and choice shown to\n"
+         "                  PATH: a file (appended to), a named pipe or a local socket\n"
          "  --help          this text\n"
          "  --version       the program's name and version\n"
          "  --              end of the options: a GAME_DIR may then begin with '-'\n"

@@ -7,7 +7,9 @@
 //   harlo --check [--json] [GAME_DIR]                      the check for authors
 //   harlo --help | --version
 // The window and the runner take --save-dir DIR: the folder for the saves
-// instead of the one chosen by the rules of platform/core/save_location.h.
+// instead of the one chosen by the rules of platform/core/save_location.h, and
+// --text-out PATH: a line of UTF-8 for each stop shown, for tools that follow
+// the game (shell/reader/text_out.h).
 //
 // "--" ends the options, so that a GAME_DIR beginning with '-' can be named.
 // GAME_DIR defaults to the working directory; the window, started with no
@@ -33,6 +35,7 @@ struct CommandLine {
   std::string out;      // absolute after resolveCommandLine
   std::string gameDir;  // "" for the working directory
   std::string saveDir;  // --save-dir, absolute after resolveCommandLine; "" when not given
+  std::string textOut;  // --text-out, absolute after resolveCommandLine; "" when not given
 };
 
 // Reads the arguments (without the program name). false, with a message, on an

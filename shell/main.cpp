@@ -11,6 +11,7 @@
 #include "platform/core/trace.h"
 #include "shell/game_folder.h"
 #include "shell/headless_runner.h"
+#include "shell/reader/text_out.h"
 #include "shell/windowed.h"
 
 int main(int argc, char** argv) {
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
   if (!line.headless) return runWindowed(argc, argv, line);
-  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error)) {
+  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) ||
+      (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
   const auto soundBytes = std::filesystem::file_size("wa", noSound);
   if (!noSound && soundBytes > 0) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
+  closeTextOut();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;
 }

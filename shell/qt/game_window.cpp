@@ -31,11 +31,15 @@
 #include "platform/core/settings.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
+#include "platform/speech/system_speech.h"
 #include "save/save_slots.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
+#include "shell/qt/picture_accessible.h"
+#include "shell/qt/reader_text_host.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
 
@@ -182,6 +186,10 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyDown(virtualKey);
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    // Ctrl pressed while another window had the keyboard is still Ctrl here
+    // (for Ctrl+C).
+    if (key != Qt::Key_Control && (event->modifiers() & Qt::ControlModifier) && !readerOutputs().controlDown)
+      readerKeyDown(vkControl);
     readerKeyDown(virtualKey);
   }
   window_->messageTaken();
@@ -318,7 +326,14 @@ GameWindow::GameWindow()
                 }),
       host_(this),
       // Owned by the window, so that Wayland places it relative to the window.
-      popup_(this) {
+      popup_(this),
+      speech_(std::make_unique<SystemSpeech>(nullptr,
+                                             [this](const std::string& reason) {
+                                               QMetaObject::invokeMethod(
+                                                   this, [this, reason] { speechFailed(reason); },
+                                                   Qt::QueuedConnection);
+                                             })),
+      textHost_(std::make_unique<QtReaderTextHost>(view_)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Harlo ADV System"));
@@ -350,6 +365,7 @@ GameWindow::GameWindow()
 
 GameWindow::~GameWindow() {
   if (started_ && !destroyed_) close();
+  speech_.reset();
   givePieceEndsBack(this);
   idleTimer_.stop();
   blinkTimer_.stop();
@@ -456,6 +472,9 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
+  installPictureAccessibility();
+  setSpeechDevice(speech_.get());
+  setReaderTextHost(textHost_.get());
   readerWindowCreated(true);
   refreshSlotMenus();
   // At the corner of the screen it opens on (the whole desktop's corner for the
@@ -574,6 +593,14 @@ void GameWindow::refreshSoundNote() {
   soundOffAction_->setVisible(!reason.isEmpty());
 }
 
+void GameWindow::speechFailed(const std::string& reason) {
+  if (destroyed_) return;
+  speechUnavailable(reason);
+  refreshReaderMenus(readerMenus_);
+  std::fprintf(stderr, "harlo: reading aloud is off: %s\n", reason.c_str());
+  showNote(QStringLiteral("読み上げできません（読む メニューに理由があります）"));
+}
+
 void GameWindow::showSaveFailure(const QString& text) {
   // Also on standard error, where it stays when nobody sits at the window.
   std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
@@ -682,6 +709,8 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     // and the window takes no more events.
     closing_ = true;
     readerWindowDestroyed();
+    setSpeechDevice(nullptr);
+    setReaderTextHost(nullptr);
     destroyed_ = true;
     givePieceEndsBack(this);
     for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);

@@ -5,6 +5,7 @@
 #include <QtWidgets/QMenuBar>
 
 #include "platform/audio/volume.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
@@ -55,6 +56,13 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.read->addSeparator();
   m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, readerOpenHistory, then);
   m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, readerHideBox, then);
+  m.read->addSeparator();
+  m.speech = entry(m.read, QStringLiteral("読み上げ(&V)\tV"), owner, readerToggleSpeech, then, true);
+  m.speechUnavailable = m.read->addAction(QString());
+  m.speechUnavailable->setEnabled(false);
+  m.speechUnavailable->setVisible(false);
+  m.copyToClipboard = entry(m.read, QStringLiteral("クリップボードにコピー(&C)"), owner, readerToggleCopyToClipboard, then, true);
+  m.copyText = entry(m.read, QStringLiteral("このメッセージをコピー(&P)\tCtrl+C"), owner, readerCopyText, then);
 
   viewMenu->addSeparator();
   m.volume = viewMenu->addMenu(QStringLiteral("音量(&O)"));
@@ -72,6 +80,11 @@ void refreshReaderMenus(const ReaderMenus& m) {
   const ReadingAdvance& advance = readingAdvance();
   m.readSkip->setChecked(advance.readSkip);
   m.autoAdvance->setChecked(advance.autoAdvance);
+  const ReaderOutputs& outputs = readerOutputs();
+  m.speech->setChecked(outputs.speech);
+  m.speechUnavailable->setText(QStringLiteral("読み上げできません: %1").arg(QString::fromStdString(outputs.speechUnavailable)));
+  m.speechUnavailable->setVisible(!outputs.speechUnavailable.empty());
+  m.copyToClipboard->setChecked(outputs.copyToClipboard);
   const AudioVolumes volumes = audioVolumes();
   checkStep(m.music, volumes.music);
   checkStep(m.effects, volumes.effects);

@@ -16,6 +16,7 @@
 #include "platform/qt/quit_signals.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
+#include "shell/reader/text_out.h"
 
 namespace harlo {
 namespace {
@@ -109,10 +110,13 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
   if (!resolved && !chooseGameFolder(line)) return 2;
-  if (!enterGameFolder(line, error)) {
+  if (!enterGameFolder(line, error) || (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
+  struct TextOutClosed {
+    ~TextOutClosed() { closeTextOut(); }
+  } textOutClosed;
 
   // Ctrl+C, kill and a closed terminal close the window as its close button
   // does, so that the engine shuts down and writes what it keeps.

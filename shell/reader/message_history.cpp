@@ -132,6 +132,11 @@ int historyPagesShown() {
   return std::max(whole, 1);
 }
 
+const HistoryPage* historyPageUnderCursor() {
+  const int index = static_cast<int>(history.pages.size()) - 1 - history.scroll;
+  return index >= 0 ? &history.pages[static_cast<size_t>(index)] : nullptr;
+}
+
 const Surface* drawHistory(const Surface* picture) {
   Surface* canvas = history.canvas;
   if (!canvas) return nullptr;

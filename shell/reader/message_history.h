@@ -51,6 +51,9 @@ void closeHistory();
 bool scrollHistory(int pages);
 // How many whole pages the picture holds at the current scroll (at least 1).
 int historyPagesShown();
+// The page at the bottom of the column at the current scroll, the one the
+// reader has scrolled to; nullptr while there are none.
+const HistoryPage* historyPageUnderCursor();
 
 // Draws the open history over a darkened copy of `picture` into the history's
 // own surface and returns it.

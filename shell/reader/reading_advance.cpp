@@ -53,7 +53,22 @@ void loadAdvanceSettings() {
   advance.autoPerCharacter = settingMilliseconds("autoPerCharacter", defaultAutoPerCharacter);
 }
 
-bool skipRequested() { return advance.ctrlHeld || advance.padSkipHeld || advance.readSkip; }
+// Ctrl held long enough to skip.
+bool ctrlSkips() { return advance.ctrlHeld && mainWindow()->clock() - advance.ctrlFrom >= ctrlSkipDelay; }
+
+bool skipRequested() { return ctrlSkips() || advance.padSkipHeld || advance.readSkip; }
+
+void holdCtrl() {
+  if (advance.ctrlHeld) return;
+  advance.ctrlHeld = true;
+  advance.ctrlFrom = mainWindow()->clock();
+}
+
+bool skipWillPass() {
+  const MessageStop& stop = messageStop();
+  if (stop.kind != StopKind::message || promptWanted() == 1) return false;
+  return advance.ctrlHeld || advance.padSkipHeld || (advance.readSkip && stop.seenBefore);
+}
 
 void advanceAtNewStop() {
   const MessageStop& stop = messageStop();
@@ -83,11 +98,15 @@ uint32_t wantedTimerSpeed() {
 }
 
 int millisecondsUntilAdvance() {
-  const bool held = advance.ctrlHeld || advance.padSkipHeld;
+  const uint32_t now = mainWindow()->clock();
+  // Until Ctrl skips, the host wakes when it will, so that the timers speed up
+  // then and the stop on the screen is skipped.
+  if (advance.ctrlHeld && !ctrlSkips() && !advance.padSkipHeld && !advance.readSkip)
+    return static_cast<int>(ctrlSkipDelay - (now - advance.ctrlFrom));
+  const bool held = ctrlSkips() || advance.padSkipHeld;
   const MessageStop& stop = messageStop();
   const bool skip = held || (advance.readSkip && stop.seenBefore);
   if ((!skip && !advance.autoAdvance) || !waitingAtMessage()) return -1;
-  const uint32_t now = mainWindow()->clock();
   uint32_t since = stop.shownAt;
   uint32_t wait = skipStopMilliseconds;
   if (!skip) {

@@ -8,6 +8,7 @@
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
 #include "shell/reader/message_stop.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/scaled_timers.h"
@@ -20,10 +21,12 @@ namespace {
 // The layer's letters, as virtual keys.
 constexpr int letter(char c) { return vkA + (c - 'A'); }
 constexpr int keyAuto = letter('A');
+constexpr int keyCopy = letter('C');  // with Ctrl
 constexpr int keyHide = letter('H');
 constexpr int keyHistory = letter('L');
 constexpr int keyMute = letter('M');
 constexpr int keyReadSkip = letter('S');
+constexpr int keySpeech = letter('V');
 constexpr int pictureCentreX = screenWidth / 2;
 constexpr int pictureCentreY = screenHeight / 2;
 
@@ -40,7 +43,9 @@ void observe() {
     if (stop.kind == StopKind::message) stop.seenBefore = markSeen(stop.position, stop.textHash);
     addShownPage(stop.kind == StopKind::choices);
     advanceAtNewStop();
+    outputsAtNewStop(skipWillPass());
   }
+  outputsFollow();
   scaledTimers().setSpeed(wantedTimerSpeed());
 }
 
@@ -52,6 +57,7 @@ void showHistory() {
   if (!messageHistory().open) return;
   ++windowState().modalDepth;
   observe();
+  sayHistoryPage();
   repaint();
 }
 
@@ -81,11 +87,34 @@ void historyKey(int virtualKey) {
     case keyHistory: hideHistory(); return;
     default: return;
   }
+  sayHistoryPage();
   repaint();
 }
 
 // Input that goes to the game ends auto-advance.
 void toGame() { setAutoAdvance(false); }
+
+void controlDown() {
+  ReaderOutputs& outputs = readerOutputs();
+  if (outputs.controlDown) return;
+  outputs.controlDown = true;
+  outputs.copyAtControl = textToCopy();
+}
+
+void controlUp() {
+  readerOutputs().controlDown = false;
+  readerOutputs().copyAtControl.clear();
+}
+
+// Ctrl+C: the history's page, or the stop the reader saw when Ctrl went down
+// (a skip may have begun since); the skip ends until Ctrl is let go.
+void copyWithCtrl() {
+  ReaderOutputs& outputs = readerOutputs();
+  if (messageHistory().open || outputs.copyAtControl.empty()) copyText(textToCopy());
+  else copyText(outputs.copyAtControl);
+  readingAdvance().ctrlHeld = false;
+  observe();
+}
 
 }  // namespace
 
@@ -97,6 +126,7 @@ void resetReaderRecords() {
   resetSeenText();
   resetReadingAdvance();
   resetMessageStop();
+  resetReaderOutputs();
   created = false;
 }
 
@@ -107,6 +137,7 @@ void readerWindowCreated(bool remembersSettings) {
   setMainWindow(&scaledTimers());
   loadVolumeSettings(remembersSettings);
   loadAdvanceSettings();
+  loadOutputSettings(remembersSettings);
   loadSeenText();
   if (remembersSettings) keepSeenText();
   windowCreated();
@@ -117,6 +148,7 @@ void readerWindowDestroyed() {
   if (!created) return;
   created = false;
   hideHistory();
+  outputsCleared();
   windowDestroyed();
   releaseHistorySurface();
   resetHiddenBox();
@@ -129,10 +161,12 @@ void readerWindowDestroyed() {
 }
 
 void readerKeyDown(int virtualKey) {
+  if (virtualKey == vkControl) controlDown();
   if (hiddenBox().hidden) {
     bringBoxBack();
     return;
   }
+  if (virtualKey == keyCopy && readerOutputs().controlDown) return copyWithCtrl();
   if (messageHistory().open) {
     historyKey(virtualKey);
     return;
@@ -140,7 +174,7 @@ void readerKeyDown(int virtualKey) {
   switch (virtualKey) {
     case vkControl:
       toGame();
-      readingAdvance().ctrlHeld = true;
+      holdCtrl();
       observe();
       return;
     case vkPageUp:
@@ -149,6 +183,7 @@ void readerKeyDown(int virtualKey) {
     case keyAuto: readerToggleAuto(); return;
     case keyReadSkip: readerToggleReadSkip(); return;
     case keyMute: toggleMute(); return;
+    case keySpeech: readerToggleSpeech(); return;
     default: break;
   }
   toGame();
@@ -157,6 +192,7 @@ void readerKeyDown(int virtualKey) {
 
 void readerKeyUp(int virtualKey) {
   if (virtualKey != vkControl) return;
+  controlUp();
   readingAdvance().ctrlHeld = false;
   observe();
 }
@@ -198,6 +234,7 @@ void readerWheel(int notches) {
     if (notches == 0) return;
   }
   if (!scrollHistory(notches)) return hideHistory();
+  sayHistoryPage();
   repaint();
 }
 
@@ -228,6 +265,7 @@ void readerPadButton(PadButton button, bool pressed) {
 }
 
 void readerFocusLost() {
+  controlUp();
   ReadingAdvance& advance = readingAdvance();
   if (!advance.ctrlHeld) return;
   advance.ctrlHeld = false;
@@ -244,6 +282,7 @@ int readerCommand(int command) {
   if (restarts && getSlot(slotRefresh) == 1) {
     clearHistory();
     resetMessageStop();
+    outputsCleared();
   }
   if (group == commandSaveBase) saveSeenText();
   observe();
@@ -274,7 +313,9 @@ void readerPaint(WindowCanvas* canvas) {
 int readerMillisecondsUntilAdvance() { return millisecondsUntilAdvance(); }
 
 void readerAdvance() {
-  if (advanceWhenDue()) observe();
+  // Also when no Space was due: Ctrl's skip may have begun.
+  advanceWhenDue();
+  observe();
 }
 
 void readerToggleReadSkip() {
@@ -291,6 +332,12 @@ void readerOpenHistory() {
   if (hiddenBox().hidden) showBox();
   showHistory();
 }
+
+void readerToggleSpeech() { setSpeech(!readerOutputs().speech); }
+
+void readerToggleCopyToClipboard() { setCopyToClipboard(!readerOutputs().copyToClipboard); }
+
+void readerCopyText() { copyText(textToCopy()); }
 
 void readerHideBox() {
   if (messageHistory().open) return;

@@ -1,7 +1,8 @@
 #pragma once
 // The reading layer: the player's comforts over the window procedure
 // (shell/window_procedure.h) — the message history, skip, read-skip, auto-
-// advance, the hidden text box, the volumes and a game controller.
+// advance, the hidden text box, the volumes, a game controller, and the text
+// of each stop read aloud, copied and handed to tools (reader_outputs.h).
 //
 // Both hosts call these functions where they would call the window
 // procedure's: the layer takes what is its own and hands the rest on
@@ -15,6 +16,7 @@
 //   Ctrl (17)        held: skip                 PageUp (33), L (76): history
 //   H (72)           hide the box               A (65): auto on and off
 //   S (83)           read-skip on and off       M (77): mute on and off
+//   V (86)           reading aloud on and off   Ctrl+C: copy the text
 // and the wheel up opens the history, a middle click hides the box. Every other
 // key goes to the game; a key or click that goes to the game ends auto.
 //   History open:    wheel, Up/Down scroll a page, PageUp/PageDown a picture's
@@ -73,6 +75,10 @@ int readerMillisecondsUntilAdvance();
 void readerAdvance();
 
 // The menus' entries.
+void readerToggleSpeech();
+void readerToggleCopyToClipboard();
+// Copies the stop on the screen, or the history's page under the cursor.
+void readerCopyText();
 void readerToggleReadSkip();
 void readerToggleAuto();
 void readerOpenHistory();
