@@ -87,7 +87,13 @@ std::vector<std::string> pageRowsUtf8(const HistoryPage& page) {
   return rows;
 }
 
-std::string clipboardText(const std::vector<std::string>& rows) { return joined(rows, "\n"); }
+std::string clipboardText(const std::vector<std::string>& rows) {
+  // A block that ends with its "." on a line of its own has an empty last row:
+  // no line of text.
+  size_t count = rows.size();
+  while (count > 0 && rows[count - 1].empty()) --count;
+  return joined(std::vector<std::string>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count)), "\n");
+}
 
 std::string lineText(StopKind kind, const std::vector<std::string>& rows) {
   // Control characters a script may hold would break the line or the tabs

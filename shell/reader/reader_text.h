@@ -2,7 +2,8 @@
 // The text of a stop as it leaves the player for people and their tools: in
 // UTF-8, decoded from the engine's Shift-JIS (platform/core/text_decoding.h).
 //
-//   clipboard   the rows as the game wrote them, one under the other ("\n")
+//   clipboard   the rows as the game wrote them, one under the other ("\n"),
+//               without the empty row a block's closing "." leaves
 //   line        one line (--text-out): the rows run on, as Japanese runs on
 //               across a line break, with a space only where two rows meet
 //               between Latin letters or digits; a choice list's texts are

@@ -35,7 +35,8 @@ TEST(CommandLineTest, ReadsBothModes) {
 
 TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--fast"}, {"--headless", "--replay"}, {"a", "b"}, {"--replay", "r", "--out", "o"}};
+      {"--fast"}, {"--headless", "--replay"}, {"a", "b"}, {"--replay", "r", "--out", "o"}, {"--text-out"},
+      {"--check", "--text-out", "lines"}};
   for (const auto& args : bad) {
     CommandLine line;
     std::string error;
@@ -75,9 +76,11 @@ TEST(CommandLineTest, HeadlessPathsBecomeAbsoluteBeforeTheFolderChanges) {
   test::writeFile("game/text", "@hello.\n");
   CommandLine line;
   std::string error;
-  ASSERT_TRUE(parseCommandLine({"--headless", "--replay", "r.txt", "--out", "shots/a", "game"}, line, error));
+  ASSERT_TRUE(parseCommandLine({"--headless", "--replay", "r.txt", "--out", "shots/a", "--text-out", "lines", "game"},
+                               line, error));
   ASSERT_TRUE(resolveCommandLine(line, error)) << error;
   EXPECT_EQ(line.replay, dir.path() + "/r.txt");
+  EXPECT_EQ(line.textOut, dir.path() + "/lines");
   EXPECT_EQ(line.out, dir.path() + "/shots/a");
   EXPECT_TRUE(std::filesystem::is_directory("shots/a"));
   ASSERT_TRUE(enterGameFolder(line, error));

@@ -1,0 +1,169 @@
+// The text for readers through the headless runner: what is read aloud and
+// copied (the state's speech and clipboard records) at each stop, at the
+// choices and their highlight, in the history, while skipping and on Ctrl+C;
+// and --text-out through the program, to a file, a pipe nobody reads and a
+// path that cannot take lines.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "shell/reader/text_out.h"
+#include "tests/e2e/runner_fixture.h"
+
+namespace harlo::test {
+namespace {
+
+// Three message stops (the first two behind transitions), then a choice.
+const char* const story =
+    "#frame frame.bmp\n"
+    "#back b1.bmp\n"
+    "#mixkind line\n"
+    "#fade all\n"
+    "@【澪】「One」.\n"
+    "#back b2.bmp\n"
+    "#fade back\n"
+    "@Two.\n"
+    "@Three\n"
+    "second row.\n"
+    "!\n"
+    "Left,left\n"
+    "Right,right\n"
+    "!\n"
+    "#label left\n"
+    "@Went left.\n"
+    "#label right\n"
+    "@Went right.\n";
+
+class ReaderOutputsTest : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    std::filesystem::create_directories("config/harlo");
+    ::setenv("XDG_CONFIG_HOME", (dir.path() + "/config").c_str(), 1);
+    for (const char* name : {"HARLO_SPEECH", "HARLO_COPYTOCLIPBOARD", "HARLO_SPEECHRATE", "HARLO_SPEECHVOLUME"})
+      ::unsetenv(name);
+    standardGame(shiftJis(story));
+  }
+  void TearDown() override {
+    closeTextOut();
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  void settings(const std::string& lines) { writeFile("config/harlo/harlo.conf", "[General]\n" + lines); }
+  nlohmann::json speech(const std::string& name) { return state(name)["speech"]; }
+  nlohmann::json clipboard(const std::string& name) { return state(name)["clipboard"]; }
+  std::string lines(const char* file) {
+    const Bytes bytes = readFileBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(ReaderOutputsTest, EachStopIsSaidOnceShownAndGoingOnStopsIt) {
+  ASSERT_EQ(play("key v\nwait 1500\nstate one\nkey space\nwait 10\nstate fading\nwait 1500\nstate two\n"
+                 "key space\nwait 300\nstate three\nkey space\nwait 300\nstate choices\nkey down\nstate left\n"
+                 "key down\nstate right\nkey v\nstate off\nkey enter\nwait 300\nstate picked\n"),
+            0)
+      << error;
+  // Turned on before the first stop was shown: nothing until it is.
+  EXPECT_EQ(speech("one")["last"], "澪 One");
+  EXPECT_EQ(speech("one")["count"], 1);
+  // Going on stops it while the next scene's transition runs.
+  EXPECT_EQ(speech("fading")["count"], 1);
+  EXPECT_EQ(speech("fading")["cancels"], 1);
+  EXPECT_EQ(speech("two")["last"], "Two");
+  EXPECT_EQ(speech("three")["last"], "Three second row");
+  EXPECT_EQ(speech("choices")["last"], "選択肢。Left。Right。");
+  EXPECT_EQ(speech("left")["last"], "Left");
+  EXPECT_EQ(speech("right")["last"], "Right");
+  EXPECT_EQ(speech("right")["count"], 6);
+  // Off, it stops and says nothing more.
+  EXPECT_EQ(speech("off")["on"], false);
+  EXPECT_EQ(speech("off")["cancels"], 2);
+  EXPECT_EQ(speech("picked")["count"], 6);
+  // Nothing was copied: the clipboard's toggle is off.
+  EXPECT_EQ(clipboard("picked")["count"], 0);
+}
+
+TEST_F(ReaderOutputsTest, SkipSaysCopiesAndWritesNothingItPasses) {
+  settings("speech=1\ncopyToClipboard=1\n");
+  std::string why;
+  ASSERT_TRUE(openTextOut(dir.path() + "/lines", why)) << why;
+  ASSERT_EQ(play("wait 1500\nstate one\nhold ctrl\nwait 3000\nstate choice\nrelease ctrl\n"), 0) << error;
+  closeTextOut();
+  EXPECT_EQ(speech("one")["on"], true);
+  EXPECT_EQ(clipboard("one")["last"], "【澪】「One」");
+  const nlohmann::json said = speech("choice"), copied = clipboard("choice");
+  EXPECT_EQ(said["last"], "選択肢。Left。Right。");
+  EXPECT_EQ(said["count"], 2);
+  EXPECT_EQ(said["cancels"], 1);  // the first stop's, when the skip went on from it
+  EXPECT_EQ(copied["last"], "Left\nRight");
+  EXPECT_EQ(copied["count"], 2);
+  EXPECT_EQ(lines("lines"), "【澪】「One」\nLeft\tRight\n");
+}
+
+TEST_F(ReaderOutputsTest, CtrlCCopiesTheStopInFrontWithoutGoingOn) {
+  // A quick Ctrl+C: copied, and the game stays where it was.
+  ASSERT_EQ(play("wait 1500\nstate before\nhold ctrl\nwait 80\nkey c\nwait 1000\nstate quick\nrelease ctrl\n"), 0)
+      << error;
+  EXPECT_EQ(clipboard("quick")["last"], "【澪】「One」");
+  EXPECT_EQ(clipboard("quick")["count"], 1);
+  EXPECT_EQ(state("quick")["scriptOffset"], state("before")["scriptOffset"]);
+  EXPECT_EQ(state("quick")["reader"]["skipping"], false);
+
+  // A slow one, after the skip has begun: still the stop the reader saw when
+  // Ctrl went down, and the skip ends there.
+  ASSERT_EQ(play("wait 1500\nhold ctrl\nwait 400\nkey c\nstate slow\nwait 3000\nstate later\nrelease ctrl\n"), 0)
+      << error;
+  EXPECT_EQ(clipboard("slow")["last"], "【澪】「One」");
+  EXPECT_EQ(state("later")["scriptOffset"], state("slow")["scriptOffset"]);
+
+  // In the history, the page under the cursor; Up goes back a page.
+  ASSERT_EQ(play("wait 1500\nkey space\nwait 1500\nkey l\nhold ctrl\nkey c\nrelease ctrl\nstate newest\nkey up\n"
+                 "hold ctrl\nkey c\nrelease ctrl\nstate older\n"),
+            0)
+      << error;
+  EXPECT_EQ(clipboard("newest")["last"], "Two");
+  EXPECT_EQ(clipboard("older")["last"], "【澪】「One」");
+}
+
+TEST_F(ReaderOutputsTest, TheHistorySaysThePageUnderTheCursor) {
+  settings("speech=1\n");
+  ASSERT_EQ(play("wait 1500\nkey space\nwait 1500\nwheel up\nstate opened\nwheel up\nstate scrolled\n"), 0) << error;
+  EXPECT_EQ(speech("opened")["last"], "Two");
+  EXPECT_EQ(speech("scrolled")["last"], "澪 One");
+}
+
+TEST_F(ReaderOutputsTest, TheClipboardsToggleCopiesTheStopInFrontAtOnce) {
+  ASSERT_EQ(play("wait 1500\nstate off\n"), 0) << error;
+  EXPECT_EQ(clipboard("off")["on"], false);
+  // No key turns it on: the menu does, and the setting it leaves.
+  settings("copyToClipboard=1\n");
+  ASSERT_EQ(play("wait 1500\nstate on\nkey space\nwait 1500\nstate next\ncommand 2304\nmove 11 11\nwait 2500\nstate title\n"), 0)
+      << error;
+  EXPECT_EQ(clipboard("on")["last"], "【澪】「One」");
+  EXPECT_EQ(clipboard("next")["last"], "Two");
+  // Back at the title, its first stop is copied anew.
+  EXPECT_EQ(clipboard("title")["count"], 3);
+}
+
+TEST_F(ReaderOutputsTest, TextOutWritesALinePerStopWherePathLeadsAndRefusesWhatCannotTakeLines) {
+  writeFile("replay", "wait 1500\nkey space\nwait 1500\nkey space\nwait 300\n");
+  writeFile("lines", "earlier run\n");
+  ASSERT_EQ(runProgram("--headless --replay replay --out out --text-out lines ."), 0) << error;
+  EXPECT_EQ(lines("lines"), "earlier run\n【澪】「One」\nTwo\nThree second row\n");
+
+  // A pipe nobody reads: the game plays on, nothing waits for a reader.
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  ASSERT_EQ(runProgram("--headless --replay replay --out out --text-out pipe ."), 0) << error;
+
+  std::filesystem::create_directory("folder");
+  EXPECT_EQ(runProgram("--headless --replay replay --out out --text-out folder ."), 2);
+  EXPECT_NE(error.find("--text-out"), std::string::npos) << error;
+  EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace harlo::test
