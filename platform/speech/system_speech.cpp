@@ -16,8 +16,9 @@ const SpeechBackend* moduleBackend(std::string& why) {
 
 }  // namespace
 
-SystemSpeech::SystemSpeech(const SpeechBackend* backend, std::function<void(const std::string&)> unavailable)
-    : backend_(backend), unavailable_(std::move(unavailable)) {}
+SystemSpeech::SystemSpeech(const SpeechBackend* backend, std::function<void(const std::string&)> unavailable,
+                           bool held)
+    : backend_(backend), unavailable_(std::move(unavailable)), held_(held) {}
 
 SystemSpeech::~SystemSpeech() {
   {
@@ -33,7 +34,16 @@ void SystemSpeech::open(const SpeechVoice& voice) {
     std::lock_guard<std::mutex> lock(mutex_);
     openWanted_ = true;
     voice_ = voice;
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable() && !held_) thread_ = std::thread([this] { run(); });
+  }
+  wake_.notify_all();
+}
+
+void SystemSpeech::release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+    if (!thread_.joinable() && openWanted_) thread_ = std::thread([this] { run(); });
   }
   wake_.notify_all();
 }
@@ -41,7 +51,7 @@ void SystemSpeech::open(const SpeechVoice& voice) {
 void SystemSpeech::say(const std::string& utf8) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!thread_.joinable()) return;
+    if (!listening()) return;
     next_ = Next::say;
     text_ = utf8;
   }
@@ -51,7 +61,7 @@ void SystemSpeech::say(const std::string& utf8) {
 void SystemSpeech::cancel() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!thread_.joinable()) return;
+    if (!listening()) return;
     next_ = Next::cancel;
     text_.clear();
   }

@@ -332,7 +332,8 @@ GameWindow::GameWindow()
                                                QMetaObject::invokeMethod(
                                                    this, [this, reason] { speechFailed(reason); },
                                                    Qt::QueuedConnection);
-                                             })),
+                                             },
+                                             true)),
       textHost_(std::make_unique<QtReaderTextHost>(view_)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -542,6 +543,8 @@ void GameWindow::framePainted() {
   QTimer::singleShot(0, this, [this] {
     if (destroyed_) return;
     finishSoundModule();
+    // Reading aloud remembered as on connects now.
+    speech_->release();
     padSource_ = new PadSource(this);
     // The start's temporaries (the engine's, Qt's, the font lookup's) were freed
     // into the heap, which glibc keeps for later; give the free pages back.

@@ -1,6 +1,7 @@
 // The text for readers in the Qt window on the offscreen platform: the
 // clipboard's toggle and Ctrl+C, 読み上げ where no speech service can be
 // reached, and the picture view's accessible text and choice list.
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
@@ -76,6 +77,19 @@ TEST_F(ReaderTextWindowTest, ReadingAloudWithoutAServiceSaysWhyAndTurnsItselfOff
   // And the game went on as before.
   next();
   EXPECT_EQ(shownMessage(), test::shiftJis("二番目の場面。"));
+}
+
+// Remembered as on, the window tries the service by itself once it is shown.
+TEST_F(ReaderTextWindowTest, ReadingAloudRememberedOnIsTriedAtTheStart) {
+  QDir().mkpath(config_.path() + "/harlo");
+  QFile conf(config_.path() + "/harlo/harlo.conf");
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("[General]\nspeech=1\n");
+  conf.close();
+  test::writePictureGame(stillGame());
+  open();
+  ASSERT_TRUE(waitUntil([] { return !readerOutputs().speechUnavailable.empty(); }));
+  EXPECT_FALSE(readerOutputs().speech);
 }
 
 TEST_F(ReaderTextWindowTest, TheViewsAccessibleTextIsTheStopAndItsListFollowsTheHighlight) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -201,6 +202,71 @@ TEST_F(SpeechServiceTest, TheDemosOpeningIsReadAloudInOrderStoppedByGoingOnAndSi
   EXPECT_EQ(headlessState()["speech"]["count"], 6);
   std::lock_guard<std::mutex> lock(failuresLock_);
   EXPECT_TRUE(failures_.empty()) << failures_[0];
+}
+
+// A service that records what it is asked, and whose connection can be held
+// up, as a service that starts slowly would (used by one test).
+struct FakeService {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool connectMayReturn = true;
+  int connectsAsked = 0;
+  int connects = 0;
+  std::vector<std::string> said;
+  int cancels = 0;
+};
+FakeService fake;
+
+const SpeechBackend fakeBackend{
+    [](const char*, const SpeechVoice*, std::string*) -> void* {
+      std::unique_lock<std::mutex> hold(fake.lock);
+      ++fake.connectsAsked;
+      fake.changed.wait(hold, [] { return fake.connectMayReturn; });
+      ++fake.connects;
+      return &fake;
+    },
+    [](void*, const char* utf8, std::string*) {
+      std::lock_guard<std::mutex> hold(fake.lock);
+      fake.said.emplace_back(utf8);
+      return true;
+    },
+    [](void*, std::string*) {
+      std::lock_guard<std::mutex> hold(fake.lock);
+      ++fake.cancels;
+      return true;
+    },
+    [](void*) {},
+};
+
+TEST(SpeechThread, AHeldDeviceConnectsOnlyOnceReleasedAndSaysOnlyTheNewest) {
+  {
+    std::lock_guard<std::mutex> hold(fake.lock);
+    fake.connectMayReturn = false;
+  }
+  SystemSpeech speech(&fakeBackend, nullptr, true);
+  speech.open(SpeechVoice{});
+  speech.say("一");
+  std::this_thread::sleep_for(50ms);
+  {
+    std::lock_guard<std::mutex> hold(fake.lock);
+    EXPECT_EQ(fake.connectsAsked, 0);  // held: nothing is loaded or connected
+  }
+  speech.release();
+  // While the service is slow to answer, newer stops replace the older ones.
+  speech.say("二");
+  speech.say("三");
+  {
+    std::lock_guard<std::mutex> hold(fake.lock);
+    fake.connectMayReturn = true;
+  }
+  fake.changed.notify_all();
+  speech.waitUntilIdle();
+  speech.cancel();
+  speech.waitUntilIdle();
+  std::lock_guard<std::mutex> hold(fake.lock);
+  EXPECT_EQ(fake.connects, 1);
+  EXPECT_EQ(fake.said, std::vector<std::string>{"三"});
+  EXPECT_EQ(fake.cancels, 1);
 }
 
 TEST(SpeechWithoutService, EachAttemptIsToldOnceAndTheDeviceStaysQuiet) {
