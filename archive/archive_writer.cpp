@@ -88,32 +88,37 @@ std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& data, const GzipOp
   return out;
 }
 
+void tarHeader(const std::string& name, uint64_t size, uint32_t modificationTime, uint8_t (&header)[512]) {
+  std::memset(header, 0, sizeof header);
+  std::memcpy(header, name.data(), std::min<size_t>(name.size(), 99));
+  putOctal(header + 100, 7, 0644);               // mode
+  putOctal(header + 108, 7, 0);                  // uid
+  putOctal(header + 116, 7, 0);                  // gid
+  putOctal(header + 124, 11, size);
+  putOctal(header + 136, 11, modificationTime);
+  header[156] = '0';                             // regular file
+  std::memcpy(header + 257, "ustar", 6);         // magic with its NUL
+  header[263] = '0';
+  header[264] = '0';
+  std::memcpy(header + 265, "harlo", 5);         // owner and group names
+  std::memcpy(header + 297, "harlo", 5);
+  std::memset(header + 148, ' ', 8);             // checksum counts itself as blanks
+  unsigned sum = 0;
+  for (uint8_t b : header) sum += b;
+  putOctal(header + 148, 6, sum);
+  header[155] = ' ';
+}
+
 std::vector<uint8_t> tarImage(const std::vector<ArchiveMember>& members) {
   std::vector<uint8_t> out;
   for (const ArchiveMember& member : members) {
-    uint8_t header[512] = {};
-    std::memcpy(header, member.name.data(), std::min<size_t>(member.name.size(), 99));
-    putOctal(header + 100, 7, 0644);               // mode
-    putOctal(header + 108, 7, 0);                  // uid
-    putOctal(header + 116, 7, 0);                  // gid
-    putOctal(header + 124, 11, member.bytes.size());
-    putOctal(header + 136, 11, member.modificationTime);
-    header[156] = '0';                             // regular file
-    std::memcpy(header + 257, "ustar", 6);         // magic with its NUL
-    header[263] = '0';
-    header[264] = '0';
-    std::memcpy(header + 265, "harlo", 5);         // owner and group names
-    std::memcpy(header + 297, "harlo", 5);
-    std::memset(header + 148, ' ', 8);             // checksum counts itself as blanks
-    unsigned sum = 0;
-    for (uint8_t b : header) sum += b;
-    putOctal(header + 148, 6, sum);
-    header[155] = ' ';
+    uint8_t header[512];
+    tarHeader(member.name, member.bytes.size(), member.modificationTime, header);
     out.insert(out.end(), header, header + 512);
     out.insert(out.end(), member.bytes.begin(), member.bytes.end());
-    out.resize(out.size() + (512 - member.bytes.size() % 512) % 512, 0);
+    out.resize(out.size() + tarPadding(member.bytes.size()), 0);
   }
-  out.resize(out.size() + 1024, 0);
+  out.resize(out.size() + tarEndSize, 0);
   return out;
 }
 

@@ -27,6 +27,14 @@ struct ArchiveMember {
   uint32_t modificationTime = 0;  // seconds since 1970, for tar's listing
 };
 
+// The 512-byte ustar header of a member of that name (cut to 99 bytes), size
+// and time; the member's bytes follow it, padded to 512.
+void tarHeader(const std::string& name, uint64_t size, uint32_t modificationTime, uint8_t (&header)[512]);
+// The zero bytes after `size` bytes of a member, up to the next 512.
+constexpr size_t tarPadding(uint64_t size) { return static_cast<size_t>((512 - size % 512) % 512); }
+// The two zero blocks that end an archive.
+constexpr size_t tarEndSize = 1024;
+
 // The tar image of the members, each padded to 512 bytes, with the two zero
 // blocks that end an archive. Names are cut to 99 bytes here: check them first.
 std::vector<uint8_t> tarImage(const std::vector<ArchiveMember>& members);

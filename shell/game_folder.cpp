@@ -57,6 +57,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.json = true;
     } else if (arg == "--trace") {
       line.trace = true;
+    } else if (arg == "--watch") {
+      line.watch = true;
+    } else if (arg == "--lsp") {
+      line.lsp = true;
     } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir" || arg == "--text-out") {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
@@ -80,6 +84,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   if (line.json && !line.check) {
     error = "--json belongs to --check";
+    return false;
+  }
+  if (line.watch && (line.headless || line.check)) {
+    error = "--watch plays a project in the window: it takes neither --headless nor --check";
+    return false;
+  }
+  if (line.lsp && (line.headless || line.check || line.watch || line.trace || gameDirSeen || !line.saveDir.empty() ||
+                   !line.textOut.empty())) {
+    error = "--lsp serves an editor over standard input and output: it takes no other option and no folder";
     return false;
   }
   return true;
@@ -145,6 +158,8 @@ std::string usageText() {
          "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--text-out PATH] [--trace]\n"
          "             [GAME_DIR]\n"
          "       harlo --check [--json] [GAME_DIR]\n"
+         "       harlo --watch [--save-dir DIR] [--trace] [PROJECT]\n"
+         "       harlo --lsp\n"
          "       harlo --help | --version\n"
          "\n"
          "Plays the game in GAME_DIR (default: the working directory), which holds\n"
@@ -154,6 +169,10 @@ std::string usageText() {
          "                  report what the player would ignore, cut, not find or not\n"
          "                  show, as FILE:LINE: error|warning|note: message\n"
          "  --json          with --check: the same report as JSON\n"
+         "  --watch         make the game of the project in PROJECT as harlo-make does,\n"
+         "                  play it, and make it again and reload it whenever one of\n"
+         "                  its files is saved; problems show over the picture\n"
+         "  --lsp           a language server for editors, on standard input and output\n"
          "  --trace         print on standard error, one line each, what the player\n"
          "                  does: commands with their lines, jumps, stops, pictures and\n"
          "                  sounds it cannot find, saves and loads\n"

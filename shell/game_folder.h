@@ -5,6 +5,9 @@
 //   harlo --headless --replay FILE --out DIR [--trace] [GAME_DIR]
 //                                                          the headless runner
 //   harlo --check [--json] [GAME_DIR]                      the check for authors
+//   harlo --watch [--save-dir DIR] [PROJECT]               the window over a project,
+//                                                          rebuilt and reloaded on save
+//   harlo --lsp                                            the language server
 //   harlo --help | --version
 // The window and the runner take --save-dir DIR: the folder for the saves
 // instead of the one chosen by the rules of platform/core/save_location.h, and
@@ -30,12 +33,15 @@ struct CommandLine {
   bool check = false;
   bool json = false;   // with check
   bool trace = false;
+  bool watch = false;  // the folder named is a project (project/project_file.h)
+  bool lsp = false;
   std::string replay;   // absolute after resolveCommandLine
   std::string replayAsGiven;  // for messages
   std::string out;      // absolute after resolveCommandLine
   std::string gameDir;  // "" for the working directory
   std::string saveDir;  // --save-dir, absolute after resolveCommandLine; "" when not given
   std::string textOut;  // --text-out, absolute after resolveCommandLine; "" when not given
+  std::string project;  // with --watch: the project folder, absolute; gameDir is the game it makes
 };
 
 // Reads the arguments (without the program name). false, with a message, on an

@@ -1,7 +1,9 @@
-// The program's entry: the window, the headless runner with --headless, or the
-// game check with --check.
+// The program's entry: the window, the headless runner with --headless, the
+// game check with --check, the window over a project with --watch, or the
+// language server with --lsp.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,9 +11,11 @@
 #include "harlo_version.h"
 #include "platform/audio/midi_check.h"
 #include "platform/core/trace.h"
+#include "project/language_server.h"
 #include "shell/game_folder.h"
 #include "shell/headless_runner.h"
 #include "shell/reader/text_out.h"
+#include "shell/watched_project.h"
 #include "shell/windowed.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +34,16 @@ int main(int argc, char** argv) {
   if (line.version) {
     std::printf("harlo %s\n", HARLO_VERSION);
     return 0;
+  }
+  if (line.lsp) {
+    // The editor's messages are read through the stream's own buffer, which
+    // also tells whether more of them wait (language_server.h).
+    std::ios::sync_with_stdio(false);
+    return serveLanguage(std::cin, std::cout);
+  }
+  if (line.watch && !makeWatchedGame(line, error)) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    return 1;
   }
   if (line.check) {
     const std::string folder = line.gameDir;  // as given, for the file names it reports

@@ -106,6 +106,88 @@ WriteResult replaceFile(const std::string& path, const void* data, size_t size) 
   return {};
 }
 
+namespace {
+
+// copy_file_range where the C library has it; the browser's has not, and the
+// caller reads and writes instead.
+ssize_t copyInKernel(int from, off_t* at, int to, size_t size) {
+#if defined(__EMSCRIPTEN__)
+  (void)from, (void)at, (void)to, (void)size;
+  errno = ENOSYS;
+  return -1;
+#else
+  return ::copy_file_range(from, at, to, nullptr, size, 0);
+#endif
+}
+
+}  // namespace
+
+bool beginReplacement(const std::string& path, FileReplacement& file) {
+  file = FileReplacement{};
+  file.path = path;
+  file.descriptor = createNewFile(path, file.temporary);
+  if (file.descriptor < 0) {
+    file.result = {WriteOutcome::createFailed, errno};
+    return false;
+  }
+  ::fchmod(file.descriptor, 0644 & ~processUmask());
+  return true;
+}
+
+void appendBytes(FileReplacement& file, const void* data, size_t size) {
+  if (!file.result.written() || file.descriptor < 0) return;
+  if (!writeAll(file.descriptor, static_cast<const uint8_t*>(data), size)) file.result = {WriteOutcome::writeFailed, errno};
+}
+
+void appendFileRange(FileReplacement& file, const ReadOnlyFile& from, int64_t offset, uint64_t length) {
+  if (!file.result.written() || file.descriptor < 0) return;
+  off_t in = offset;
+  while (length > 0) {
+    const ssize_t n = copyInKernel(from.descriptor, &in, file.descriptor,
+                                   static_cast<size_t>(std::min<uint64_t>(length, size_t{1} << 30)));
+    if (n > 0) {
+      length -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;  // the end of `from`
+    // Not between these files (another file system, an old kernel): by hand.
+    uint8_t chunk[65536];
+    while (length > 0) {
+      const size_t got = readAt(from, in, chunk, static_cast<size_t>(std::min<uint64_t>(length, sizeof chunk)));
+      if (got == 0) break;
+      if (!writeAll(file.descriptor, chunk, got)) {
+        file.result = {WriteOutcome::writeFailed, errno};
+        return;
+      }
+      in += static_cast<off_t>(got);
+      length -= got;
+    }
+    break;
+  }
+  if (length > 0) file.result = {WriteOutcome::writeFailed, EIO};
+}
+
+WriteResult finishReplacement(FileReplacement& file, bool durable) {
+  if (file.descriptor >= 0) {
+    if (durable && file.result.written() && ::fsync(file.descriptor) != 0) file.result = {WriteOutcome::writeFailed, errno};
+    if (::close(file.descriptor) != 0 && file.result.written()) file.result = {WriteOutcome::writeFailed, errno};
+    file.descriptor = -1;
+    if (file.result.written() && ::rename(file.temporary.c_str(), file.path.c_str()) != 0)
+      file.result = {WriteOutcome::renameFailed, errno};
+    if (!file.result.written()) {
+      ::unlink(file.temporary.c_str());
+    } else if (durable) {
+      const int folder = ::open(folderOf(file.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+      }
+    }
+  }
+  return file.result;
+}
+
 bool openReadOnly(const std::string& path, ReadOnlyFile& file) {
   closeReadOnly(file);
   // Without O_NONBLOCK a named pipe planted at the name would block the open
@@ -143,11 +225,16 @@ size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t siz
 
 int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset) {
   if (file.descriptor < 0 || offset >= file.length) return offset;
+#ifndef SEEK_DATA
+  // A C library without holes (the browser build's) cannot tell.
+  return offset;
+#else
   const off_t data = ::lseek(file.descriptor, static_cast<off_t>(offset), SEEK_DATA);
   if (data >= 0) return std::max<int64_t>(offset, std::min<int64_t>(data, file.length));
   // No data from here to the end: the rest is one hole. Any other failure (a
   // file system without holes) says nothing.
   return errno == ENXIO ? file.length : offset;
+#endif
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {

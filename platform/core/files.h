@@ -65,6 +65,29 @@ size_t readAt(const ReadOnlyFile& file, int64_t offset, void* buffer, size_t siz
 // system cannot tell; the file's length when nothing but a hole follows.
 int64_t nextDataAt(const ReadOnlyFile& file, int64_t offset);
 
+// A file written in pieces and put in place as replaceFile does: a new file
+// beside the old one, renamed over it at the end. The first failure is kept in
+// `result`, and every later piece is then passed over.
+struct FileReplacement {
+  int descriptor = -1;
+  std::string path;
+  std::string temporary;
+  WriteResult result;
+};
+
+// false (with file.result saying why) when no new file can be made.
+bool beginReplacement(const std::string& path, FileReplacement& file);
+void appendBytes(FileReplacement& file, const void* data, size_t size);
+// Appends `length` bytes of `from` starting at `offset`, copied inside the
+// kernel where the file systems allow it (copy_file_range), else read and
+// written; fewer bytes there than asked for is a failed write.
+void appendFileRange(FileReplacement& file, const ReadOnlyFile& from, int64_t offset, uint64_t length);
+// Renames the new file over the old one, or removes it after a failure.
+// `durable` flushes the file and the folder first, as replaceFile does;
+// without it the file is whole for every reader once renamed, but a crash of
+// the system may lose it: for files that can be made again, such as a build's.
+WriteResult finishReplacement(FileReplacement& file, bool durable);
+
 // Reads at most `limit` bytes of `path` into `bytes`. Returns false when the file
 // cannot be opened or is not a regular file (a folder, a device), leaving `bytes`
 // empty.

@@ -1,6 +1,7 @@
 #include "platform/core/folders.h"
 
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,5 +38,12 @@ bool makeFolders(const std::string& path) {
 }
 
 bool enterFolder(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+std::string makeTemporaryFolder(const std::string& prefix) {
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / (prefix + "XXXXXX")).string();
+  if (error) pattern = "/tmp/" + prefix + "XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : "";
+}
 
 }  // namespace harlo

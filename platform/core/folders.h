@@ -20,5 +20,9 @@ std::string canonicalPath(const std::string& path);
 bool makeFolders(const std::string& path);
 // Makes `path` the working directory; false when it cannot be entered.
 bool enterFolder(const std::string& path);
+// A new folder of this user's alone under the system's temporary folder,
+// named `prefix` and six letters or digits (mkdtemp, so nothing planted at a
+// guessable name is used); "" when none can be made.
+std::string makeTemporaryFolder(const std::string& prefix);
 
 }  // namespace harlo

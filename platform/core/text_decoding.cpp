@@ -1,6 +1,8 @@
 #include "platform/core/text_decoding.h"
 
+#if !HARLO_CP932_TABLE
 #include <iconv.h>
+#endif
 
 #include <cstring>
 #include <vector>
@@ -9,7 +11,9 @@ namespace harlo {
 namespace {
 
 constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
+#if !HARLO_CP932_TABLE
 const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
+#endif
 
 // CP932's lead bytes: a character of two bytes starts with one of them.
 bool leadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -34,6 +38,17 @@ void appendUtf8(std::string& out, uint32_t c) {
 
 }  // namespace
 
+#if HARLO_CP932_TABLE
+// The browser build has no iconv of CP932: it decodes with glibc's table, which
+// the native build writes out (platform/web/cp932_table.h, linked beside this).
+int32_t cp932TableDecode(const uint8_t* bytes, size_t length);
+Cp932Decoder::Cp932Decoder() : converter_(nullptr) {}
+Cp932Decoder::~Cp932Decoder() = default;
+int32_t Cp932Decoder::decode(const uint8_t* bytes, size_t length) {
+  static_cast<void>(converter_);  // no converter to hold
+  return cp932TableDecode(bytes, length);
+}
+#else
 Cp932Decoder::Cp932Decoder() : converter_(iconv_open("UTF-32LE", "CP932")) {}
 
 Cp932Decoder::~Cp932Decoder() {
@@ -57,6 +72,7 @@ int32_t Cp932Decoder::decode(const uint8_t* bytes, size_t length) {
   if (rc == static_cast<size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 4) return -1;
   return static_cast<int32_t>(out[0] | out[1] << 8 | out[2] << 16 | uint32_t{out[3]} << 24);
 }
+#endif
 
 std::string shiftJisToUtf8(const char* text, size_t length) {
   std::string out;

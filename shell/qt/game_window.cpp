@@ -38,6 +38,7 @@
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
 #include "shell/qt/picture_accessible.h"
+#include "shell/qt/project_watch.h"
 #include "shell/qt/reader_text_host.h"
 #include "shell/reader/reader_outputs.h"
 #include "shell/reader/reading_layer.h"
@@ -172,6 +173,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (window_->sharpText() && !window_->destroyed() && canvas_.pictureInImage())
     paintSharpText(painter, canvas_.image(), target, devicePixelRatioF());
   window_->paintNote(painter, target);
+  window_->paintProblems(painter, target);
   painter.end();
   window_->framePainted();
   if (queued) window_->messageTaken();
@@ -620,6 +622,14 @@ void GameWindow::showNote(const QString& text) {
   note_ = text;
   noteTimer_.start(noteMilliseconds);
   view_->update();
+}
+
+void GameWindow::watchProject(const std::string& project, const std::string& game) {
+  watch_ = new ProjectWatch(this, project, game);
+}
+
+void GameWindow::paintProblems(QPainter& painter, const QRect& picture) const {
+  if (watch_) paintWatchProblems(painter, picture, watch_->problems());
 }
 
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {

@@ -62,6 +62,7 @@ namespace harlo {
 
 class GameWindow;
 class PadSource;
+class ProjectWatch;
 class QtReaderTextHost;
 class SystemSpeech;
 
@@ -172,6 +173,11 @@ class GameWindow final : public QMainWindow {
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
   void refreshSlotMenus();
+  // harlo --watch: makes the game in `game` again from `project` on every
+  // save and reloads it (shell/qt/project_watch.h).
+  void watchProject(const std::string& project, const std::string& game);
+  // What the watch found, over the picture; painted by the view.
+  void paintProblems(QPainter& painter, const QRect& picture) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -210,6 +216,7 @@ class GameWindow final : public QMainWindow {
   PadSource* padSource_ = nullptr;
   std::unique_ptr<SystemSpeech> speech_;
   std::unique_ptr<QtReaderTextHost> textHost_;
+  ProjectWatch* watch_ = nullptr;
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;

@@ -129,6 +129,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     GameWindow window;
     closing = &window;
     window.start();
+    if (line.watch) window.watchProject(line.project, line.gameDir);
     status = QApplication::exec();
     closing = nullptr;
   }

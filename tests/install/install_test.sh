@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix holds the three programs, each telling
+# cmake --install into a temporary prefix holds the four programs, each telling
 # its version, and a manual page for each that man renders without a warning.
 # Usage: install_test.sh BUILD_DIR VERSION PLAYER_DIR BIN_DIR, the last two the
 # install folders of the player and of the tools under the prefix. Exit 77
@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 status=0
 folder_of() { if [ "$1" = harlo ]; then echo "$player_dir"; else echo "$bin_dir"; fi; }
-for program in harlo harlo-archive harlo-script; do
+for program in harlo harlo-archive harlo-script harlo-make; do
   if [ ! -x "$prefix/$(folder_of "$program")/$program" ]; then
     echo "not installed: $(folder_of "$program")/$program"; status=1; continue
   fi
@@ -51,7 +51,7 @@ if ! command -v man >/dev/null 2>&1; then
   echo "man is not installed: the pages are there but not rendered"
   exit 77
 fi
-for program in harlo harlo-archive harlo-script; do
+for program in harlo harlo-archive harlo-script harlo-make; do
   # As "man harlo" finds it once PREFIX/share/man is on the manual path, and as
   # the file itself.
   page=$(MANWIDTH=80 man --warnings -M "$prefix/share/man" -P cat "$program" 2>"$prefix/warnings")

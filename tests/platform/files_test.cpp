@@ -62,6 +62,37 @@ TEST(ReplaceFile, FailureLeavesTheOldFileWholeAndSaysWhy) {
   EXPECT_EQ(writeFailureReason(WriteResult{}), "");
 }
 
+TEST(FileReplacement, PiecesAndRangesOfAnotherFileMakeTheNewFileOnlyAtTheEnd) {
+  TempGameDir dir;
+  test::writeFile("ga", std::string("old archive"));
+  test::writeFile("source", std::string("0123456789"));
+  ReadOnlyFile source;
+  ASSERT_TRUE(openReadOnly("source", source));
+  FileReplacement file;
+  ASSERT_TRUE(beginReplacement("ga", file));
+  appendBytes(file, "<", 1);
+  appendFileRange(file, source, 3, 4);
+  EXPECT_EQ(test::readFileBytes("ga"), test::toBytes("old archive"));  // until it is finished
+  appendBytes(file, ">", 1);
+  EXPECT_TRUE(finishReplacement(file, false));
+  EXPECT_EQ(test::readFileBytes("ga"), test::toBytes("<3456>"));
+
+  // A range the other file does not hold fails the whole file, and the old one stays.
+  ASSERT_TRUE(beginReplacement("ga", file));
+  appendFileRange(file, source, 8, 5);
+  appendBytes(file, "more", 4);
+  const WriteResult short_ = finishReplacement(file, true);
+  EXPECT_EQ(short_.outcome, WriteOutcome::writeFailed);
+  EXPECT_EQ(test::readFileBytes("ga"), test::toBytes("<3456>"));
+  closeReadOnly(source);
+
+  EXPECT_FALSE(beginReplacement("missing-folder/ga", file));
+  EXPECT_EQ(finishReplacement(file, false).outcome, WriteOutcome::createFailed);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) { (void)e; ++entries; }
+  EXPECT_EQ(entries, 2) << "no new file is left behind";
+}
+
 TEST(ReplacementLeftovers, OnlyNewFilesOfTheGivenNamesGo) {
   TempGameDir dir;
   const std::vector<std::string> gone = {"sal1.new-AbC123", "sag.new-000000", "temp.new-zZ9aQ1"};

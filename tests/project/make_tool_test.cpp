@@ -1,0 +1,54 @@
+// harlo-make as an author runs it: the build and the check in one command,
+// the lines of script.txt in what it says, and its exit statuses.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/game_fixture.h"
+
+namespace harlo {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string err;
+};
+
+ToolRun makeTool(const std::string& arguments) {
+  const std::string command = std::string("'") + HARLO_MAKE_TOOL + "' " + arguments + " 2> make-err.txt";
+  const int status = std::system(command.c_str());
+  const test::Bytes err = test::readFileBytes("make-err.txt");
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(err.begin(), err.end())};
+}
+
+TEST(MakeTool, BuildsChecksAndNamesTheSourceLines) {
+  test::TempGameDir dir;
+  std::filesystem::create_directories("proj/pictures");
+  test::writeFile("proj/pictures/sky.bmp", test::makeBmp(640, 300, {40, 80, 160}));
+  test::writeFile("proj/script.txt", "#back sky\n#bak sky\n@\nはい\n.\n");
+
+  const ToolRun mistaken = makeTool("proj");
+  EXPECT_EQ(mistaken.status, 1);
+  EXPECT_NE(mistaken.err.find("proj/script.txt:2: error: unknown command \"bak\""), std::string::npos) << mistaken.err;
+  EXPECT_TRUE(std::filesystem::exists("proj/game/ta"));  // the game is made all the same
+
+  test::writeFile("proj/script.txt", "#back sky\n@\nはい\n.\n");
+  const ToolRun fixed = makeTool("-o out proj");
+  EXPECT_EQ(fixed.status, 0) << fixed.err;
+  EXPECT_NE(fixed.err.find("0 errors, 0 warnings, 0 notes"), std::string::npos) << fixed.err;
+  EXPECT_TRUE(std::filesystem::exists("out/ga"));
+
+  test::writeFile("proj/script.txt", "@\n\xE3\x81\n.\n");
+  const ToolRun broken = makeTool("-o out proj");
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("proj/script.txt:2:1: error: bytes that are not UTF-8"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find("nothing written"), std::string::npos);
+
+  for (const char* usage : {"-j 0 proj", "--frobnicate", "a b", "-o"}) EXPECT_EQ(makeTool(usage).status, 2) << usage;
+}
+
+}  // namespace
+}  // namespace harlo
