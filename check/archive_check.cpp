@@ -12,6 +12,8 @@
 #include "archive/member_stream.h"
 #include "check/suggestions.h"
 #include "check/picture_problem.h"
+#include "gfx/bitmap_header.h"
+#include "scene/presenter_resources.h"
 #include "platform/audio/midi_check.h"
 #include "platform/core/midi_file.h"
 #include "platform/audio/sound_checks.h"
@@ -42,8 +44,25 @@ const char* kindOf(MemberUse use) {
 
 std::string entryName(const MemberStream* stream, int i) { return memberName(stream->archive, i); }
 
-// What keeps the player from showing or playing entry i as meant; "" when nothing.
-std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std::string& name) {
+// The size a sound picture's header gives.
+struct PictureSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+PictureSize pictureSize(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < static_cast<size_t>(bitmapHeadersSize)) return {};
+  uint8_t file[bitmapFileHeaderSize];
+  uint8_t info[bitmapInfoHeaderSize];
+  std::memcpy(file, bytes.data(), sizeof file);
+  std::memcpy(info, bytes.data() + sizeof file, sizeof info);
+  const BitmapHeader header = readBitmapHeader(file, info);
+  return {header.width, header.height};
+}
+
+// What keeps the player from showing or playing entry i as meant; "" when
+// nothing. A picture's size goes to `size`.
+std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std::string& name, PictureSize& size) {
   std::vector<uint8_t> bytes;
   uint64_t count = 0;
   switch (readMemberBytes(stream, i, memberImageLimit, &bytes, count)) {
@@ -56,7 +75,11 @@ std::string memberProblem(MemberStream* stream, int i, MemberUse use, const std:
   switch (use) {
     case MemberUse::picture:
     case MemberUse::blink:
-    case MemberUse::face: return pictureProblemText(bytes.data(), bytes.size(), name, name);
+    case MemberUse::face: {
+      std::string problem = pictureProblemText(bytes.data(), bytes.size(), name, name);
+      if (problem.empty()) size = pictureSize(bytes);
+      return problem;
+    }
     case MemberUse::wave: {
       std::string why;
       if (waveAcceptable(bytes.data(), bytes.size(), why)) return "";
@@ -83,6 +106,44 @@ std::string missingHint(const std::string& name, const std::vector<std::string>&
       return "; the archive has " + inQuotes(member) + ", and the script must name a member in full";
   const std::string near = closestName(name, members);
   return near.empty() ? "" : "; did you mean " + inQuotes(near) + "?";
+}
+
+// The layer a picture is drawn into, and what the player does with what lies
+// beyond it.
+struct Layer {
+  const char* what;
+  int width;
+  int height;
+  const char* beyond;
+};
+
+Layer layerOf(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::frame: return {"the frame", screenWidth, screenHeight, ""};
+    case MemberKind::back: return {"a background", screenWidth, upperHeight, ""};
+    case MemberKind::character:
+      return {"a character's half of the picture", halfWidth, upperHeight,
+              "; a left character wider than that also draws over the right one's half"};
+    case MemberKind::face:
+      return {"a face's cell", faceWidth, faceHeight,
+              "; a wider one also runs on into the cells of the faces after it in fa"};
+    default: return {"", 0, 0, ""};
+  }
+}
+
+void checkPictureSize(CheckReport& report, CheckedArchive& archive, size_t at, const MemberReference& reference) {
+  const Layer layer = layerOf(reference.layer);
+  const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(reference.layer));
+  const int32_t width = archive.widths[at], height = archive.heights[at];
+  if (layer.width == 0 || width == 0 || (archive.sizeTold[at] & bit) ||
+      (width <= layer.width && height <= layer.height))
+    return;
+  archive.sizeTold[at] |= bit;
+  const std::string size = std::to_string(layer.width) + " x " + std::to_string(layer.height);
+  addScriptFinding(report, reference.offset, Severity::warning, "picture-size",
+                   std::string(kindOf(reference.use)) + " " + inQuotes(reference.name) + " (#" + reference.command +
+                       ") is " + std::to_string(width) + " x " + std::to_string(height) + ", larger than " +
+                       layer.what + " (" + size + "): the player shows only its top-left " + size + layer.beyond);
 }
 
 bool regularFile(const char* name) {
@@ -126,12 +187,15 @@ void openArchives(ArchiveSet& set) {
   set.soundChecks = 0;
   for (int k = 0; k < 3; ++k) {
     CheckedArchive& archive = set.archives[k];
-    archive = CheckedArchive{archiveNames[k], nullptr, {}, {}, {}, -1, {}};
+    archive = CheckedArchive{archiveNames[k], nullptr, {}, {}, {}, {}, {}, {}, -1, {}};
     archive.stream = regularFile(archive.name) ? openStream(archive.name) : nullptr;
     if (!archive.stream) continue;
     for (int i = 0; i < memberCount(archive.stream); ++i) archive.members.push_back(entryName(archive.stream, i));
     archive.used.assign(archive.members.size(), false);
     archive.examined.assign(archive.members.size(), false);
+    archive.widths.assign(archive.members.size(), 0);
+    archive.heights.assign(archive.members.size(), 0);
+    archive.sizeTold.assign(archive.members.size(), 0);
   }
 }
 
@@ -146,7 +210,7 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
   if (i < 0) {
     // A character without a blink picture simply does not blink.
     if (reference.use != MemberUse::blink)
-      addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "missing-member",
+      addScriptFinding(report, reference.offset, Severity::error, "missing-member",
                           std::string(kindOf(reference.use)) + " " + inQuotes(reference.name) + " (#" +
                               reference.command + ") is not in " + archive.name +
                               missingHint(reference.name, archive.members));
@@ -154,7 +218,7 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
   }
   const size_t at = static_cast<size_t>(i);
   archive.used[at] = true;
-  if (archive.examined[at]) return;
+  if (archive.examined[at]) return checkPictureSize(report, archive, at, reference);
   archive.examined[at] = true;
   const bool sound = reference.use == MemberUse::wave || reference.use == MemberUse::music;
   if (sound && set.soundChecks == 0) {
@@ -165,21 +229,25 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
                     "waves and MIDI pieces are not looked into: " + why);
   }
   if (sound && set.soundChecks < 0) return;
-  const std::string problem = memberProblem(archive.stream, i, reference.use, archive.members[at]);
+  PictureSize size;
+  const std::string problem = memberProblem(archive.stream, i, reference.use, archive.members[at], size);
+  archive.widths[at] = size.width;
+  archive.heights[at] = size.height;
   if (!problem.empty())
-    addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "bad-member",
-                        std::string(kindOf(reference.use)) + " " + inQuotes(reference.name) + " in " + archive.name +
-                            " " + problem);
+    addScriptFinding(report, reference.offset, Severity::error, "bad-member",
+                     std::string(kindOf(reference.use)) + " " + inQuotes(reference.name) + " in " + archive.name + " " +
+                         problem);
+  checkPictureSize(report, archive, at, reference);
 }
 
 void finishArchives(CheckReport& report, ArchiveSet& set) {
   for (CheckedArchive& archive : set.archives) {
     if (!archive.stream) {
       if (archive.firstOffset >= 0)
-        addScriptDiagnostic(report, scriptLineAt(archive.firstOffset), Severity::warning, "missing-archive",
-                            std::string("the script names ") + contents(archive.name) + " (the first here: " +
-                                inQuotes(archive.firstName) + "), but there is no archive " + archive.name +
-                                " that the player can open: it shows or plays none of them");
+        addScriptFinding(report, archive.firstOffset, Severity::error, "missing-archive",
+                         std::string("the script names ") + contents(archive.name) + " (the first here: " +
+                             inQuotes(archive.firstName) + "), but there is no archive " + archive.name +
+                             " that the player can open: it shows or plays none of them");
       continue;
     }
     for (size_t i = 0; i < archive.members.size(); ++i) {

@@ -4,13 +4,15 @@
 // members the player cannot show or play as meant (asked of the bitmap header
 // reader, SDL's WAVE reader and the player's MIDI check), archives that are
 // missing or stand beside the game under another name, and members nothing
-// names. Each member is looked into once, at the first line that names it; what
-// is kept grows with the members, not with the lines that name them.
+// names, and pictures larger than the layer that shows them. Each member is
+// looked into once, at the first line that names it; what is kept grows with
+// the members, not with the lines that name them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "check/diagnostics.h"
+#include "script/commands.h"
 
 namespace harlo {
 
@@ -29,7 +31,8 @@ struct MemberReference {
   std::string name;  // Shift-JIS, as in the script
   MemberUse use;
   const char* command;  // the command word that names it
-  int32_t offset;       // where it stands in the script
+  int32_t offset;       // where the name stands in the script
+  MemberKind layer;     // what shows a picture or face (its size); none for sounds
 };
 
 // One archive of the game as the check sees it.
@@ -39,6 +42,9 @@ struct CheckedArchive {
   std::vector<std::string> members;  // entry names, by index
   std::vector<bool> used;         // named by the script
   std::vector<bool> examined;     // its contents looked at
+  std::vector<int32_t> widths;    // of a picture examined and found sound; 0 otherwise
+  std::vector<int32_t> heights;
+  std::vector<uint8_t> sizeTold;  // the layers (bits by MemberKind) told it does not fit
   int32_t firstOffset;            // where the script first names a member, -1 for nowhere
   std::string firstName;
 };
@@ -52,7 +58,7 @@ struct ArchiveSet {
 void openArchives(ArchiveSet& set);
 // Reports a member that is missing or cannot be shown or played as meant.
 void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberReference& reference);
-// Warns about archives missing while the script names their members, notes the
+// Reports archives missing while the script names their members, notes the
 // members nothing names, and closes the archives.
 void finishArchives(CheckReport& report, ArchiveSet& set);
 // Files beside the game that look like one of its archives under a name the

@@ -1,9 +1,14 @@
 #include "check/diagnostics.h"
 
+#include <unistr.h>
+#include <uniwidth.h>
+
 #include <algorithm>
 #include <cstdio>
 
+#include "check/script_places.h"
 #include "platform/core/text_decoding.h"
+#include "script/script_source.h"
 
 namespace harlo {
 namespace {
@@ -21,6 +26,65 @@ std::string counted(int n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+constexpr int tabStop = 8;
+
+// The characters of a UTF-8 text one by one; a byte that begins none counts as one.
+template <typename Visit>
+void eachCharacter(const std::string& utf8, Visit visit) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t at = 0; at < utf8.size();) {
+    ucs4_t character;
+    const int length = u8_mbtouc(&character, bytes + at, utf8.size() - at);
+    visit(character, at, static_cast<size_t>(length));
+    at += static_cast<size_t>(length);
+  }
+}
+
+// The source's line as a terminal shows it, tabs made blanks to the next stop.
+std::string expandTabs(const std::string& utf8) {
+  std::string shown;
+  int width = 0;
+  eachCharacter(utf8, [&](ucs4_t character, size_t at, size_t length) {
+    if (character == '\t') {
+      const int blanks = tabStop - width % tabStop;
+      shown.append(static_cast<size_t>(blanks), ' ');
+      width += blanks;
+      return;
+    }
+    shown.append(utf8, at, length);
+    width += displayWidth(utf8.substr(at, length));
+  });
+  return shown;
+}
+
+// The first `characters` characters of a UTF-8 text.
+std::string firstCharacters(const std::string& utf8, int32_t characters) {
+  size_t end = 0;
+  int32_t seen = 0;
+  eachCharacter(utf8, [&](ucs4_t, size_t at, size_t length) {
+    if (seen++ < characters) end = at + length;
+  });
+  return utf8.substr(0, end);
+}
+
+// A path as a URI reference: the bytes outside the unreserved set and '/'
+// percent-encoded; an absolute path as a file URI.
+std::string uriOf(const std::string& path) {
+  std::string uri = !path.empty() && path[0] == '/' ? "file://" : "";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alphanumeric || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      uri += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", byte);
+      uri += escape;
+    }
+  }
+  return uri;
+}
+
 }  // namespace
 
 std::string gamePath(const CheckReport& report, const std::string& name) {
@@ -32,12 +96,21 @@ void addDiagnostic(CheckReport& report, const std::string& file, int32_t line, S
                    const std::string& message) {
   ++report.totals[static_cast<int>(severity)];
   if (++report.made[code] > mostOfOneCode) return;
-  report.diagnostics.push_back(Diagnostic{file, line, severity, code, message});
+  Diagnostic d{file, line, severity, code, message};
+  report.diagnostics.push_back(std::move(d));
 }
 
 void addScriptDiagnostic(CheckReport& report, int32_t line, Severity severity, const char* code,
                          const std::string& message) {
   addDiagnostic(report, gamePath(report, report.script), line, severity, code, message);
+}
+
+void addScriptFinding(CheckReport& report, int32_t offset, Severity severity, const char* code,
+                      const std::string& message) {
+  const size_t kept = report.diagnostics.size();
+  addScriptDiagnostic(report, scriptLineAt(offset), severity, code, message);
+  // Only a finding that is kept needs its column.
+  if (report.diagnostics.size() > kept) report.diagnostics.back().column = scriptColumnAt(offset);
 }
 
 void finishReport(CheckReport& report) {
@@ -46,15 +119,17 @@ void finishReport(CheckReport& report) {
     const bool aScript = a.file == script, bScript = b.file == script;
     if (aScript != bScript) return aScript;
     if (a.file != b.file) return a.file < b.file;
-    return a.line < b.line;
+    if (a.line != b.line) return a.line < b.line;
+    return a.column < b.column;
   });
   for (const auto& [code, made] : report.made) {
     if (made <= mostOfOneCode) continue;
     // Counted as a note of its own, kept whatever the cap.
     ++report.totals[static_cast<int>(Severity::note)];
-    report.diagnostics.push_back(Diagnostic{script, 0, Severity::note, code,
-                                            std::to_string(made - mostOfOneCode) + " more findings like the " +
-                                                std::to_string(mostOfOneCode) + " of " + code + " above are not shown"});
+    Diagnostic more{script, 0, Severity::note, code,
+                    std::to_string(made - mostOfOneCode) + " more findings like the " +
+                        std::to_string(mostOfOneCode) + " of " + code + " above are not shown"};
+    report.diagnostics.push_back(std::move(more));
   }
 }
 
@@ -65,7 +140,16 @@ std::string diagnosticsText(const CheckReport& report) {
   for (const Diagnostic& d : report.diagnostics) {
     text += d.file;
     if (d.line > 0) text += ":" + std::to_string(d.line);
-    text += std::string(": ") + severityWord(d.severity) + ": " + d.message + "\n";
+    if (d.line > 0 && d.column > 0) text += ":" + std::to_string(d.column);
+    text += std::string(": ") + severityWord(d.severity) + ": " + d.message;
+    const bool mapped = !d.scriptFile.empty();
+    if (mapped) text += " [" + d.code + "]";
+    text += "\n";
+    if (!mapped || d.sourceText.empty()) continue;
+    text += expandTabs(d.sourceText) + "\n";
+    if (d.column > 0)
+      text += std::string(static_cast<size_t>(displayWidth(firstCharacters(d.sourceText, d.column - 1))), ' ') +
+              "^\n";
   }
   const std::string folder = report.folder.empty() ? "." : report.folder;
   text += folder + ": " + counted(countDiagnostics(report, Severity::error), "error") + ", " +
@@ -80,9 +164,11 @@ nlohmann::ordered_json diagnosticsJson(const CheckReport& report) {
     nlohmann::ordered_json entry;
     entry["file"] = d.file;
     if (d.line > 0) entry["line"] = d.line;
+    if (d.line > 0 && d.column > 0) entry["column"] = d.column;
     entry["severity"] = severityWord(d.severity);
     entry["code"] = d.code;
     entry["message"] = d.message;
+    if (!d.scriptFile.empty()) entry["generated"] = {{"file", d.scriptFile}, {"line", d.scriptLine}};
     list.push_back(std::move(entry));
   }
   nlohmann::ordered_json whole;
@@ -93,6 +179,51 @@ nlohmann::ordered_json diagnosticsJson(const CheckReport& report) {
   whole["notes"] = countDiagnostics(report, Severity::note);
   whole["diagnostics"] = std::move(list);
   return whole;
+}
+
+nlohmann::ordered_json diagnosticsSarif(const CheckReport& report, const std::string& version) {
+  using nlohmann::ordered_json;
+  std::vector<std::string> codes;
+  for (const Diagnostic& d : report.diagnostics)
+    if (std::find(codes.begin(), codes.end(), d.code) == codes.end()) codes.push_back(d.code);
+  std::sort(codes.begin(), codes.end());
+  ordered_json rules = ordered_json::array();
+  for (const std::string& code : codes) rules.push_back({{"id", code}});
+  ordered_json results = ordered_json::array();
+  for (const Diagnostic& d : report.diagnostics) {
+    ordered_json location = {{"artifactLocation", {{"uri", uriOf(d.file)}}}};
+    if (d.line > 0) {
+      ordered_json region = {{"startLine", d.line}};
+      if (d.column > 0) region["startColumn"] = d.column;
+      location["region"] = std::move(region);
+    }
+    const auto rule = std::lower_bound(codes.begin(), codes.end(), d.code) - codes.begin();
+    results.push_back({{"ruleId", d.code},
+                       {"ruleIndex", rule},
+                       {"level", severityWord(d.severity)},
+                       {"message", {{"text", d.message}}},
+                       {"locations", ordered_json::array({{{"physicalLocation", std::move(location)}}})}});
+  }
+  ordered_json driver = {{"name", "harlo"}, {"version", version}, {"rules", std::move(rules)}};
+  ordered_json run = {{"tool", {{"driver", std::move(driver)}}},
+                      {"columnKind", "unicodeCodePoints"},
+                      {"results", std::move(results)}};
+  return {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
+          {"version", "2.1.0"},
+          {"runs", ordered_json::array({std::move(run)})}};
+}
+
+int displayWidth(const std::string& utf8) {
+  int width = 0;
+  eachCharacter(utf8, [&](ucs4_t character, size_t, size_t) {
+    if (character == '\t') {
+      width += tabStop - width % tabStop;
+      return;
+    }
+    const int columns = uc_width(character, "UTF-8");
+    width += columns < 0 ? 0 : columns;
+  });
+  return width;
 }
 
 std::string inQuotes(const std::string& shiftJis) {

@@ -1,7 +1,9 @@
 #include "check/label_check.h"
 
 #include <cstring>
+#include <span>
 
+#include "check/script_places.h"
 #include "check/suggestions.h"
 #include "script/scene_state.h"
 #include "script/script_source.h"
@@ -18,6 +20,14 @@ std::string labelKey(const std::string& name) { return name.substr(0, nameSize -
 
 // The line of a label: its offset is just after its own line.
 int32_t labelLine(int i) { return scriptLineAt(labelOffset(i) - 1); }
+
+// Where a label's name stands: the argument of its "#label" line.
+int32_t labelNameAt(int i) {
+  const std::span<const uint8_t> text = scriptText();
+  int32_t at = lineStartAt(labelOffset(i) - 1);
+  while (static_cast<size_t>(at) < text.size() && text[static_cast<size_t>(at)] != '#') ++at;
+  return commandArgumentAt(at);
+}
 
 std::string jumpWhat(const LabelReference& reference) {
   if (std::strcmp(reference.command, "choice") == 0) return "the choice's target";
@@ -42,9 +52,9 @@ void indexLabels(CheckReport& report, LabelIndex& labels) {
       labels.names.push_back(name);
       continue;
     }
-    addScriptDiagnostic(report, labelLine(i), Severity::warning, "duplicate-label",
-                        "label " + inQuotes(name) + " is defined again: every jump goes to the first one, on line " +
-                            std::to_string(labelLine(place->second)));
+    addScriptFinding(report, labelNameAt(i), Severity::error, "duplicate-label",
+                     "label " + inQuotes(name) + " is defined again: every jump goes to the first one, on line " +
+                         std::to_string(labelLine(place->second)) + ", and this one is reached only by reading on");
   }
 }
 
@@ -61,17 +71,17 @@ void checkLabelReference(CheckReport& report, LabelIndex& labels, const LabelRef
   else if (labels.suggestions++ < mostSuggestions)
     if (const std::string near = closestName(key, labels.names); !near.empty())
       hint = "; did you mean " + inQuotes(near) + "?";
-  addScriptDiagnostic(report, scriptLineAt(reference.offset), Severity::error, "no-such-label",
-                      jumpWhat(reference) + " names the label " + inQuotes(reference.name) +
-                          ", and there is none: " + missedConsequence(reference.command) + hint);
+  addScriptFinding(report, reference.offset, Severity::error, "no-such-label",
+                   jumpWhat(reference) + " names the label " + inQuotes(reference.name) + ", and there is none: " +
+                       missedConsequence(reference.command) + hint);
 }
 
 void reportUnusedLabels(CheckReport& report, const LabelIndex& labels) {
   for (int i = 0; i < labelCount(); ++i) {
     const std::string name = labelName(i);
     if (labels.used[static_cast<size_t>(i)] || labels.first.at(name) != i) continue;
-    addScriptDiagnostic(report, labelLine(i), Severity::note, "unused-label",
-                        "nothing jumps to the label " + inQuotes(name));
+    addScriptFinding(report, labelNameAt(i), Severity::note, "unused-label",
+                     "nothing jumps to the label " + inQuotes(name));
   }
 }
 

@@ -15,7 +15,7 @@ namespace harlo {
 struct LabelReference {
   std::string name;
   const char* command;  // jamp, flagjamp, autojamp, or "choice"
-  int32_t offset;       // where it stands in the script
+  int32_t offset;       // where the name stands in the script
 };
 
 // The first row of each label name, and whether anything jumps to it.
@@ -26,7 +26,8 @@ struct LabelIndex {
   int suggestions = 0;                         // "did you mean" searches made
 };
 
-// Indexes the open script's labels, reporting those defined twice.
+// Indexes the open script's labels, reporting those defined twice (an error:
+// the later one is never a jump's target).
 void indexLabels(CheckReport& report, LabelIndex& labels);
 // Reports a target with no such label; notes a known one as used.
 void checkLabelReference(CheckReport& report, LabelIndex& labels, const LabelReference& reference);

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "check/script_places.h"
 #include "check/suggestions.h"
+#include "scene/presenter_resources.h"
 #include "script/commands.h"
 #include "script/flags.h"
 #include "script/numbers.h"
@@ -15,107 +18,112 @@
 namespace harlo {
 namespace {
 
-// The picture the text box is drawn into, and its rows, as the presenter draws
-// them (scene/presenter_resources.h; the game system fixes them): rows one
-// 22-pixel font height apart, and the face fixed-pitch, so a Shift-JIS byte is
-// half a font height wide (a double-byte character a whole one).
-constexpr int screenWidth = 640;
-constexpr int screenHeight = 480;
-constexpr int rowPitch = 22;
+// The text box's rows as the presenter draws them: one font height apart, and
+// the face fixed-pitch, so a Shift-JIS byte is half a font height wide (a
+// double-byte character a whole one).
+constexpr int rowPitch = fontHeight;
 constexpr int byteWidth = rowPitch / 2;
 constexpr int longestWait = 127;
 
-// A command that names an archive member, and the words it takes that name none.
-struct NamingCommand {
-  const char* word;
-  MemberUse use;
-  const char* kind;     // for messages
-  const char* idioms[2];  // names the player or the language gives a meaning of their own
-};
-
-// back "clear" and "black", charl and charr "clear" and midi "stop" are the
-// player's own words; "none" for a face and "stop" for a wave are the language's
-// way of saying "no face" and "silence" with a name that is no member.
-constexpr NamingCommand namingCommands[] = {
-    {"frame", MemberUse::picture, "picture", {nullptr, nullptr}},
-    {"charl", MemberUse::picture, "picture", {"clear", nullptr}},
-    {"charr", MemberUse::picture, "picture", {"clear", nullptr}},
-    {"winkl", MemberUse::picture, "picture", {nullptr, nullptr}},
-    {"winkr", MemberUse::picture, "picture", {nullptr, nullptr}},
-    {"back", MemberUse::picture, "picture", {"clear", "black"}},
-    {"face", MemberUse::face, "face", {"none", nullptr}},
-    {"wave", MemberUse::wave, "wave", {"stop", nullptr}},
-    {"wavel", MemberUse::wave, "wave", {"stop", nullptr}},
-    {"midi", MemberUse::music, "MIDI piece", {"stop", nullptr}},
-};
-
 bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
-// The walk keeps places as byte offsets and counts a place's line only when a
-// finding names it: most lines of a script give none.
-void findingAt(CheckReport& report, int32_t at, Severity severity, const char* code, const std::string& message) {
-  addScriptDiagnostic(report, scriptLineAt(at), severity, code, message);
-}
 
 std::string command(const char* word, const char* argument) {
   return *argument ? inQuotes(std::string("#") + word + " " + argument) : inQuotes(std::string("#") + word);
 }
 
-bool knownWord(const char* word) {
-  for (const char* known : commandWords)
-    if (is(word, known)) return true;
-  return false;
-}
+// Which flags the script changes, and where it first tests each: a test of a
+// flag that nothing changes always sees 0.
+struct FlagUses {
+  bool changed[flagCount] = {};
+  int32_t firstTest[flagCount];
+  int tests[flagCount] = {};
+  FlagUses() {
+    for (int32_t& at : firstTest) at = -1;
+  }
+};
+
+// What the walk hands the label and archive checks, and what it keeps of flags.
+struct Names {
+  LabelIndex& labels;
+  ArchiveSet& archives;
+  FlagUses flags;
+};
+
+// One command line as the check looks at it.
+struct CommandAt {
+  const char* word;
+  const char* argument;
+  int32_t at;          // its '#'
+  int32_t argumentAt;  // its argument's first byte
+  const CommandArguments& takes;
+};
 
 void checkUnknownWord(CheckReport& report, int32_t at, const char* word, const char* argument) {
   if (!*word) {
-    findingAt(report, at, Severity::error, "unknown-command",
-                        "'#' with no command word right after it: the player ignores the line (a comment "
-                        "starts with ';')");
+    addScriptFinding(report, at, Severity::error, "unknown-command",
+                     "'#' with no command word right after it: the player ignores the line (a comment "
+                     "starts with ';')");
     return;
   }
   std::vector<std::string> words(std::begin(commandWords), std::end(commandWords));
   words.push_back("label");
   const std::string near = closestName(word, words);
-  findingAt(report, at, Severity::error, "unknown-command",
-                      "unknown command " + inQuotes(word) + " in " + command(word, argument) +
-                          ": the player ignores the line" + (near.empty() ? "" : "; did you mean #" + near + "?"));
+  addScriptFinding(report, at + 1, Severity::error, "unknown-command",
+                   "unknown command " + inQuotes(word) + " in " + command(word, argument) +
+                       ": the player ignores the line" + (near.empty() ? "" : "; did you mean #" + near + "?"));
 }
 
-// What the walk hands the label and archive checks.
-struct Names {
-  LabelIndex& labels;
-  ArchiveSet& archives;
-};
+MemberUse useOf(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::face: return MemberUse::face;
+    case MemberKind::wave: return MemberUse::wave;
+    case MemberKind::music: return MemberUse::music;
+    default: return MemberUse::picture;
+  }
+}
 
-void checkName(CheckReport& report, Names& names, int32_t at, const NamingCommand& naming, const char* argument) {
-  for (const char* idiom : naming.idioms)
-    if (idiom && is(argument, idiom)) return;
-  if (!*argument) {
-    findingAt(report, at, Severity::error, "bad-argument",
-                        std::string("#") + naming.word + " needs the name of a " + naming.kind);
+const char* nounOf(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::face: return "face";
+    case MemberKind::wave: return "wave";
+    case MemberKind::music: return "MIDI piece";
+    default: return "picture";
+  }
+}
+
+bool ownWord(const CommandArguments& takes, const char* argument) {
+  for (const char* own : takes.ownWords)
+    if (own && is(argument, own)) return true;
+  return false;
+}
+
+void checkName(CheckReport& report, Names& names, const CommandAt& c) {
+  if (!*c.argument) {
+    addScriptFinding(report, c.argumentAt, Severity::error, "bad-argument",
+                     std::string("#") + c.word + " needs the name of a " + nounOf(c.takes.member));
     return;
   }
-  checkMemberReference(report, names.archives, {argument, naming.use, naming.word, at});
-  if (naming.use == MemberUse::picture && (is(naming.word, "charl") || is(naming.word, "charr")))
-    checkMemberReference(report, names.archives, {std::string("w") + argument, MemberUse::blink, naming.word, at});
+  const MemberUse use = useOf(c.takes.member);
+  checkMemberReference(report, names.archives, {c.argument, use, c.word, c.argumentAt, c.takes.member});
+  if (c.takes.namesBlink)
+    checkMemberReference(report, names.archives,
+                         {std::string("w") + c.argument, MemberUse::blink, c.word, c.argumentAt, c.takes.member});
 }
 
-void checkWords(CheckReport& report, int32_t at, const char* word, const char* argument) {
-  const char* words[mostArgumentWords];
-  const int count = commandArgumentWords(word, words);
-  for (int i = 0; i < count; ++i)
-    if (is(argument, words[i])) return;
-  // fade and mask with no word still stop for a transition that redraws.
-  if (!*argument && (is(word, "fade") || is(word, "mask"))) return;
+void checkWords(CheckReport& report, const CommandAt& c) {
+  for (int i = 0; i < c.takes.wordCount; ++i)
+    if (is(c.argument, c.takes.words[i].word)) return;
+  if (!*c.argument && c.takes.emptyTaken) return;
   std::string list;
-  for (int i = 0; i < count; ++i) list += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + words[i];
-  const size_t length = std::strlen(argument);
-  const bool trailingBlank = length > 0 && (argument[length - 1] == ' ' || argument[length - 1] == '\t');
-  findingAt(report, at, Severity::error, "bad-argument",
-                      std::string("#") + word + " takes " + list + "; " + (*argument ? inQuotes(argument) : "nothing") +
-                          " is none of them" + (trailingBlank ? " (it ends with a blank)" : "") +
-                          ", so the line changes nothing");
+  const int count = c.takes.wordCount;
+  for (int i = 0; i < count; ++i)
+    list += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + c.takes.words[i].word;
+  const size_t length = std::strlen(c.argument);
+  const bool trailingBlank = length > 0 && (c.argument[length - 1] == ' ' || c.argument[length - 1] == '\t');
+  addScriptFinding(report, c.argumentAt, Severity::error, "bad-argument",
+                   std::string("#") + c.word + " takes " + list + "; " +
+                       (*c.argument ? inQuotes(c.argument) : "nothing") + " is none of them" +
+                       (trailingBlank ? " (it ends with a blank)" : "") + ", so the line changes nothing");
 }
 
 // "" when the player takes the expression in this mode (0 change, 1 test),
@@ -143,38 +151,106 @@ std::string expressionProblem(const char* text, int mode) {
   return "";
 }
 
-void checkNumber(CheckReport& report, int32_t at, const char* word, const char* argument) {
-  if (hasLeadingNumber(argument)) return;
-  findingAt(report, at, Severity::error, "bad-argument",
-                      std::string("#") + word + " needs a number, and " + (*argument ? inQuotes(argument) : "nothing") +
-                          " is none: the player reads it as 0");
-}
-
-void checkWait(CheckReport& report, int32_t at, const char* argument) {
-  if (!hasLeadingNumber(argument)) {
-    checkNumber(report, at, "wait", argument);
+// Checks an expression, and notes the flag it changes or tests when the
+// player takes it. A message names it by `lead`, `word` and `trail` ("#",
+// "flagjamp", " condition").
+void checkExpression(CheckReport& report, Names& names, int32_t at, const char* lead, const char* word,
+                     const char* trail, const char* expression, int mode, const char* consequence) {
+  const std::string problem = expressionProblem(expression, mode);
+  if (!problem.empty()) {
+    addScriptFinding(report, at, Severity::error, "bad-argument",
+                     std::string(lead) + word + trail + " " + inQuotes(expression) + " " + consequence + ": " +
+                         problem);
     return;
   }
-  const int32_t seconds = readLeadingNumber(argument);
+  FlagExpression e;
+  readFlagExpression(expression, e);
+  FlagUses& flags = names.flags;
+  if (mode == 0) {
+    flags.changed[e.index] = true;
+  } else if (flags.tests[e.index]++ == 0) {
+    flags.firstTest[e.index] = at;
+  }
+}
+
+// A number, as the player reads it: its digits, then what follows them, which
+// the player ignores.
+void checkNumber(CheckReport& report, const CommandAt& c) {
+  if (!hasLeadingNumber(c.argument)) {
+    addScriptFinding(report, c.argumentAt, Severity::error, "bad-argument",
+                     std::string("#") + c.word + " needs a number, and " +
+                         (*c.argument ? inQuotes(c.argument) : "nothing") + " is none: the player reads it as 0");
+    return;
+  }
+  const int length = leadingNumberLength(c.argument);
+  const char* rest = c.argument + length;
+  size_t blanks = 0;
+  while (rest[blanks] == ' ' || rest[blanks] == '\t') ++blanks;
+  if (rest[blanks] != '\0') {
+    const std::string read = std::to_string(readLeadingNumber(c.argument));
+    if (blanks > 0)
+      addScriptFinding(report, c.argumentAt + length + static_cast<int32_t>(blanks), Severity::error,
+                       "extra-argument",
+                       std::string("#") + c.word + " takes one number, and " + inQuotes(c.argument) +
+                           " gives more: the player reads " + read + " and ignores " + inQuotes(rest + blanks));
+    else
+      addScriptFinding(report, c.argumentAt + length, Severity::warning, "number-junk",
+                       std::string("#") + c.word + " reads " + inQuotes(c.argument) + " as " + read +
+                           " and ignores " + inQuotes(rest) + " after the number");
+  }
+  if (c.takes.kinds[0] != ArgumentKind::seconds) return;
+  const int32_t seconds = readLeadingNumber(c.argument);
   if (seconds >= 0 && seconds <= longestWait) return;
   const int kept = static_cast<int8_t>(seconds & 0xFF);
-  findingAt(report, at, Severity::error, "bad-argument",
-                      "#wait " + std::to_string(seconds) + " waits for nothing: the player keeps a wait as a byte (" +
-                          std::to_string(seconds) + " reads as " + std::to_string(kept) +
-                          "); a wait is 1 to 127 seconds");
+  addScriptFinding(report, c.argumentAt, Severity::error, "bad-argument",
+                   std::string("#") + c.word + " " + std::to_string(seconds) +
+                       " waits for nothing: the player keeps a wait as a byte (" + std::to_string(seconds) +
+                       " reads as " + std::to_string(kept) + "); a wait is 1 to 127 seconds");
 }
 
-void checkExpression(CheckReport& report, int32_t at, const char* what, const char* expression, int mode,
-                     const char* consequence) {
-  const std::string problem = expressionProblem(expression, mode);
-  if (problem.empty()) return;
-  findingAt(report, at, Severity::error, "bad-argument",
-                      std::string(what) + " " + inQuotes(expression) + " " + consequence + ": " + problem);
+// An argument of one kind, standing at `at`.
+void checkArgument(CheckReport& report, Names& names, const CommandAt& c, ArgumentKind kind, const char* argument,
+                   int32_t at) {
+  if (ownWord(c.takes, argument)) return;
+  switch (kind) {
+    case ArgumentKind::name: return checkName(report, names, c);
+    case ArgumentKind::words: return checkWords(report, c);
+    case ArgumentKind::label:
+      if (!*argument && !names.labels.first.count(""))
+        return addScriptFinding(report, at, Severity::error, "bad-argument",
+                                std::string("#") + c.word + " needs the name of a label: without one it " +
+                                    (c.takes.jumps ? "never jumps" : "arms a jump to nowhere"));
+      return checkLabelReference(report, names.labels, {argument, c.word, at});
+    case ArgumentKind::flagChange:
+      return checkExpression(report, names, at, "#", c.word, "", argument, 0, "changes nothing");
+    case ArgumentKind::flagTest:
+      return checkExpression(report, names, at, "#", c.word, " condition", argument, 1, "never holds");
+    case ArgumentKind::number:
+    case ArgumentKind::seconds: return checkNumber(report, c);
+    case ArgumentKind::text: return;
+  }
 }
 
-// The text-box commands are carried out by the player's own command reader, so
-// the box is exactly what the player makes of the line.
-void applyTextBox(int32_t at) {
+// A condition, a comma and a label (flagjamp).
+void checkConditionAndLabel(CheckReport& report, Names& names, const CommandAt& c) {
+  char condition[commandPartSize];
+  char label[commandPartSize];
+  if (!splitFlagJump(c.argument, condition, label)) {
+    addScriptFinding(report, c.argumentAt + static_cast<int32_t>(std::strlen(c.argument)), Severity::error,
+                     "bad-argument",
+                     std::string("#") + c.word + " needs a condition, a comma and a label, and " +
+                         inQuotes(c.argument) + " has no comma: it never jumps");
+    return;
+  }
+  const int32_t labelAt = c.argumentAt + static_cast<int32_t>(std::strchr(c.argument, ',') - c.argument) + 1;
+  checkArgument(report, names, c, c.takes.kinds[0], condition, c.argumentAt);
+  checkArgument(report, names, c, c.takes.kinds[1], label, labelAt);
+}
+
+// The commands that do not jump are carried out by the player's own command
+// reader, so that the scene state (the text box above all) is what the player
+// makes of the lines read so far, in file order.
+void carryOut(int32_t at) {
   const int32_t after = scriptPosition();
   setScriptPosition(at + 1);
   runCommand();
@@ -186,64 +262,73 @@ void checkCommand(CheckReport& report, Names& names, int32_t at) {
   char argument[commandPartSize];
   readCommandParts(word, argument);
   if (is(word, "label")) return;
-  if (!knownWord(word)) {
+  const CommandArguments* takes = commandArguments(word);
+  if (!takes) {
     checkUnknownWord(report, at, word, argument);
     return;
   }
-  for (const NamingCommand& naming : namingCommands)
-    if (is(word, naming.word)) {
-      checkName(report, names, at, naming, argument);
-      return;
-    }
-  const char* words[mostArgumentWords];
-  if (commandArgumentWords(word, words) > 0) {
-    checkWords(report, at, word, argument);
-  } else if (is(word, "jamp")) {
-    checkLabelReference(report, names.labels, {argument, "jamp", at});
-  } else if (is(word, "autojamp")) {
-    if (!is(argument, "off")) checkLabelReference(report, names.labels, {argument, "autojamp", at});
-  } else if (is(word, "flag")) {
-    checkExpression(report, at, "#flag", argument, 0, "changes nothing");
-  } else if (is(word, "flagjamp")) {
-    char condition[commandPartSize];
-    char label[commandPartSize];
-    if (!splitFlagJump(argument, condition, label)) {
-      findingAt(report, at, Severity::error, "bad-argument",
-                          "#flagjamp needs a condition, a comma and a label, and " + inQuotes(argument) +
-                              " has no comma: it never jumps");
-      return;
-    }
-    checkExpression(report, at, "#flagjamp condition", condition, 1, "never holds");
-    checkLabelReference(report, names.labels, {label, "flagjamp", at});
-  } else if (is(word, "wait")) {
-    checkWait(report, at, argument);
-  } else if (std::strncmp(word, "textbox", 7) == 0) {
-    checkNumber(report, at, word, argument);
-    applyTextBox(at);
-  }
+  const CommandAt line{word, argument, at, commandArgumentAt(at), *takes};
+  if (takes->count == 2)
+    checkConditionAndLabel(report, names, line);
+  else
+    checkArgument(report, names, line, takes->kinds[0], argument, line.argumentAt);
+  if (!takes->jumps) carryOut(at);
 }
 
-// The rows of a text block as drawn: where the first row lies outside the
-// 640 x 480 picture, if one does. `widths` are the rows' text widths in pixels
-// (0 for an empty row, which shows nothing wherever it lies).
-void checkRowsFit(CheckReport& report, int32_t at, const char* block, const std::vector<int>& widths) {
-  const struct {
-    int x, y, width;
-  } box = {getTextBox(0), getTextBox(1), getTextBox(2)};
-  for (size_t i = 0; i < widths.size(); ++i) {
-    if (widths[i] == 0) continue;
-    const int top = box.y + rowPitch * static_cast<int>(i);
-    const int right = box.x + (widths[i] < box.width ? widths[i] : box.width);
+// One row of a text block as drawn: where its text begins in the script and
+// its bytes.
+struct Row {
+  int32_t at;
+  std::string_view text;
+};
+
+// Where the row's text passes `width` pixels: the first byte that does not fit,
+// a double-byte character kept whole.
+int32_t cutAt(const Row& row, int width) {
+  const size_t fits = width <= 0 ? 0 : static_cast<size_t>(width / byteWidth);
+  bool pending = false;
+  for (size_t i = 0; i < fits && i < row.text.size(); ++i)
+    pending = leadBytePendingAfter(pending, static_cast<uint8_t>(row.text[i]));
+  return row.at + static_cast<int32_t>(fits) - (pending ? 1 : 0);
+}
+
+// The rows of a text block against the text box and the 640 x 480 picture:
+// the first row below the box's height, the first wider than the box, and the
+// first that lies partly outside the picture, each at that row.
+void checkRowsFit(CheckReport& report, const char* block, const std::vector<Row>& rows) {
+  const int x = getTextBox(0), y = getTextBox(1), width = getTextBox(2), height = getTextBox(3);
+  const auto rowName = [block](size_t i) { return "row " + std::to_string(i + 1) + " of this " + block; };
+  bool belowBox = false, widerThanBox = false, outside = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int shown = byteWidth * static_cast<int>(rows[i].text.size());
+    if (shown == 0) continue;
+    if (!belowBox && rowPitch * static_cast<int>(i + 1) > height) {
+      belowBox = true;
+      addScriptFinding(report, rows[i].at, Severity::warning, "text-box-overflow",
+                       rowName(i) + " lies below the text box, which is " + std::to_string(height) +
+                           " pixels high and holds " + std::to_string(height / rowPitch) + " rows of " +
+                           std::to_string(rowPitch) + " pixels: the player draws it over the scene under the box");
+    }
+    if (!widerThanBox && shown > width) {
+      widerThanBox = true;
+      addScriptFinding(report, cutAt(rows[i], width), Severity::warning, "text-box-overflow",
+                       rowName(i) + " is " + std::to_string(shown) + " pixels wide (" + std::to_string(byteWidth) +
+                           " a byte), and the text box " + std::to_string(width) +
+                           ": the player shows one line of what fits and cuts the rest from about here");
+    }
+    const int top = y + rowPitch * static_cast<int>(i);
+    const int right = x + (shown < width ? shown : width);
     const char* edge = top + rowPitch > screenHeight ? "below the picture's bottom edge"
                        : right > screenWidth         ? "past the picture's right edge"
                                                      : nullptr;
-    if (!edge) continue;
-    findingAt(report, at, Severity::warning, "text-box-outside",
-                        std::string("row ") + std::to_string(i + 1) + " of this " + block + " lies partly " + edge +
-                            " (640 x 480): the text box is at x " + std::to_string(box.x) + ", y " +
-                            std::to_string(box.y) + ", width " + std::to_string(box.width) + ", and rows are " +
-                            std::to_string(rowPitch) + " pixels apart");
-    return;
+    if (!outside && edge) {
+      outside = true;
+      addScriptFinding(report, rows[i].at, Severity::warning, "text-box-outside",
+                       rowName(i) + " lies partly " + edge + " (640 x 480): the text box is at x " +
+                           std::to_string(x) + ", y " + std::to_string(y) + ", width " + std::to_string(width) +
+                           ", height " + std::to_string(height) + ", and rows are " + std::to_string(rowPitch) +
+                           " pixels apart");
+    }
   }
 }
 
@@ -267,11 +352,12 @@ void checkLongRows(CheckReport& report, int32_t start, int32_t end) {
       continue;
     }
     if (row.size() > messageRowText) {
-      const std::string moved = row.substr(rowBreak(row));
-      addScriptDiagnostic(report, scriptLineAt(rowStart), Severity::warning, "long-row",
-                          "this row is " + std::to_string(row.size()) +
-                              " bytes and a message row holds 38: the player breaks it, and " + inQuotes(moved) +
-                              " goes on the next row");
+      const size_t cut = rowBreak(row);
+      const std::string moved = row.substr(cut);
+      addScriptFinding(report, rowStart + static_cast<int32_t>(cut), Severity::warning, "long-row",
+                       "this row is " + std::to_string(row.size()) +
+                           " bytes and a message row holds 38: the player breaks it, and " + inQuotes(moved) +
+                           " goes on the next row");
     }
     row.clear();
     rowStart = at + 1;
@@ -280,13 +366,36 @@ void checkLongRows(CheckReport& report, int32_t start, int32_t end) {
 
 bool blank(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
 
+// The message rows the reader made of the block from `start`, each with the
+// place of its first byte: the rows are the block's bytes in order, with the
+// LFs that end lines and every CR left out. Rows that cannot be found so (which
+// the reader never makes) stand at the block's '@'.
+std::vector<Row> messageRows(int32_t at, int32_t start) {
+  const std::span<const uint8_t> text = scriptText();
+  std::vector<Row> rows;
+  size_t next = static_cast<size_t>(start);
+  bool found = true;
+  for (int i = 0; i < getMessageCount(); ++i) {
+    const std::string_view row = getMessageLine(i);
+    while (found && next < text.size() && (text[next] == '\n' || text[next] == '\r')) ++next;
+    const size_t begins = next;
+    for (size_t taken = 0; found && taken < row.size(); ++next) {
+      if (next >= text.size()) found = false;
+      else if (text[next] == static_cast<uint8_t>(row[taken])) ++taken;
+      else if (text[next] != '\r') found = false;
+    }
+    rows.push_back({found ? static_cast<int32_t>(begins) : at, row});
+  }
+  return rows;
+}
+
 void checkMessageBlock(CheckReport& report, int32_t at) {
   const int32_t start = scriptPosition();
   readMessageBlock();
   const int32_t end = scriptPosition();
   if (scriptAtEnd()) {
-    findingAt(report, at, Severity::error, "open-block",
-                        "this message block has no '.' to end it: the player shows it up to the end of the file");
+    addScriptFinding(report, at, Severity::error, "open-block",
+                     "this message block has no '.' to end it: the player shows it up to the end of the file");
     return;
   }
   const std::span<const uint8_t> text = scriptText();
@@ -297,14 +406,11 @@ void checkMessageBlock(CheckReport& report, int32_t at) {
     size_t next = static_cast<size_t>(end);
     while (next < text.size() && text[next] != '.' && blank(text[next])) ++next;
     if (next < text.size() && text[next] != '.')
-      addScriptDiagnostic(report, scriptLineAt(static_cast<int32_t>(next)), Severity::warning, "too-many-rows",
-                          "a message block shows at most 30 rows: the text from here to its '.' is not shown "
-                          "(the player reads it as script)");
+      addScriptFinding(report, static_cast<int32_t>(next), Severity::warning, "too-many-rows",
+                       "a message block shows at most 30 rows: the text from here to its '.' is not shown "
+                       "(the player reads it as script)");
   }
-  std::vector<int> widths;
-  for (int i = 0; i < getMessageCount(); ++i)
-    widths.push_back(byteWidth * static_cast<int>(std::strlen(getMessageLine(i))));
-  checkRowsFit(report, at, "message", widths);
+  checkRowsFit(report, "message", messageRows(at, start));
 }
 
 bool holdsText(const char* bytes, int length) {
@@ -313,60 +419,85 @@ bool holdsText(const char* bytes, int length) {
   return false;
 }
 
+void reportOpenChoiceBlock(CheckReport& report, int32_t at) {
+  addScriptFinding(report, at, Severity::error, "open-block",
+                   "this choice block has no closing '!' line before the end of the file");
+}
+
 void checkChoiceBlock(CheckReport& report, Names& names, int32_t at) {
   const std::span<const uint8_t> text = scriptText();
-  std::vector<int> widths;
+  std::vector<int32_t> rowsAt;
+  std::vector<std::string> texts;
   int choices = 0;
   for (;;) {
     const int32_t lineStart = scriptPosition();
     ChoiceHead head;
     const int ended = readChoiceHead(head);
     if (ended == 2) break;
-    if (ended == 3) {
-      findingAt(report, at, Severity::error, "open-block",
-                          "this choice block has no closing '!' line before the end of the file");
-      return;
-    }
+    if (ended == 3) return reportOpenChoiceBlock(report, at);
     if (ended == 0) {
       if (holdsText(head.text, head.textLength) || head.conditionLength > 0) {
         const bool lateBang = std::memchr(head.text, '!', static_cast<size_t>(head.textLength)) != nullptr;
-        findingAt(report, lineStart, Severity::warning, "no-target",
-                            lateBang ? std::string("this line does not close the choice block: the closing '!' "
-                                                   "must be the first byte of its line")
-                                     : std::string("this line of the choice block has no ',' and label: the player "
-                                                   "offers nothing for it"));
+        addScriptFinding(report, lineStart, Severity::warning, "no-target",
+                         lateBang ? std::string("this line does not close the choice block: the closing '!' "
+                                                "must be the first byte of its line")
+                                  : std::string("this line of the choice block has no ',' and label: the player "
+                                                "offers nothing for it"));
       }
       continue;
     }
     if (++choices == maxRows + 1)
-      findingAt(report, lineStart, Severity::warning, "too-many-choices",
-                          "a choice block offers at most 30 choices: this one and those after it are not offered, "
-                          "and the block's closing '!' opens a new one");
+      addScriptFinding(report, lineStart, Severity::warning, "too-many-choices",
+                       "a choice block offers at most 30 choices: this one and those after it are not offered, "
+                       "and the block's closing '!' opens a new one");
+    const int32_t targetAt = scriptPosition();
     if (head.textCutAt >= 0) {
-      const size_t comma = static_cast<size_t>(scriptPosition() - 1);
+      const size_t comma = static_cast<size_t>(targetAt - 1);
       const std::string cut(text.begin() + head.textCutAt, text.begin() + static_cast<ptrdiff_t>(comma));
-      findingAt(report, lineStart, Severity::warning, "long-choice",
-                          "a choice text holds 39 bytes: the player drops " + inQuotes(cut));
+      addScriptFinding(report, head.textCutAt, Severity::warning, "long-choice",
+                       "a choice text holds 39 bytes: the player drops " + inQuotes(cut));
     }
-    if (head.conditionLength > 0)
-      checkExpression(report, lineStart, "the condition", head.condition, 1,
+    if (head.conditionLength > 0) {
+      const void* open = std::memchr(text.data() + lineStart, '(', static_cast<size_t>(targetAt - lineStart));
+      const int32_t conditionAt =
+          open ? static_cast<int32_t>(static_cast<const uint8_t*>(open) - text.data()) + 1 : lineStart;
+      checkExpression(report, names, conditionAt, "the condition", "", "", head.condition, 1,
                       "never holds, so the choice is never offered");
-    char target[choiceTargetSize];
-    if (!readChoiceTarget(target)) {
-      findingAt(report, at, Severity::error, "open-block",
-                          "this choice block has no closing '!' line before the end of the file");
-      return;
     }
-    checkLabelReference(report, names.labels, {target, "choice", lineStart});
-    if (choices <= maxRows) widths.push_back(byteWidth * head.textLength);
+    char target[choiceTargetSize];
+    if (!readChoiceTarget(target)) return reportOpenChoiceBlock(report, at);
+    checkLabelReference(report, names.labels, {target, "choice", targetAt});
+    if (choices <= maxRows) {
+      rowsAt.push_back(lineStart);
+      texts.emplace_back(head.text, static_cast<size_t>(head.textLength));
+    }
   }
-  checkRowsFit(report, at, "choice block", widths);
+  if (choices == 0)
+    addScriptFinding(report, at, Severity::warning, "empty-choice",
+                     "this choice block offers no choice: the player stops here with nothing to choose, and the "
+                     "next Space, Enter or click reads on after the block");
+  std::vector<Row> rows;
+  for (size_t i = 0; i < texts.size(); ++i) rows.push_back({rowsAt[i], texts[i]});
+  checkRowsFit(report, "choice block", rows);
+}
+
+// A flag the script tests and never changes is 0 at every test.
+void reportFlagsNeverChanged(CheckReport& report, const FlagUses& flags) {
+  for (int i = 0; i < flagCount; ++i) {
+    if (flags.tests[i] == 0 || flags.changed[i]) continue;
+    const int others = flags.tests[i] - 1;
+    addScriptFinding(report, flags.firstTest[i], Severity::warning, "flag-never-set",
+                     "flag " + std::to_string(i) + " is tested here" +
+                         (others > 0 ? " and in " + std::to_string(others) + " more place" + (others > 1 ? "s" : "")
+                                     : std::string()) +
+                         ", and no #flag in the script changes it: it is 0 at every test");
+  }
 }
 
 }  // namespace
 
 void walkScript(CheckReport& report, LabelIndex& labels, ArchiveSet& archives) {
-  Names names{labels, archives};
+  Names names{labels, archives, {}};
   resetSceneState();
   setScriptPosition(0);
   while (!scriptAtEnd()) {
@@ -379,6 +510,7 @@ void walkScript(CheckReport& report, LabelIndex& labels, ArchiveSet& archives) {
       default: break;
     }
   }
+  reportFlagsNeverChanged(report, names.flags);
 }
 
 }  // namespace harlo

@@ -47,7 +47,7 @@ add_custom_command(
 # interfaces with the recording back-end, and the browser's back-ends.
 harlo_web_sources(core platform/core program_module.cpp)
 harlo_web_sources(text platform/text font_match.cpp)
-set(audio audio.cpp audio_recording.cpp scratch_file.cpp volume.cpp)
+set(audio audio.cpp audio_recording.cpp volume.cpp)
 list(TRANSFORM audio PREPEND "${HARLO_SOURCE_ROOT}/platform/audio/")
 harlo_web_sources(web_platform platform/web cp932_table_main.cpp)
 harlo_web_sources(engine_input input)

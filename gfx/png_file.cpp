@@ -7,10 +7,12 @@
 
 #include "gfx/pixel_address.h"
 #include "gfx/surface.h"
+#include "platform/core/files.h"
 
 namespace harlo {
 
-bool writePng(const Surface* surface, const std::string& path) {
+bool encodePng(const Surface* surface, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   if (!surface) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -21,9 +23,22 @@ bool writePng(const Surface* surface, const std::string& path) {
   // A negative row stride says the bottom row comes first, as in the surface;
   // the padding columns lie beyond `width` and are left out.
   const png_int_32 rowStride = -static_cast<png_int_32>(surface->stride) * 3;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, surface->pixels, rowStride, nullptr);
+  // Asked first for the size, then written into memory of that size.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, surface->pixels, rowStride, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  bytes.resize(size);
+  const int ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, surface->pixels, rowStride, nullptr);
   png_image_free(&image);
+  bytes.resize(ok ? size : 0);
   return ok != 0;
+}
+
+bool writePng(const Surface* surface, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  return encodePng(surface, bytes) && replaceFile(path, bytes.data(), bytes.size()).written();
 }
 
 Surface* readPng(const std::string& path) {

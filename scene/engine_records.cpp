@@ -26,6 +26,7 @@ void resetEngineRecords() {
   // The players stop what they hold on the recording devices, whose record is
   // then emptied of those stops.
   resetMidiPlayer();
+  midiScratch() = MidiScratch{};
   stopWave();
   clearAudioRecord();
   resetCommandsRun();

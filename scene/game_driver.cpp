@@ -9,6 +9,7 @@
 #include "scene/presenter_resources.h"
 #include "scene/scene_update.h"
 #include "script/script_source.h"
+#include "script/start_point.h"
 #include "input/event_latch.h"
 #include "sound/midi_player.h"
 #include "sound/sound_dispatch.h"
@@ -58,6 +59,9 @@ void start() {
   resetBlinkClocks();
   resetMidiPlayer();
   running = true;
+  // An author's start at a late scene, when one is set: the flags and the jump
+  // before the first step.
+  takeStartPoint();
   updateScene(eventEnter);
   repaintNow();
   state = DriverState::running;

@@ -43,25 +43,20 @@ void setTextBox(int32_t& field, const char* argument) {
 }
 
 // Sets `slot` to the value of the word in `argument`; any other word changes nothing.
-struct WordValue {
-  const char* word;
-  int value;
-};
-
 template <size_t N>
-void setByWord(int slot, const char* argument, const WordValue (&words)[N]) {
-  for (const WordValue& entry : words)
+void setByWord(int slot, const char* argument, const ArgumentWord (&words)[N]) {
+  for (const ArgumentWord& entry : words)
     if (is(argument, entry.word)) {
       setSlot(slot, entry.value);
       return;
     }
 }
 
-constexpr WordValue onOff[] = {{"on", 1}, {"off", 0}};
-constexpr WordValue fadeWords[] = {{"all", 1}, {"on", 1}, {"back", 2}};
-constexpr WordValue maskWords[] = {{"on", 1}, {"black", 1}, {"white", 2}, {"off", 0}};
-constexpr WordValue mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {"block", 3},
-                                      {"micro", 4}, {"slant", 5}, {"sleet", 6}};
+constexpr ArgumentWord onOff[] = {{"on", 1}, {"off", 0}};
+constexpr ArgumentWord fadeWords[] = {{"all", 1}, {"on", 1}, {"back", 2}};
+constexpr ArgumentWord maskWords[] = {{"on", 1}, {"black", 1}, {"white", 2}, {"off", 0}};
+constexpr ArgumentWord mixkindWords[] = {{"off", 0},   {"alpha", 1}, {"line", 2}, {"block", 3},
+                                         {"micro", 4}, {"slant", 5}, {"sleet", 6}};
 
 CommandsRun tally{};
 
@@ -74,7 +69,49 @@ using CommandWork = int (*)(const char* argument);
 struct Command {
   const char* word;
   CommandWork work;
+  CommandArguments arguments;
 };
+
+// The rows' argument descriptions.
+constexpr CommandArguments takes(ArgumentKind kind, const char* ownWord = nullptr) {
+  return {{kind, kind}, 1, MemberKind::none, {ownWord, nullptr}, nullptr, 0, false, false, false};
+}
+
+constexpr CommandArguments member(MemberKind kind, const char* ownWord = nullptr, const char* otherOwnWord = nullptr) {
+  CommandArguments a = takes(ArgumentKind::name, ownWord);
+  a.member = kind;
+  a.ownWords[1] = otherOwnWord;
+  return a;
+}
+
+constexpr CommandArguments character() {
+  CommandArguments a = member(MemberKind::character, "clear");
+  a.namesBlink = true;
+  return a;
+}
+
+template <size_t N>
+constexpr CommandArguments oneOf(const ArgumentWord (&words)[N], bool emptyTaken = false) {
+  CommandArguments a = takes(ArgumentKind::words);
+  a.words = words;
+  a.wordCount = static_cast<int>(N);
+  a.emptyTaken = emptyTaken;
+  return a;
+}
+
+// flagjamp's: a condition, and after the first comma a label.
+constexpr CommandArguments conditionAndLabel() {
+  CommandArguments a = takes(ArgumentKind::flagTest);
+  a.kinds[1] = ArgumentKind::label;
+  a.count = 2;
+  return a;
+}
+
+// A command that moves the script position.
+constexpr CommandArguments jumping(CommandArguments a) {
+  a.jumps = true;
+  return a;
+}
 
 int named(int slot, const char* argument) {
   setNamed(slot, argument);
@@ -88,19 +125,21 @@ int textBox(int32_t SceneState::*field, const char* argument) {
 
 // The language, in the order the words are compared (and counted).
 constexpr Command commands[] = {
-    {"frame", [](const char* a) { return named(slotFrame, a); }},
+    {"frame", [](const char* a) { return named(slotFrame, a); }, member(MemberKind::frame)},
     {"charl",
      [](const char* a) {
        setCharacter(slotCharl, slotWinkl, a);
        return 0;
-     }},
+     },
+     character()},
     {"charr",
      [](const char* a) {
        setCharacter(slotCharr, slotWinkr, a);
        return 0;
-     }},
-    {"winkl", [](const char* a) { return named(slotWinkl, a); }},
-    {"winkr", [](const char* a) { return named(slotWinkr, a); }},
+     },
+     character()},
+    {"winkl", [](const char* a) { return named(slotWinkl, a); }, member(MemberKind::character)},
+    {"winkr", [](const char* a) { return named(slotWinkr, a); }, member(MemberKind::character)},
     {"back",
      [](const char* a) {
        setNamed(slotBack, a);
@@ -108,29 +147,33 @@ constexpr Command commands[] = {
        setNamed(slotCharr, "clear");
        setSlot(slotFade, 2);
        return 0;
-     }},
-    {"face", [](const char* a) { return named(slotFace, a); }},
+     },
+     member(MemberKind::back, "clear", "black")},
+    {"face", [](const char* a) { return named(slotFace, a); }, member(MemberKind::face, "none")},
     {"wave",
      [](const char* a) {
        setNamed(slotWave, a);
        setSlot(slotWavel, 0);
        return 0;
-     }},
+     },
+     member(MemberKind::wave, "stop")},
     {"wavel",
      [](const char* a) {
        setNamed(slotWave, a);
        setSlot(slotWavel, 1);
        return 0;
-     }},
-    {"midi", [](const char* a) { return named(slotMidi, a); }},
-    {"title", [](const char* a) { return named(slotTitle, a); }},
+     },
+     member(MemberKind::wave, "stop")},
+    {"midi", [](const char* a) { return named(slotMidi, a); }, member(MemberKind::music, "stop")},
+    {"title", [](const char* a) { return named(slotTitle, a); }, takes(ArgumentKind::text)},
     {"fade",
      [](const char* a) {
        setSlot(slotFace, 1);
        setByWord(slotFade, a, fadeWords);
        setSlot(slotResume, 1);
        return 1;
-     }},
+     },
+     oneOf(fadeWords, true)},
     {"autojamp",
      [](const char* a) {
        if (is(a, "off")) {
@@ -140,56 +183,79 @@ constexpr Command commands[] = {
          setSlot(slotAutojamp, 1);
        }
        return 0;
-     }},
+     },
+     takes(ArgumentKind::label, "off")},
     {"mask",
      [](const char* a) {
        setSlot(slotFade, 1);
        setByWord(slotMask, a, maskWords);
        setSlot(slotResume, 1);
        return 1;
-     }},
+     },
+     oneOf(maskWords, true)},
     {"trans",
      [](const char* a) {
        setByWord(slotTrans, a, onOff);
        return 0;
-     }},
+     },
+     oneOf(onOff)},
     {"message",
      [](const char* a) {
        setByWord(slotMessage, a, onOff);
        return 0;
-     }},
+     },
+     oneOf(onOff)},
     {"flag",
      [](const char* a) {
        evalFlagExpression(a, 0);
        return 0;
-     }},
+     },
+     takes(ArgumentKind::flagChange)},
     {"jamp",
      [](const char* a) {
        jumpToLabel(a);
        return 0;
-     }},
+     },
+     jumping(takes(ArgumentKind::label))},
     {"wait",
      [](const char* a) {
        // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
        setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(a) & 0xFF));
        return 0;
-     }},
+     },
+     takes(ArgumentKind::seconds)},
     {"flagjamp",
      [](const char* a) {
        flagJump(a);
        return 0;
-     }},
-    {"textboxx", [](const char* a) { return textBox(&SceneState::textBoxX, a); }},
-    {"textboxy", [](const char* a) { return textBox(&SceneState::textBoxY, a); }},
-    {"textboxwidth", [](const char* a) { return textBox(&SceneState::textBoxWidth, a); }},
-    {"textboxheight", [](const char* a) { return textBox(&SceneState::textBoxHeight, a); }},
+     },
+     jumping(conditionAndLabel())},
+    {"textboxx", [](const char* a) { return textBox(&SceneState::textBoxX, a); }, takes(ArgumentKind::number)},
+    {"textboxy", [](const char* a) { return textBox(&SceneState::textBoxY, a); }, takes(ArgumentKind::number)},
+    {"textboxwidth", [](const char* a) { return textBox(&SceneState::textBoxWidth, a); }, takes(ArgumentKind::number)},
+    {"textboxheight", [](const char* a) { return textBox(&SceneState::textBoxHeight, a); },
+     takes(ArgumentKind::number)},
     {"mixkind",
      [](const char* a) {
        setByWord(slotMixkind, a, mixkindWords);
        return 0;
-     }},
+     },
+     oneOf(mixkindWords)},
 };
 static_assert(std::size(commands) == commandWordCount);
+
+// Every row says what its argument is: one kind or two, a member's kind for a
+// name, the words for words.
+constexpr bool argumentsComplete() {
+  for (const Command& c : commands) {
+    const CommandArguments& a = c.arguments;
+    if (a.count < 1 || a.count > 2) return false;
+    if (a.kinds[0] == ArgumentKind::name && a.member == MemberKind::none) return false;
+    if (a.kinds[0] == ArgumentKind::words && (a.wordCount < 1 || a.wordCount > mostArgumentWords)) return false;
+  }
+  return true;
+}
+static_assert(argumentsComplete(), "a command row without its argument kinds");
 
 constexpr std::array<const char*, commandWordCount> wordsOf() {
   std::array<const char*, commandWordCount> words{};
@@ -302,23 +368,16 @@ void flagJump(const char* argument) {
     traceAt(scriptPosition() - 1, "the condition %s does not hold: no jump", condition);
 }
 
+const CommandArguments* commandArguments(const char* word) {
+  const int i = wordIndex(word, static_cast<int>(std::strlen(word)));
+  return i < 0 ? nullptr : &commands[i].arguments;
+}
+
 int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
-  struct Table {
-    const char* command;
-    const WordValue* entries;
-    int count;
-  };
-  static constexpr Table tables[] = {
-      {"trans", onOff, std::size(onOff)},           {"message", onOff, std::size(onOff)},
-      {"fade", fadeWords, std::size(fadeWords)},    {"mask", maskWords, std::size(maskWords)},
-      {"mixkind", mixkindWords, std::size(mixkindWords)},
-  };
-  for (const Table& table : tables) {
-    if (!is(word, table.command)) continue;
-    for (int i = 0; i < table.count; ++i) words[i] = table.entries[i].word;
-    return table.count;
-  }
-  return 0;
+  const CommandArguments* arguments = commandArguments(word);
+  if (!arguments) return 0;
+  for (int i = 0; i < arguments->wordCount; ++i) words[i] = arguments->words[i].word;
+  return arguments->wordCount;
 }
 
 }  // namespace harlo

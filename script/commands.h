@@ -46,9 +46,60 @@ void flagJump(const char* argument);
 // (99 bytes kept of each; the label is empty without a comma). 1 when it has a comma.
 int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]);
 
+// What a command's argument is, for tools that check a script: the player
+// itself reads every argument as its command's work does, and these say how.
+enum class ArgumentKind : uint8_t {
+  name,        // the name of an archive member (`member` says of which kind)
+  text,        // any text, taken whole (title)
+  words,       // one of the command's argument words
+  label,       // the name of a label
+  flagChange,  // a flag expression that changes a flag
+  flagTest,    // a flag expression that tests one
+  number,      // a decimal number, kept within 0 to 999 (the text box)
+  seconds,     // a decimal number of seconds, kept as a signed byte (wait)
+};
+
+// Which archive member a name argument names, and so the layer that shows it.
+enum class MemberKind : uint8_t {
+  none,
+  frame,      // "ga", the 640 x 480 frame
+  back,       // "ga", the 640 x 300 background
+  character,  // "ga", one 320 x 300 half of the characters' layer (charl, charr, winkl, winkr)
+  face,       // "fa", one 130 x 150 cell of the face strip
+  wave,       // "wa"
+  music,      // "wa", a MIDI piece
+};
+
+// One word an argument may be, with the value its command stores for it.
+struct ArgumentWord {
+  const char* word;
+  int value;
+};
+
+struct CommandArguments {
+  // One kind, or two (flagjamp: a condition, then after the first comma a label).
+  ArgumentKind kinds[2];
+  int count;
+  MemberKind member;  // for a name
+  // Arguments the player or the language gives a meaning of their own, taken as
+  // meant whatever the kind: back "clear" and "black", charl and charr "clear",
+  // midi "stop" (the layers' words), face "none" and wave "stop" (a name that is
+  // no member says "no face" and "silence"), autojamp "off".
+  const char* ownWords[2];
+  const ArgumentWord* words;  // for words: wordCount of them
+  int wordCount;
+  bool emptyTaken;  // an empty argument does what it is meant to (fade, mask: a stop all the same)
+  bool namesBlink;  // the name also names the blink picture, "w" and the name (charl, charr)
+  bool jumps;       // the command moves the script position (jamp, flagjamp)
+};
+
+// The arguments of a command word, from the table that dispatches it; nullptr
+// for a word that is no command (label among them).
+const CommandArguments* commandArguments(const char* word);
+
 // The argument words that command `word` acts on (trans, message, fade, mask,
 // mixkind), in `words`; their number, or 0 for a command that takes a name, a
-// label, a number or an expression instead. For tools that check a script.
+// label, a number or an expression instead.
 constexpr int mostArgumentWords = 7;
 int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]);
 

@@ -118,18 +118,26 @@ void readPersistentBlock() {
   // What was read stands in "sag": nothing to write until a flag changes.
   blockWrites = PersistentBlockWrites{};
   std::memcpy(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize);
+  std::memcpy(blockWrites.inFile, flagStore.flags + persistentFirst, persistentBlockSize);
 }
 
 WriteResult writePersistentBlock() {
   const int8_t* block = flagStore.flags + persistentFirst;
   std::memcpy(blockWrites.lastTried, block, persistentBlockSize);
   ++blockWrites.tries;
-  // A block that "sag" already holds is not written again: quitting without a
-  // change then costs no new file and no syncs, and the file stays as it was.
-  if (savedFileHolds(persistentBlockFile, block, persistentBlockSize))
-    blockWrites.last = WriteResult{};
-  else
-    blockWrites.last = writeSavedFile(persistentBlockFile, block, persistentBlockSize);
+  // Another player of the same game may have written "sag" since it was read:
+  // the flags this run changed go over the file as it is now, the others stay
+  // as that player left them. A file that already holds the result is not
+  // written again, so quitting without a change costs no new file.
+  blockWrites.last = mergeSavedFile(persistentBlockFile, persistentBlockSize, [block](const std::vector<uint8_t>& now) {
+    std::vector<uint8_t> merged(persistentBlockSize);
+    for (size_t i = 0; i < merged.size(); ++i) {
+      const bool changed = block[i] != blockWrites.inFile[i];
+      merged[i] = changed || i >= now.size() ? static_cast<uint8_t>(block[i]) : now[i];
+    }
+    return merged;
+  });
+  if (blockWrites.last.written()) std::memcpy(blockWrites.inFile, block, persistentBlockSize);
   return blockWrites.last;
 }
 

@@ -9,7 +9,8 @@
 // number beyond the signed 32-bit range counts as the nearest end of it; a
 // change stops at 127 and -128, and "=" sets only 0 to 127. "sag" is written
 // by replacing the file whole (a new file renamed over it), so a crash or a full
-// disk leaves the old block, and a symbolic link at the name is replaced. Where
+// disk leaves the old block, and a symbolic link at the name is replaced. Two
+// players of one game each write only the flags they changed. Where
 // "sag" is read and written is the save location's business
 // (platform/core/save_location.h).
 #include <cstdint>
@@ -52,10 +53,13 @@ int testFlag(int index, int op, int value);
 // 1 when the change was accepted, else 0.
 int changeFlag(int index, int op, int value);
 // What the writes of "sag" did this run: the block as last read or written
-// (tried), so that a change of a persistent flag can be written at once, and
-// how the last write ended, so that a failure is told to the user.
+// (tried), so that a change of a persistent flag can be written at once; the
+// block as this run last read or wrote it, so that only the flags the run
+// changed since are written over what another player of the game may have
+// written meanwhile; and how the last write ended, so that a failure is told.
 struct PersistentBlockWrites {
   int8_t lastTried[persistentBlockSize];
+  int8_t inFile[persistentBlockSize];
   uint32_t tries;
   WriteResult last;
 };
@@ -63,7 +67,9 @@ struct PersistentBlockWrites {
 PersistentBlockWrites& persistentBlockWrites();
 // Fills flags 128 to 255 from "sag", when it exists.
 void readPersistentBlock();
-// Writes flags 128 to 255 to "sag", replacing the file whole.
+// Writes flags 128 to 255 to "sag", replacing the file whole: the flags
+// changed since the block was last read or written go over the file's current
+// bytes, the others keep what the file holds (another player's changes).
 WriteResult writePersistentBlock();
 // 1 when flags 128 to 255 differ from the block last read or tried.
 int persistentBlockChanged();

@@ -45,6 +45,14 @@ int hasLeadingNumber(const char* text) {
   return isDigit(*leadingDigits(text, negative)) ? 1 : 0;
 }
 
+int leadingNumberLength(const char* text) {
+  bool negative;
+  const char* digits = leadingDigits(text, negative);
+  if (!isDigit(*digits)) return 0;
+  while (isDigit(*digits)) ++digits;
+  return static_cast<int>(digits - text);
+}
+
 int parseWholeNumber(const char* text, bool allowSign, int32_t& value) {
   bool negative = false;
   if (allowSign && (*text == '+' || *text == '-')) negative = *text++ == '-';

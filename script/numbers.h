@@ -15,6 +15,9 @@ int32_t readLeadingNumber(const char* text);
 // 1 when readLeadingNumber finds digits in `text` (so its 0 is a written 0, not
 // the 0 of a text without a number), else 0.
 int hasLeadingNumber(const char* text);
+// How many bytes of `text` readLeadingNumber reads: the white space, the sign
+// and the digits; 0 when it finds no digits. What follows is ignored.
+int leadingNumberLength(const char* text);
 
 // 1 when the whole text is one decimal number (an optional sign when allowSign,
 // then one or more digits, nothing else), with the value in `value`; else 0 and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -225,20 +226,34 @@ bool writeText(const std::string& path, const std::string& content) {
 
 }  // namespace
 
+namespace {
+
+// The keys a replay names by a word of their own.
+constexpr std::pair<const char*, int> namedKeys[] = {
+    {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
+    {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+};
+
+}  // namespace
+
 int replayKeyCode(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const std::pair<const char*, int> named[] = {
-      {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
-      {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
-  };
-  for (const auto& [word, code] : named)
+  for (const auto& [word, code] : namedKeys)
     if (n == word) return code;
   if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + vkA;
   int64_t v = 0;
   if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(vkF1 - 1 + v);
   if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
   return -1;
+}
+
+std::string replayKeyName(int virtualKey) {
+  for (const auto& [word, code] : namedKeys)
+    if (code == virtualKey) return word;
+  if (virtualKey >= vkA && virtualKey < vkA + 26) return std::string(1, static_cast<char>('a' + virtualKey - vkA));
+  if (virtualKey >= vkF1 && virtualKey < vkF1 + 12) return "f" + std::to_string(virtualKey - vkF1 + 1);
+  return "vk:" + std::to_string(virtualKey & 0xFF);
 }
 
 bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,
@@ -307,6 +322,12 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 }
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
+
+void HeadlessHost::showWriteNotice(const char* utf8Text) {
+  // No window to show it in, and nothing lost that the run's result is about.
+  std::fprintf(stderr, "harlo: %s\n", utf8Text);
+  noteHost("write notice");
+}
 
 bool HeadlessHost::displayMode(int, DisplayMode&) { return false; }
 bool HeadlessHost::changeDisplayMode(int, int, int) { return false; }
@@ -557,7 +578,16 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
   // Every line is checked before anything runs, and read again as it runs, so
   // that a long replay costs no memory beyond its text (read in place).
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!forEachReplayStep(text, shown, error, [](const ReplayStep&) { return true; })) return 2;
+  // The files the replay writes, whose new files a killed run may have left in
+  // the output folder.
+  std::vector<std::string> outputs;
+  if (!forEachReplayStep(text, shown, error, [&outputs](const ReplayStep& step) {
+        if (step.kind == ReplayStep::Kind::snapshot) outputs.push_back(step.name + ".png");
+        if (step.kind == ReplayStep::Kind::state) outputs.push_back(step.name + ".json");
+        return true;
+      }))
+    return 2;
+  removeReplacementLeftovers(outDir, outputs);
   if (!gameFolderHasScript(".")) {
     error = shown + ": the game folder holds no script (\"ta\" or \"text\")";
     return 2;

@@ -72,6 +72,9 @@ bool forEachReplayStep(std::string_view text, const std::string& fileName, std::
 
 // The virtual-key code of a key name, or -1.
 int replayKeyCode(const std::string& name);
+// The name a replay gives the virtual key 0 to 255: its word, its letter, f1
+// to f12, else vk:N; replayKeyCode reads it back as the same key.
+std::string replayKeyName(int virtualKey);
 
 // The window host of the runner: it records the calls and closes the window.
 class HeadlessHost final : public WindowHost {
@@ -84,6 +87,7 @@ class HeadlessHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;

@@ -2,7 +2,6 @@
 // game check with --check, the window over a project with --watch, or the
 // language server with --lsp.
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "check/game_check.h"
 #include "harlo_version.h"
 #include "platform/audio/midi_check.h"
+#include "platform/core/settings.h"
 #include "platform/core/trace.h"
 #include "project/language_server.h"
 #include "shell/game_folder.h"
@@ -51,13 +51,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "harlo: %s\n", error.c_str());
       return 2;
     }
-    return runCheck(folder, line.json);
+    return runCheck(folder, line.json ? ReportForm::json : line.sarif ? ReportForm::sarif : ReportForm::text);
   }
   if (line.trace) startTrace();
+  // The user's settings, once for the run (the window reads them again when
+  // the file changes).
+  readUserSettings();
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
   if (!line.headless) return runWindowed(argc, argv, line);
-  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) ||
+  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) || !setStartFromCommandLine(line, error) ||
       (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
@@ -66,9 +69,7 @@ int main(int argc, char** argv) {
   // the checker takes some 15 ms from its start to being ready (it loads
   // FluidSynth): started now, it loads while the script, the archives and the
   // fonts do. The engine's own start (attachSoundStream) then finds it running.
-  std::error_code noSound;
-  const auto soundBytes = std::filesystem::file_size("wa", noSound);
-  if (!noSound && soundBytes > 0) startMidiChecker();
+  if (gameFolderHasSounds(".")) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
   closeTextOut();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());

@@ -7,13 +7,18 @@
 #include "save/save_slots.h"
 #include "scene/game_driver.h"
 #include "script/flags.h"
+#include "sound/midi_player.h"
 
 namespace harlo {
 namespace {
 
+constexpr int noticeKinds = 4;
+
 struct SaveReports {
   uint32_t flagWritesSeen;  // persistentBlockWrites().tries when last looked at
   bool flagFailureTold;     // a failed write of "sag" was told since the last that worked
+  uint32_t scratchWritesSeen;  // midiScratch().writes when last looked at
+  bool noticeTold[noticeKinds];
 };
 
 SaveReports reports{};
@@ -47,6 +52,40 @@ std::string flagsFailureText(const WriteResult& result) {
 }
 
 std::string slotSavedText(int n) { return "セーブ" + std::to_string(n) + "に保存しました"; }
+
+std::string seenFailureText(const WriteResult& result) {
+  return "既読の記録（harlo-seen）を保存できませんでした。" + whereAndWhy(result) +
+         "\n既読スキップは、この回に読んだ文章を次の回には覚えていません。";
+}
+
+std::string seenBlockedText(const std::string& path) {
+  return "既読の記録を残せません: harlo-seen の名前に、ファイルでないもの（フォルダなど）があります。\n場所: " + path +
+         "\n既読スキップは、この回に読んだ文章だけを覚えています。";
+}
+
+std::string scratchFailureText(const std::string& path, const WriteResult& result) {
+  return "音楽の一時ファイル（" + path + "）を書けませんでした。" + whereAndWhy(result) + "\n音楽は鳴りません。";
+}
+
+std::string tempFolderText(const std::string& path) {
+  return "temp の名前にフォルダがあるので、音楽の一時ファイルは harlo-temp に書きます。\n場所: " + path;
+}
+
+void tellWriteNotice(WriteNotice kind, const std::string& utf8Text) {
+  bool& told = reports.noticeTold[static_cast<int>(kind)];
+  if (told) return;
+  told = true;
+  windowHost()->showWriteNotice(utf8Text.c_str());
+}
+
+void tellScratchWrites() {
+  const MidiScratch& scratch = midiScratch();
+  if (scratch.writes == reports.scratchWritesSeen) return;
+  reports.scratchWritesSeen = scratch.writes;
+  if (scratch.tempIsFolder) tellWriteNotice(WriteNotice::tempIsFolder, tempFolderText(saveFolderInUse()));
+  if (scratch.lastWrite.failed())
+    tellWriteNotice(WriteNotice::musicScratchFailed, scratchFailureText(scratch.path, scratch.lastWrite));
+}
 
 void saveSlotAndReport(int n) {
   const WriteResult result = saveSlot(n);

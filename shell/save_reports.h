@@ -9,6 +9,13 @@
 // story's end keeps what it earned. A failure of those writes is told once while
 // the game runs (not at every change of a flag), and again when the final write
 // at the close fails as well, since that is when the flags are lost.
+//
+// The player's own files beside the saves are told of too, once each in a run
+// and without a box (a note, and a line on standard error): the seen text that
+// cannot be written (read-skip forgets what was read) or that a folder stands
+// in the way of, and the music's scratch file that cannot be written (no music)
+// or whose name "temp" a folder holds.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/files.h"
@@ -25,9 +32,20 @@ void reportFinalFlagsWrite();
 // Nothing told yet (the window's creation).
 void resetSaveReports();
 
+enum class WriteNotice : uint8_t { seenTextFailed, seenTextBlocked, musicScratchFailed, tempIsFolder };
+// Tells `utf8Text` through the host's notice, the first time `kind` comes up in
+// a run.
+void tellWriteNotice(WriteNotice kind, const std::string& utf8Text);
+// After each idle tick: tells how the music's scratch file fared.
+void tellScratchWrites();
+
 // The texts (UTF-8).
 std::string slotFailureText(int n, const WriteResult& result);
 std::string flagsFailureText(const WriteResult& result);
 std::string slotSavedText(int n);
+std::string seenFailureText(const WriteResult& result);
+std::string seenBlockedText(const std::string& path);
+std::string scratchFailureText(const std::string& path, const WriteResult& result);
+std::string tempFolderText(const std::string& path);
 
 }  // namespace harlo

@@ -38,6 +38,10 @@ class WindowHost {
   // Slot `slot` was saved: a short note over the picture for about two seconds,
   // never drawn into the game's own picture; the slot menus show the new date.
   virtual void showSaveNote(int slot, const char* utf8Text) = 0;
+  // A file of the player's own beside the saves (the seen text, the music's
+  // scratch file) cannot be written or is left alone: a line on standard error
+  // and, in a window, a note over the picture for some seconds. Never a box.
+  virtual void showWriteNotice(const char* utf8Text) = 0;
 
   // Full screen. The display mode is never really switched: listing modes and
   // "changing" to one are answered by the host from what the screen can show, and

@@ -214,6 +214,7 @@ void runIdleTick() {
   runDriver(DriverRequest::tick);
   window.handled = 0;
   writeChangedFlags();
+  tellScratchWrites();
 }
 
 int millisecondsUntilBlinkDue() {

@@ -42,9 +42,12 @@ int runWindowed(int argc, char** argv, const CommandLine& line) {
   // (fontconfig reads its configuration and caches, a few milliseconds) and
   // starts the MIDI checker, which needs some 16 ms before its first verdict:
   // the first scene asks for both, and its music's verdict is what it waits on.
-  std::thread warmUp([] {
+  // A game without sounds never asks, and a game still to be chosen starts it
+  // when its sound archive opens.
+  const bool sounds = gameFolderHasSounds(line.gameDir.empty() ? "." : line.gameDir);
+  std::thread warmUp([sounds] {
     gothicFontChoice();
-    startMidiChecker();
+    if (sounds) startMidiChecker();
   });
   const int status = openAndRunWindow(argc, argv, line);
   warmUp.join();

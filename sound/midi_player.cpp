@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
-#include "platform/audio/scratch_file.h"
+#include "platform/core/files.h"
+#include "platform/core/folders.h"
 #include "platform/core/save_location.h"
 #include "script/scene_state.h"
 #include "sound/member_image.h"
@@ -16,14 +17,28 @@ namespace harlo {
 namespace {
 
 constexpr const char* scratchName = "temp";
+// The player's own name for the scratch file, while "temp" is not ours.
+constexpr const char* ownScratchName = "harlo-temp";
 // How long a stop waits for the library to finish halting.
 constexpr uint32_t libraryStopBoundMs = 250;
 
-// Where this run wrote "temp" ("" when it wrote none): only that file is ours
-// to delete; a "temp" that was there before belongs to someone else.
-std::string scratchWritten;
+MidiScratch scratch;
+
+// The scratch file of this run, settled at its first piece: "temp", unless
+// something stood at that name before the run wrote it (a file of the game's
+// author, a folder, another player's piece), which is then left alone.
+const std::string& scratchPath() {
+  if (!scratch.path.empty()) return scratch.path;
+  const std::string temp = savedFileToWrite(scratchName);
+  scratch.tempTaken = entryExists(temp);
+  scratch.tempIsFolder = scratch.tempTaken && isFolder(temp);
+  scratch.path = scratch.tempTaken ? savedFileToWrite(ownScratchName) : temp;
+  return scratch.path;
+}
 
 }  // namespace
+
+MidiScratch& midiScratch() { return scratch; }
 
 MidiPlayer& midiPlayer() {
   static MidiPlayer player{1, 0, 0, 0, 0, {}};
@@ -52,20 +67,23 @@ int playMidi() {
   std::vector<uint8_t> bytes;
   if (!collectMember(stream, name, bytes)) return -1;
   // "temp" goes where the saves go: a read-only game folder must not silence the music.
-  const std::string scratch = savedFileToWrite(scratchName);
-  if (!makeSaveFolder().written() || !writeScratchFile(scratch.c_str(), bytes.data(), bytes.size())) return -1;
-  scratchWritten = scratch;
+  const std::string& path = scratchPath();
+  ++scratch.writes;
+  scratch.lastWrite = makeSaveFolder();
+  if (scratch.lastWrite.written()) scratch.lastWrite = replaceScratchFile(path, bytes.data(), bytes.size());
+  if (!scratch.lastWrite.written()) return -1;
+  scratch.written = true;
 
   if (p.backend == 1) {
     MidiLibrary& library = midiLibrary();
     library.configure(10, -1);
-    if (library.load(&p.libraryHandle, scratch.c_str()) != 0) return -1;
+    if (library.load(&p.libraryHandle, path.c_str()) != 0) return -1;
     library.prepare(p.libraryHandle);
     library.locate(p.libraryHandle, 0, 0);
     library.start(p.libraryHandle, 1);
   } else {
     int32_t device = 0;
-    if (sequencer().open(scratch.c_str(), &device) != 0) return -1;
+    if (sequencer().open(path.c_str(), &device) != 0) return -1;
     p.sequencerDevice = device;
     if (sequencer().play(device, p.generation) != 0) {
       sequencer().close(device);
@@ -127,9 +145,9 @@ void selectMidiBackend(int value) {
 int currentBackend() { return midiPlayer().backend; }
 
 void removeMidiScratchFile() {
-  if (scratchWritten.empty()) return;
-  std::remove(scratchWritten.c_str());
-  scratchWritten.clear();
+  if (scratch.written) std::remove(scratch.path.c_str());
+  // The next run settles its name afresh.
+  scratch = MidiScratch{};
 }
 
 }  // namespace harlo

@@ -4,18 +4,38 @@
 // piece) or back-end 1 (the library: loops by itself). "stop" means silence.
 //
 // Owns the MidiPlayer record and the file "temp", which lies where the saves go
-// (platform/core/save_location.h); calls the member stream, the scene state's
-// midi slot and the platform's sequencer and MIDI library (platform/audio/audio.h). Every call comes from the GUI thread. The end of a
-// sequencer piece arrives from the audio thread as a generation number, which
-// the host hands to midiEnded on its GUI thread (deliverMidiEnds drains the
-// platform's default queue); an end of a piece that was stopped or replaced since
-// is ignored, so no chain of restarts can outlive the piece.
+// (platform/core/save_location.h). Only a "temp" this run wrote is the
+// player's: when something already stands at the name as the first piece
+// starts, it is left alone and the pieces go to "harlo-temp" instead, removed
+// at the end in the same way. Calls the member stream, the scene state's midi
+// slot and the platform's sequencer and MIDI library (platform/audio/audio.h).
+// Every call comes from the GUI thread. The end of a sequencer piece arrives
+// from the audio thread as a generation number, which the host hands to
+// midiEnded on its GUI thread (deliverMidiEnds drains the platform's default
+// queue); an end of a piece that was stopped or replaced since is ignored, so
+// no chain of restarts can outlive the piece.
 //
 // Limits: a member that inflates past 64 MiB is not played; a stop waits at most
 // 250 ms (asleep, on the library's signal) for the library to have halted.
 #include <cstdint>
+#include <string>
+
+#include "platform/core/files.h"
 
 namespace harlo {
+
+// The scratch file the pieces are written to, and how its writes went, so that
+// the host can tell the user once that the music cannot sound.
+struct MidiScratch {
+  std::string path;           // settled at the first piece of a run; "" before
+  bool tempTaken = false;     // something not the run's own stood at "temp"
+  bool tempIsFolder = false;  // ... and it is a folder
+  bool written = false;       // the run wrote `path`: it is the run's to remove
+  uint32_t writes = 0;        // writes tried
+  WriteResult lastWrite;
+};
+
+MidiScratch& midiScratch();
 
 struct MidiPlayer {
   int32_t backend;          // 0 sequencer, 1 library
@@ -44,7 +64,7 @@ void midiEnded(uint32_t generation);
 void deliverMidiEnds();
 void selectMidiBackend(int value);
 int currentBackend();
-// Deletes the "temp" this run wrote, and no other (the driver's shutdown).
+// Deletes the scratch file this run wrote, and no other (the driver's shutdown).
 void removeMidiScratchFile();
 
 }  // namespace harlo

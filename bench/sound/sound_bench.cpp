@@ -17,7 +17,6 @@
 #include "platform/audio/midi_check.h"
 #include "platform/audio/midi_trial.h"
 #include "platform/audio/music_synth.h"
-#include "platform/audio/scratch_file.h"
 #include "platform/core/files.h"
 #include "script/scene_state.h"
 #include "sound/member_image.h"
@@ -82,7 +81,7 @@ void memberToTemp(benchmark::State& state) {
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
     collectMember(game.stream, "bgm", bytes);
-    writeScratchFile("temp", bytes.data(), bytes.size());
+    replaceScratchFile("temp", bytes.data(), bytes.size());
   }
 }
 BENCHMARK(memberToTemp)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // every line and block, and the labels, then the report as text and as JSON.
 // The first byte picks the form (its low bit: complemented); the rest is the
 // script as stored. Every finding must name a line of the script, and the JSON
-// must be well-formed UTF-8 whatever bytes the script holds.
+// and the SARIF log must be well-formed UTF-8 whatever bytes the script holds.
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (diagnosticsText(report).empty()) std::abort();
   // dump throws on text that is not UTF-8; every message must already be.
   diagnosticsJson(report).dump();
+  diagnosticsSarif(report, "0").dump();
   closeScript();
   return 0;
 }

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harlo::Surface* surface = harlo::createSurface(96, 64);
   const int result = loadFrom(surface, x, y, harlo::loadBitmap);
   uint8_t header[26] = {};
-  std::memcpy(header, member.data(), std::min<size_t>(member.size(), sizeof header));
+  // An empty member has no bytes to copy, and memcpy takes no null source.
+  if (!member.empty()) std::memcpy(header, member.data(), std::min<size_t>(member.size(), sizeof header));
   if (member.size() < sizeof header) std::memset(header + member.size(), 0xFF, sizeof header - member.size());
   const int64_t width = harlo::test::bitmapField(header, 18);
   const int64_t height = harlo::test::bitmapField(header, 22);

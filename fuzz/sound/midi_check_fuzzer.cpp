@@ -14,7 +14,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/midi_trial.h"
 #include "platform/audio/music_synth.h"
-#include "platform/audio/scratch_file.h"
+#include "platform/core/files.h"
 #include "platform/core/midi_file.h"
 
 namespace {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   const bool wellFormed = harlo::readMidiFile(data, size).fault == harlo::MidiFault::none;
   const bool playable = wellFormed && harlo::midiPlayable(data, size);
-  if (!harlo::writeScratchFile(pieceFile().c_str(), data, size)) return 0;
+  if (!harlo::replaceScratchFile(pieceFile(), data, size).written()) return 0;
   harlo::MidiLibrary& library = harlo::midiLibrary();
   uint32_t handle = 0;
   library.configure(10, -1);

@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace harlo {
 namespace {
@@ -50,16 +53,81 @@ std::string folderOf(const std::string& path) {
 constexpr char newFileMark[] = ".new-";
 constexpr size_t newFileSuffix = 6;  // the XXXXXX that mkstemp fills with letters and digits
 
-// Creates `base`.new-XXXXXX exclusively, so nothing planted can be followed;
-// -1 with errno set when it cannot.
+// Creates `base`.new-XXXXXX exclusively, so nothing planted can be followed,
+// and locks it for as long as it is open: removeReplacementLeftovers leaves a
+// locked new file alone. -1 with errno set when it cannot.
 int createNewFile(const std::string& base, std::string& made) {
   std::string pattern = base + newFileMark + std::string(newFileSuffix, 'X');
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd >= 0) made.assign(name.data());
+  if (fd < 0) return fd;
+  made.assign(name.data());
+  // Only a cleaner that opened the name in the moment since mkstemp can hold
+  // the lock already; the rename then finds the file gone and the write is
+  // made again (replaceWith).
+  ::flock(fd, LOCK_EX | LOCK_NB);
   return fd;
 }
+
+enum class Durability : uint8_t { synced, scratch };
+
+WriteResult replaceOnce(const std::string& path, const void* data, size_t size, Durability durability) {
+  // The new file is in the same folder so that rename never crosses a file system.
+  std::string temporary;
+  const int fd = createNewFile(path, temporary);
+  if (fd < 0) return {WriteOutcome::createFailed, errno};
+  // mkstemp makes the file 0600; a saved game is as readable as other files here.
+  ::fchmod(fd, 0644 & ~processUmask());
+  WriteResult result;
+  if (!writeAll(fd, static_cast<const uint8_t*>(data), size) || (durability == Durability::synced && ::fsync(fd) != 0))
+    result = {WriteOutcome::writeFailed, errno};
+  // Renamed while still open, and so still locked: the new file is never
+  // unlocked under its temporary name.
+  if (result.written() && ::rename(temporary.c_str(), path.c_str()) != 0) result = {WriteOutcome::renameFailed, errno};
+  const bool closed = ::close(fd) == 0;
+  // After fsync the bytes are on the disk; a scratch file's last bytes may
+  // only now report their failure (a network file system).
+  if (!closed && result.written() && durability == Durability::scratch) result = {WriteOutcome::writeFailed, errno};
+  if (!result.written()) ::unlink(temporary.c_str());
+  return result;
+}
+
+WriteResult replaceWith(const std::string& path, const void* data, size_t size, Durability durability) {
+  WriteResult result = replaceOnce(path, data, size, durability);
+  // ENOENT from rename: the new file was taken away before it got its name
+  // (see createNewFile). Once more; a folder that is gone fails at creation.
+  if (result.outcome == WriteOutcome::renameFailed && result.error == ENOENT)
+    result = replaceOnce(path, data, size, durability);
+  if (!result.written() || durability == Durability::scratch) return result;
+  const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return result;
+}
+
+// An advisory lock on a folder, for the time of a read, merge and replace of a
+// file in it. Waits about a second at most: a player that hangs holding it must
+// not hang the other, which then writes unlocked, as a lone player would.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    for (int tries = 0; fd_ >= 0 && tries < 100; ++tries) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 bool leftoverOf(const std::string& entry, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
@@ -83,27 +151,26 @@ std::string writeFailureReason(const WriteResult& result) {
 }
 
 WriteResult replaceFile(const std::string& path, const void* data, size_t size) {
-  // The new file is in the same folder so that rename never crosses a file system.
-  std::string temporary;
-  const int fd = createNewFile(path, temporary);
-  if (fd < 0) return {WriteOutcome::createFailed, errno};
-  // mkstemp makes the file 0600; a saved game is as readable as other files here.
-  ::fchmod(fd, 0644 & ~processUmask());
-  WriteResult result;
-  if (!writeAll(fd, static_cast<const uint8_t*>(data), size) || ::fsync(fd) != 0)
-    result = {WriteOutcome::writeFailed, errno};
-  if (::close(fd) != 0 && result.written()) result = {WriteOutcome::writeFailed, errno};
-  if (result.written() && ::rename(temporary.c_str(), path.c_str()) != 0) result = {WriteOutcome::renameFailed, errno};
-  if (!result.written()) {
-    ::unlink(temporary.c_str());
-    return result;
-  }
-  const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return {};
+  return replaceWith(path, data, size, Durability::synced);
+}
+
+WriteResult replaceScratchFile(const std::string& path, const void* data, size_t size) {
+  return replaceWith(path, data, size, Durability::scratch);
+}
+
+WriteResult mergeIntoFile(const std::string& path, const std::string& readFrom, size_t limit, const FileMerge& merge) {
+  const FolderLock lock(folderOf(path));
+  std::vector<uint8_t> current;
+  const ReadOutcome read = readWholeFile(readFrom, current, limit);
+  if (read != ReadOutcome::read) current.clear();
+  const std::vector<uint8_t> merged = merge(current);
+  // Only a plain file at `path` itself counts as holding them: a link planted
+  // there is replaced.
+  struct stat info {};
+  if (read == ReadOutcome::read && readFrom == path && merged == current && ::lstat(path.c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode))
+    return {};
+  return replaceFile(path, merged.data(), merged.size());
 }
 
 namespace {
@@ -254,6 +321,34 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit
   return true;
 }
 
+ReadOutcome readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadOutcome::missing : ReadOutcome::failed;
+  ReadOnlyFile file;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return ReadOutcome::failed;
+  }
+  file.descriptor = fd;
+  file.length = info.st_size;
+  ReadOutcome outcome = ReadOutcome::read;
+  if (!S_ISREG(info.st_mode)) {
+    outcome = ReadOutcome::notRegular;
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    outcome = ReadOutcome::tooLarge;
+  } else {
+    // One byte beyond the limit tells a file that grew since fstat.
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    bytes.resize(readAt(file, 0, bytes.data(), bytes.size()));
+    if (bytes.size() > limit) outcome = ReadOutcome::tooLarge;
+  }
+  closeReadOnly(file);
+  if (outcome != ReadOutcome::read) bytes.clear();
+  return outcome;
+}
+
 bool regularFileTime(const std::string& path, int64_t& seconds) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -270,8 +365,11 @@ bool folderWritable(const std::string& folder) {
   std::string probe;
   const int fd = createNewFile(folder + "/" + writeProbeName, probe);
   if (fd < 0) return false;
+  // Removed while still open and locked, so that no other player's cleaning
+  // takes it first.
+  const bool removed = ::unlink(probe.c_str()) == 0;
   ::close(fd);
-  return ::unlink(probe.c_str()) == 0;
+  return removed;
 }
 
 int removeReplacementLeftovers(const std::string& folder, const std::vector<std::string>& names) {
@@ -281,8 +379,17 @@ int removeReplacementLeftovers(const std::string& folder, const std::vector<std:
   while (const dirent* entry = ::readdir(listing)) {
     if (!leftoverOf(entry->d_name, names)) continue;
     const std::string path = folder + "/" + entry->d_name;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    // Opened without following a link and without waiting on a pipe; a new file
+    // whose writer still holds its lock is in flight, not left over.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev &&
+        ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
   }
   ::closedir(listing);
   return removed;

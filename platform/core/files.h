@@ -8,9 +8,19 @@
 // new one is complete, and rename replaces a link itself, not what it points to.
 // The new file is named after the old one: NAME.new-XXXXXX, six letters or
 // digits. A process killed between creating it and renaming it leaves one such
-// file behind; removeReplacementLeftovers clears them, and nothing else.
+// file behind; removeReplacementLeftovers clears them, and nothing else. While a
+// new file is being written its writer holds an advisory lock (flock) on it, so
+// that another player starting on the same folder never takes away a new file
+// that is still in flight; should one vanish all the same before its rename,
+// the write is made once more.
+//
+// Two players may write the same file (two windows on one game, a player and a
+// tool): mergeIntoFile reads the file's current bytes and writes what the
+// caller makes of them, holding an advisory lock on the folder meanwhile, so
+// that what the other wrote is merged, not overwritten with a stale copy.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +54,20 @@ std::string writeFailureReason(const WriteResult& result);
 // Writes `size` bytes to `path` by replacing the file. On failure the old file
 // (if any) is left as it was and the temporary file is removed.
 WriteResult replaceFile(const std::string& path, const void* data, size_t size);
+// The same without waiting for the disk, for a scratch file that is rewritten
+// often and worthless after a crash (the music's "temp"): a link planted at the
+// name is still replaced, never written through.
+WriteResult replaceScratchFile(const std::string& path, const void* data, size_t size);
+
+// What a merge makes of a file's current bytes (`current`, empty when there is
+// no such file or it cannot be read as one) into the bytes to write.
+using FileMerge = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& current)>;
+// Replaces `path` with merge(what `readFrom` holds now, at most `limit` bytes),
+// holding an advisory lock on the folder of `path` from the read to the rename
+// (waiting for it at most about a second: a lock held longer, by a process that
+// hangs, is not waited for). A file that already holds the merged bytes is left
+// as it is and counts as written.
+WriteResult mergeIntoFile(const std::string& path, const std::string& readFrom, size_t limit, const FileMerge& merge);
 
 // A regular file held open for reads at any position (the archives, for the whole
 // run). Opening never blocks: a named pipe or a device planted at the name is
@@ -93,6 +117,19 @@ WriteResult finishReplacement(FileReplacement& file, bool durable);
 // empty.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX);
 
+// How a read of a whole small file ended.
+enum class ReadOutcome : uint8_t {
+  read,        // `bytes` holds the whole file
+  missing,     // nothing stands at the name (a dangling link counts as nothing)
+  notRegular,  // a folder, a pipe, a device or a socket stands there
+  tooLarge,    // the file is longer than the limit: nothing of it was taken
+  failed,      // it could not be opened or read (no permission, an I/O error)
+};
+// Reads all of `path` into `bytes` when it is a regular file of at most `limit`
+// bytes; otherwise `bytes` is empty and the outcome says why. Never blocks on a
+// pipe, and never reads more than `limit` + 1 bytes of anything.
+ReadOutcome readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit);
+
 // The modification time of `path` in seconds since the epoch, when it is a
 // regular file (a link is followed; nothing is opened, so a pipe never blocks).
 bool regularFileTime(const std::string& path, int64_t& seconds);
@@ -106,7 +143,8 @@ constexpr const char* writeProbeName = ".harlo-probe";
 bool folderWritable(const std::string& folder);
 // Removes, from `folder`, the regular files that replaceFile of one of `names`
 // left behind (NAME.new-XXXXXX); returns how many. Nothing else is touched: not
-// other names, not links or folders that look like leftovers.
+// other names, not links or folders that look like leftovers, and not a new
+// file whose writer still holds it.
 int removeReplacementLeftovers(const std::string& folder, const std::vector<std::string>& names);
 // Makes `folder` and its missing parents.
 WriteResult makeFolder(const std::string& folder);

@@ -4,10 +4,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace harlo {
+
+std::string userBaseFolder(const char* variable, const char* underHome) {
+  if (const char* base = std::getenv(variable); base && *base == '/') return base;
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/" + underHome;
+  return "";
+}
 
 bool isRegularFile(const std::string& path) {
   struct stat info;

@@ -24,5 +24,11 @@ bool enterFolder(const std::string& path);
 // named `prefix` and six letters or digits (mkdtemp, so nothing planted at a
 // guessable name is used); "" when none can be made.
 std::string makeTemporaryFolder(const std::string& prefix);
+// One of the user's base folders for the player's own files: the environment
+// variable `variable` (XDG_CONFIG_HOME, XDG_STATE_HOME) when it holds an
+// absolute path, else `underHome` in $HOME (".config", ".local/state") when
+// HOME does; "" when there is no home: never a folder relative to the working
+// directory, which is the game's.
+std::string userBaseFolder(const char* variable, const char* underHome);
 
 }  // namespace harlo

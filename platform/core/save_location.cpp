@@ -16,9 +16,11 @@ namespace {
 
 SaveLocation location;
 
-// Every name the game writes, and the probe of the writability test: the new
-// files of these (NAME.new-XXXXXX) are ours to clear.
-const std::vector<std::string> writtenNames = {"sal1", "sal2", "sal3", "sal4", "sal5", "sag", "temp", writeProbeName};
+// Every name the player writes in the save folder (the game's own, the seen
+// text, the music's own scratch name) and the probe of the writability test:
+// the new files of these (NAME.new-XXXXXX) are ours to clear.
+const std::vector<std::string> writtenNames = {"sal1", "sal2", "sal3",       "sal4",       "sal5",
+                                               "sag",  "temp", "harlo-seen", "harlo-temp", writeProbeName};
 
 constexpr size_t longestName = 48;
 
@@ -159,13 +161,10 @@ WriteResult writeSavedFile(const char* name, const void* data, size_t size) {
   return replaceFile(savedFileToWrite(name), data, size);
 }
 
-bool savedFileHolds(const char* name, const void* data, size_t size) {
-  const std::string path = savedFileToWrite(name);
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) != size)
-    return false;
-  std::vector<uint8_t> bytes;
-  return readFile(path, bytes, size + 1) && bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0;
+WriteResult mergeSavedFile(const char* name, size_t limit, const FileMerge& merge) {
+  const WriteResult folder = makeSaveFolder();
+  if (!folder.written()) return folder;
+  return mergeIntoFile(savedFileToWrite(name), savedFileToRead(name), limit, merge);
 }
 
 }  // namespace harlo

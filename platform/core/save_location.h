@@ -28,8 +28,9 @@
 // still loaded until the first save replaces them in the save folder.
 //
 // At start the save folder is cleared of the new files an interrupted write left
-// (NAME.new-XXXXXX of our own names, see platform/core/files.h), and of nothing
-// else. Until chooseSaveLocation runs (unit tests), everything is in the working
+// (NAME.new-XXXXXX of the names the player writes there, see
+// platform/core/files.h), and of nothing else: not of a new file that another
+// player on the same game is writing. Until chooseSaveLocation runs (unit tests), everything is in the working
 // directory under its bare name.
 #include <cstddef>
 #include <string>
@@ -72,8 +73,9 @@ std::string savedFileToWrite(const char* name);
 WriteResult makeSaveFolder();
 // Writes `name` in the save folder by replacing it whole (replaceFile).
 WriteResult writeSavedFile(const char* name, const void* data, size_t size);
-// Whether `name` in the save folder is already a plain file of exactly these
-// bytes (a link or anything else at the name does not count).
-bool savedFileHolds(const char* name, const void* data, size_t size);
+// Writes `name` in the save folder with what `merge` makes of the bytes it is
+// read from now (mergeIntoFile), so that two players on one game keep each
+// other's writes.
+WriteResult mergeSavedFile(const char* name, size_t limit, const FileMerge& merge);
 
 }  // namespace harlo

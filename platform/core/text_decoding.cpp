@@ -132,4 +132,26 @@ std::string shiftJisBufferToUtf8(const char* buffer, size_t capacity) {
   return shiftJisToUtf8(buffer, strnlen(buffer, capacity));
 }
 
+#if HARLO_CP932_TABLE
+// The browser build has the table to decode and no encoder: the page types no
+// names on a command line, and a caller takes the bytes as they are.
+bool utf8ToShiftJis(const std::string&, std::string&) { return false; }
+#else
+bool utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) {
+  const iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == noConverter) return false;
+  std::string out(utf8.size() * 2 + 1, '\0');  // no character grows in CP932
+  char* from = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  size_t inLeft = utf8.size();
+  size_t outLeft = out.size();
+  const size_t rc = iconv(converter, &from, &inLeft, &to, &outLeft);
+  iconv_close(converter);
+  if (rc == static_cast<size_t>(-1) || inLeft != 0) return false;
+  out.resize(out.size() - outLeft);
+  shiftJis = out;
+  return true;
+}
+#endif
+
 }  // namespace harlo

@@ -37,5 +37,10 @@ std::string shiftJisBufferToUtf8(const char* buffer, size_t capacity);
 // (a byte CP932 does not use, a lead byte without its trail), or `length` when
 // the whole text decodes.
 size_t firstUndecodableByte(const char* text, size_t length);
+// Encodes UTF-8 text as CP932, for a name typed by a person (a label on the
+// command line); false, with `shiftJis` untouched, when the text is not UTF-8
+// or holds a character CP932 cannot (and always in the browser build, which
+// only decodes).
+bool utf8ToShiftJis(const std::string& utf8, std::string& shiftJis);
 
 }  // namespace harlo

@@ -1,7 +1,6 @@
 #include "shell/qt/game_window.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
@@ -24,17 +23,20 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/sound_module.h"
 #include "platform/core/program_module.h"
 #include "platform/core/settings.h"
+#include "platform/core/virtual_keys.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/speech/system_speech.h"
 #include "save/save_slots.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
+#include "shell/last_close_note.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
 #include "shell/qt/picture_accessible.h"
@@ -47,7 +49,8 @@
 namespace harlo {
 namespace {
 
-constexpr int noteMilliseconds = 2000;
+// A notice holds more to read: the file, the folder and the reason.
+constexpr int noticeMilliseconds = 8000;
 
 // Pointer positions travel as two unsigned 16-bit halves, so a point left of or
 // above the picture (a bar in full screen) reads as a large coordinate: it is
@@ -118,11 +121,9 @@ int storedViewScale() { return std::max(rememberedViewScale(), 1); }
 
 namespace {
 
-void storeSetting(const char* key, int value) {
-  QSettings settings(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  settings.setValue(key, value);
-  settings.sync();
-}
+// Through the player's own settings file code, which never waits on a pipe
+// planted at the name and keeps the other keys as Qt's settings write them.
+void storeSetting(const char* key, int value) { storeUserSettings({{key, std::to_string(value)}}); }
 
 }  // namespace
 
@@ -190,8 +191,11 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
     // Ctrl pressed while another window had the keyboard is still Ctrl here
     // (for Ctrl+C).
-    if (key != Qt::Key_Control && (event->modifiers() & Qt::ControlModifier) && !readerOutputs().controlDown)
+    if (key != Qt::Key_Control && (event->modifiers() & Qt::ControlModifier) && !readerOutputs().controlDown) {
+      window_->recorder().key(vkControl);
       readerKeyDown(vkControl);
+    }
+    window_->recorder().key(virtualKey);
     readerKeyDown(virtualKey);
   }
   window_->messageTaken();
@@ -205,6 +209,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyUp(virtualKey);
   } else if (virtualKey) {
+    if (virtualKey == vkControl) window_->recorder().ctrl(false);
     readerKeyUp(virtualKey);
   }
   window_->messageTaken();
@@ -213,6 +218,7 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
+  window_->recorder().move(point.x(), point.y());
   readerMouseMove(point.x(), point.y());
   window_->messageTaken();
 }
@@ -220,11 +226,15 @@ void PictureView::mouseMoveEvent(QMouseEvent* event) {
 void PictureView::mousePressEvent(QMouseEvent* event) {
   if (window_->destroyed()) return;
   const QPoint point = picturePoint(event->position());
+  ReplayRecorder& recorder = window_->recorder();
   if (event->button() == Qt::LeftButton) {
+    recorder.click(point.x(), point.y());
     readerLeftButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::RightButton) {
+    recorder.rightClick();
     readerRightButtonDown(point.x(), point.y());
   } else if (event->button() == Qt::MiddleButton) {
+    recorder.middle(point.x(), point.y());
     readerMiddleButtonDown(point.x(), point.y());
   }
   window_->messageTaken();
@@ -237,7 +247,10 @@ void PictureView::wheelEvent(QWheelEvent* event) {
   wheelEighths_ += event->angleDelta().y();
   const int notches = wheelEighths_ / 120;
   wheelEighths_ -= notches * 120;
-  if (notches != 0) readerWheel(notches);
+  if (notches != 0) {
+    window_->recorder().wheel(notches);
+    readerWheel(notches);
+  }
   event->accept();
   window_->messageTaken();
 }
@@ -245,7 +258,9 @@ void PictureView::wheelEvent(QWheelEvent* event) {
 void PictureView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   // Ctrl let go in another window never comes here.
-  if (!window_->destroyed()) readerFocusLost();
+  if (window_->destroyed()) return;
+  window_->recorder().focusLost();
+  readerFocusLost();
 }
 
 // ---------------------------------------------------------------------------
@@ -292,6 +307,8 @@ void QtWindowHost::setMidiBackendChecks(int backend) {
 }
 
 void QtWindowHost::showSaveFailure(const char* utf8Text) { window_->showSaveFailure(QString::fromUtf8(utf8Text)); }
+
+void QtWindowHost::showWriteNotice(const char* utf8Text) { window_->showWriteNotice(QString::fromUtf8(utf8Text)); }
 
 void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->refreshSlotMenus();
@@ -427,7 +444,8 @@ void GameWindow::buildMenus() {
     messageTaken();
   });
 
-  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); });
+  readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); },
+                                [this](int virtualKey) { recorder_.key(virtualKey); });
 
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
@@ -478,6 +496,8 @@ void GameWindow::start() {
   installPictureAccessibility();
   setSpeechDevice(speech_.get());
   setReaderTextHost(textHost_.get());
+  // The replay's clock starts with the engine, as the runner's does.
+  recorder_.start([this] { return services_.clock(); });
   readerWindowCreated(true);
   refreshSlotMenus();
   // At the corner of the screen it opens on (the whole desktop's corner for the
@@ -486,6 +506,9 @@ void GameWindow::start() {
   setScale(startingScale(rememberedViewScale(), opening->size(), opening->availableGeometry(), chrome()));
   move(opening->geometry().topLeft());
   show();
+  // What the last window could not tell as it closed.
+  const std::string untold = takeLastCloseNote();
+  if (!untold.empty()) showNote(QStringLiteral("前回の終了時:\n") + QString::fromStdString(untold), noticeMilliseconds);
   connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::followScreen);
   followScreen(windowHandle()->screen());
   view_->setFocus();
@@ -525,6 +548,7 @@ void GameWindow::postCommand(int command) {
       this,
       [this, command] {
         if (destroyed_) return;
+        recorder_.command(command);
         readerCommand(command);
         messageTaken();
       },
@@ -618,9 +642,19 @@ void GameWindow::showSaveFailure(const QString& text) {
   });
 }
 
-void GameWindow::showNote(const QString& text) {
+void GameWindow::showWriteNotice(const QString& text) {
+  std::fprintf(stderr, "harlo: %s\n", text.toUtf8().constData());
+  // Once the window closes there is no note to show it in: the next start shows it.
+  if (closing_) {
+    noticesAtClose_ << text;
+    return;
+  }
+  showNote(text, noticeMilliseconds);
+}
+
+void GameWindow::showNote(const QString& text, int milliseconds) {
   note_ = text;
-  noteTimer_.start(noteMilliseconds);
+  noteTimer_.start(milliseconds);
   view_->update();
 }
 
@@ -630,6 +664,11 @@ void GameWindow::watchProject(const std::string& project, const std::string& gam
 
 void GameWindow::paintProblems(QPainter& painter, const QRect& picture) const {
   if (watch_) paintWatchProblems(painter, picture, watch_->problems());
+}
+
+void GameWindow::closeForSignal() {
+  endedBySignal_ = true;
+  close();
 }
 
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
@@ -643,14 +682,19 @@ void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
   painter.setFont(font);
   const QFontMetrics metrics(font);
   const int margin = qRound(8 * scale);
-  const QRect text = metrics.boundingRect(note_);
+  // A notice runs over several lines, broken to the picture's width.
+  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
+  const QRect text = note_.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(note_) > room.width()
+                         ? metrics.boundingRect(room, flags, note_)
+                         : metrics.boundingRect(note_);
   const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
-                  metrics.height() + margin);
+                  qMax(text.height(), metrics.height()) + margin);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 170));
   painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
   painter.setPen(Qt::white);
-  painter.drawText(box, Qt::AlignCenter, note_);
+  painter.drawText(box, flags, note_);
 }
 
 void GameWindow::idle() {
@@ -706,6 +750,12 @@ void GameWindow::leaveFullScreenWindow() {
   view_->update();
 }
 
+void GameWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The settings file may have been edited while the window was in the back.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) readUserSettings();
+}
+
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   const QPoint corner = screen()->geometry().topLeft();
@@ -718,6 +768,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
   if (started_ && !destroyed_) {
     // Paints after this show the last picture, kept in the canvas's own image.
     view_->keepPicture();
+    recorder_.finish();
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;
@@ -733,10 +784,20 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     advanceTimer_.stop();
     delete padSource_;
     padSource_ = nullptr;
-    for (const QString& failure : failuresAtClose_) {
-      showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
+    // A signal to end always ends: what a box would have told is on standard
+    // error already, and the next start shows it. Closed by the user, the
+    // failed saves are told in boxes before the window goes.
+    if (endedBySignal_) {
+      noticesAtClose_ = failuresAtClose_ + noticesAtClose_;
+    } else {
+      for (const QString& failure : failuresAtClose_)
+        showBox(QMessageBox::Warning, QStringLiteral("Harlo"), failure, this);
     }
     failuresAtClose_.clear();
+    std::vector<std::string> untold;
+    for (const QString& notice : noticesAtClose_) untold.push_back(notice.toStdString());
+    noticesAtClose_.clear();
+    keepForNextStart(untold);
     QCoreApplication::quit();
   }
   event->accept();

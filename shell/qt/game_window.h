@@ -39,6 +39,10 @@
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
 // empty ロード entries are disabled; the menus follow every save. A failed save is
 // told in a box; one that worked in a note over the picture for two seconds.
+// A file of the player's own that cannot be written is told in a longer note.
+// What cannot be told as the window closes (a signal ends it without boxes, a
+// notice at the close) is kept for the next start, which shows it in a note
+// (shell/last_close_note.h).
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
@@ -53,6 +57,7 @@
 #include "platform/qt/picture_canvas.h"
 #include "platform/qt/qt_window_services.h"
 #include "shell/qt/reader_menus.h"
+#include "shell/qt/replay_recorder.h"
 
 class QActionGroup;
 class QScreen;
@@ -107,6 +112,7 @@ class QtWindowHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
   void restoreDisplayMode() override;
@@ -149,6 +155,8 @@ class GameWindow final : public QMainWindow {
   // The speech service could not be used: told once on standard error, in a
   // note and in 読む.
   void speechFailed(const std::string& reason);
+  // --record: what the player does, as a replay (quiet until opened).
+  ReplayRecorder& recorder() { return recorder_; }
 
   // The window procedure's events, each counted as a message taken from the
   // queue. Commands are queued, as menu choices are.
@@ -167,8 +175,17 @@ class GameWindow final : public QMainWindow {
   // The box of a failed save; while the window closes, it waits until the engine
   // has shut down.
   void showSaveFailure(const QString& text);
-  // The note over the picture, for two seconds; painted by the view.
-  void showNote(const QString& text);
+  // The note over the picture, for two seconds unless told otherwise; painted by
+  // the view.
+  static constexpr int noteMilliseconds = 2000;
+  void showNote(const QString& text, int milliseconds = noteMilliseconds);
+  // A notice of the player's own files (the seen text, the music's scratch
+  // file): on standard error and in a note; while the window closes, kept for
+  // the next start instead.
+  void showWriteNotice(const QString& text);
+  // Closes as the close button does, but with no box on the way: what a box
+  // would have told goes to standard error and to the next start's note.
+  void closeForSignal();
   const QString& note() const { return note_; }
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
@@ -182,6 +199,7 @@ class GameWindow final : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildMenus();
@@ -213,6 +231,7 @@ class GameWindow final : public QMainWindow {
   QTimer noteTimer_;   // ends the note
   QTimer advanceTimer_;  // the reading layer's next Space
   ReaderMenus readerMenus_;
+  ReplayRecorder recorder_;
   PadSource* padSource_ = nullptr;
   std::unique_ptr<SystemSpeech> speech_;
   std::unique_ptr<QtReaderTextHost> textHost_;
@@ -220,6 +239,8 @@ class GameWindow final : public QMainWindow {
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait
   QStringList failuresAtClose_;
+  QStringList noticesAtClose_;  // notices that came while closing
+  bool endedBySignal_ = false;
   int scale_ = 1;
   bool fullScreen_ = false;
   bool started_ = false;

@@ -80,6 +80,7 @@ void PadSource::deliver(const PadEvent& event) {
     }
     return;
   }
+  window_->recorder().pad(event.button, event.pressed);
   readerPadButton(event.button, event.pressed);
   window_->messageTaken();
 }

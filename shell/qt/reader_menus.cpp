@@ -5,6 +5,7 @@
 #include <QtWidgets/QMenuBar>
 
 #include "platform/audio/volume.h"
+#include "platform/core/virtual_keys.h"
 #include "shell/reader/reader_outputs.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
@@ -12,6 +13,8 @@
 
 namespace harlo {
 namespace {
+
+constexpr int letter(char c) { return vkA + (c - 'A'); }
 
 QAction* entry(QMenu* menu, const QString& label, QObject* owner, const std::function<void()>& act,
                const std::function<void()>& then, bool checkable = false) {
@@ -47,20 +50,28 @@ void checkStep(const std::vector<QAction*>& actions, int percent) {
 }  // namespace
 
 ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObject* owner,
-                           const std::function<void()>& then) {
+                           const std::function<void()>& then, const std::function<void(int)>& asKey) {
   ReaderMenus m;
+  // The entry's work, told first as the key that does it.
+  const auto keyed = [asKey](int virtualKey, void (*act)()) {
+    return [asKey, virtualKey, act] {
+      if (asKey) asKey(virtualKey);
+      act();
+    };
+  };
   m.read = new QMenu(QStringLiteral("読む(&R)"), bar);
   bar->insertMenu(before ? before->menuAction() : nullptr, m.read);
-  m.readSkip = entry(m.read, QStringLiteral("既読スキップ(&S)\tS"), owner, readerToggleReadSkip, then, true);
-  m.autoAdvance = entry(m.read, QStringLiteral("オート(&A)\tA"), owner, readerToggleAuto, then, true);
+  m.readSkip = entry(m.read, QStringLiteral("既読スキップ(&S)\tS"), owner, keyed(letter('S'), readerToggleReadSkip), then, true);
+  m.autoAdvance = entry(m.read, QStringLiteral("オート(&A)\tA"), owner, keyed(letter('A'), readerToggleAuto), then, true);
   m.read->addSeparator();
-  m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, readerOpenHistory, then);
-  m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, readerHideBox, then);
+  m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, keyed(letter('L'), readerOpenHistory), then);
+  m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, keyed(letter('H'), readerHideBox), then);
   m.read->addSeparator();
-  m.speech = entry(m.read, QStringLiteral("読み上げ(&V)\tV"), owner, readerToggleSpeech, then, true);
+  m.speech = entry(m.read, QStringLiteral("読み上げ(&V)\tV"), owner, keyed(letter('V'), readerToggleSpeech), then, true);
   m.speechUnavailable = m.read->addAction(QString());
   m.speechUnavailable->setEnabled(false);
   m.speechUnavailable->setVisible(false);
+  // No key of the game's window does these two: a replay has no line for them.
   m.copyToClipboard = entry(m.read, QStringLiteral("クリップボードにコピー(&C)"), owner, readerToggleCopyToClipboard, then, true);
   m.copyText = entry(m.read, QStringLiteral("このメッセージをコピー(&P)\tCtrl+C"), owner, readerCopyText, then);
 
@@ -69,7 +80,7 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.music = steps(m.volume->addMenu(QStringLiteral("音楽(&M)")), owner, setMusicVolume, then);
   m.effects = steps(m.volume->addMenu(QStringLiteral("効果音(&E)")), owner, setEffectsVolume, then);
   m.volume->addSeparator();
-  m.mute = entry(m.volume, QStringLiteral("消音(&U)\tM"), owner, toggleMute, then, true);
+  m.mute = entry(m.volume, QStringLiteral("消音(&U)\tM"), owner, keyed(letter('M'), toggleMute), then, true);
 
   for (QMenu* menu : {m.read, viewMenu}) QObject::connect(menu, &QMenu::aboutToShow, owner, [m] { refreshReaderMenus(m); });
   refreshReaderMenus(m);

@@ -34,9 +34,11 @@ struct ReaderMenus {
 };
 
 // 読む goes before `before` in the bar, 音量 at the end of `viewMenu`. `then`
-// runs after each entry has acted.
+// runs after each entry has acted. `asKey`, when given, is told the virtual key
+// that does what an entry does (S, A, L, H, M) before the entry acts: a replay
+// records it so.
 ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObject* owner,
-                           const std::function<void()>& then);
+                           const std::function<void()>& then, const std::function<void(int)>& asKey = {});
 void refreshReaderMenus(const ReaderMenus& menus);
 
 }  // namespace harlo

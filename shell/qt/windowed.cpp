@@ -88,6 +88,17 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     }
   } soundClosed;
   QApplication application(applicationArgc, argv);
+  // Ctrl+C, kill and a closed terminal close the window as its close button
+  // does, so that the engine shuts down and writes what it keeps, but without
+  // a box that would wait for someone to press OK. Before the window is there
+  // (the folder chooser is open) they end the program.
+  GameWindow* closing = nullptr;
+  closeOnQuitSignals(&application, [&closing] {
+    if (closing)
+      closing->closeForSignal();
+    else
+      QCoreApplication::exit(2);
+  });
   // The menu bar's Japanese titles make Qt read the list of fonts and look for
   // fallback faces that show Japanese (fontconfig sorting every font), some
   // milliseconds before the window can be sized; on another core that runs
@@ -110,7 +121,8 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
   if (!resolved && !chooseGameFolder(line)) return 2;
-  if (!enterGameFolder(line, error) || (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
+  if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error) ||
+      (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
@@ -118,20 +130,20 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     ~TextOutClosed() { closeTextOut(); }
   } textOutClosed;
 
-  // Ctrl+C, kill and a closed terminal close the window as its close button
-  // does, so that the engine shuts down and writes what it keeps.
-  GameWindow* closing = nullptr;
-  closeOnQuitSignals(&application, [&closing] {
-    if (closing) closing->close();
-  });
   int status = 0;
   {
     GameWindow window;
+    if (!line.record.empty() && !window.recorder().open(line.record, recordedReplayHeader(line), error)) {
+      std::fprintf(stderr, "harlo: %s\n", error.c_str());
+      return 2;
+    }
     closing = &window;
     window.start();
     if (line.watch) window.watchProject(line.project, line.gameDir);
     status = QApplication::exec();
     closing = nullptr;
+    // A replay that could not be written whole is no success.
+    if (window.recorder().failed() && status == 0) status = 1;
   }
   return status;
 }

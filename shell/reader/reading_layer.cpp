@@ -13,6 +13,7 @@
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/reader/seen_text.h"
+#include "shell/save_reports.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -130,6 +131,15 @@ void resetReaderRecords() {
   created = false;
 }
 
+namespace {
+
+void saveSeenAndTell() {
+  const WriteResult result = saveSeenText();
+  if (result.failed()) tellWriteNotice(WriteNotice::seenTextFailed, seenFailureText(result));
+}
+
+}  // namespace
+
 void readerWindowCreated(bool remembersSettings) {
   resetReaderRecords();
   created = true;
@@ -141,6 +151,8 @@ void readerWindowCreated(bool remembersSettings) {
   loadSeenText();
   if (remembersSettings) keepSeenText();
   windowCreated();
+  if (!seenText().blockedBy.empty())
+    tellWriteNotice(WriteNotice::seenTextBlocked, seenBlockedText(seenText().blockedBy));
   observe();
 }
 
@@ -153,8 +165,8 @@ void readerWindowDestroyed() {
   releaseHistorySurface();
   resetHiddenBox();
   // What was read is the player's, but losing it costs only a slower skip:
-  // a failed write is not worth a box.
-  saveSeenText();
+  // a failed write is told, but not in a box.
+  saveSeenAndTell();
   WindowServices* host = scaledTimers().host();
   scaledTimers().attach(nullptr);
   if (mainWindow() == &scaledTimers()) setMainWindow(host);
@@ -284,7 +296,7 @@ int readerCommand(int command) {
     resetMessageStop();
     outputsCleared();
   }
-  if (group == commandSaveBase) saveSeenText();
+  if (group == commandSaveBase) saveSeenAndTell();
   observe();
   return handled;
 }

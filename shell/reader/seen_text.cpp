@@ -13,6 +13,7 @@ constexpr char magic[8] = {'H', 'R', 'L', 'S', 'E', 'E', 'N', '1'};
 constexpr size_t headerSize = 12;
 constexpr size_t stopSize = 8;
 constexpr size_t checksumSize = 4;
+constexpr size_t largestSeenFile = headerSize + size_t{seenStopLimit} * stopSize + checksumSize;
 
 SeenText seen;
 
@@ -90,23 +91,46 @@ bool decodeSeenText(const uint8_t* data, size_t size, std::unordered_set<uint64_
 void loadSeenText() {
   resetSeenText();
   std::vector<uint8_t> bytes;
-  const size_t largest = headerSize + size_t{seenStopLimit} * stopSize + checksumSize;
-  // One byte more than the largest good file, so that a longer one is refused.
   const std::string path = savedFileToRead(seenFileName);
-  // A damaged file stays kept, so that it is replaced by a good one.
-  seen.kept = entryExists(path);
-  if (!readFile(path, bytes, largest + 1)) return;
-  decodeSeenText(bytes.data(), bytes.size(), seen.stops);
+  switch (readWholeFile(path, bytes, largestSeenFile)) {
+    case ReadOutcome::read:
+      decodeSeenText(bytes.data(), bytes.size(), seen.stops);
+      seen.kept = true;
+      break;
+    case ReadOutcome::missing: break;
+    case ReadOutcome::notRegular:
+      // A folder (or a pipe) at the name is not the player's to replace: what
+      // is read is not kept this run, and the user is told so.
+      seen.blockedBy = path;
+      break;
+    case ReadOutcome::tooLarge:
+    case ReadOutcome::failed:
+      // A damaged file stays kept, so that it is replaced by a good one.
+      seen.kept = true;
+      break;
+  }
 }
 
-void keepSeenText() { seen.kept = true; }
+void keepSeenText() {
+  if (seen.blockedBy.empty()) seen.kept = true;
+}
 
 WriteResult saveSeenText() {
   if (!seen.changed || !seen.kept) return WriteResult{WriteOutcome::notAttempted, 0};
-  const std::vector<uint8_t> bytes = encodeSeenText(seen.stops);
-  const WriteResult result = writeSavedFile(seenFileName, bytes.data(), bytes.size());
-  if (result.written()) seen.changed = false;
-  return result;
+  // Another player of the same game may have written the file since it was
+  // read: what it holds now is kept beside what this run saw.
+  ++seen.writes;
+  seen.lastWrite = mergeSavedFile(seenFileName, largestSeenFile, [](const std::vector<uint8_t>& now) {
+    std::unordered_set<uint64_t> stops;
+    decodeSeenText(now.data(), now.size(), stops);
+    for (uint64_t stop : seen.stops) {
+      if (stops.size() >= seenStopLimit) break;
+      stops.insert(stop);
+    }
+    return encodeSeenText(stops);
+  });
+  if (seen.lastWrite.written()) seen.changed = false;
+  return seen.lastWrite;
 }
 
 }  // namespace harlo

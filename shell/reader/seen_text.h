@@ -18,13 +18,17 @@
 // A file that is short, long, damaged in any byte, out of order or over the
 // limit is ignored as a whole (nothing was seen) and replaced at the next
 // write; it never stops the game. Written by replacing the file whole, when
-// the window closes and after each save of a slot.
+// the window closes and after each save of a slot, with the stops it holds by
+// then kept beside this run's (another player of the same game may have
+// written it meanwhile). A folder or a pipe at the name is left alone: the
+// run keeps nothing, and the user is told once.
 //
 // The window keeps the file from its first run, so that text read before
 // read-skip is first turned on counts as read. The headless runner keeps what
 // is seen in memory and writes the file only in a run in which read-skip was
 // turned on (or once it exists), so that replays leave the folder alone.
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +43,9 @@ struct SeenText {
   std::unordered_set<uint64_t> stops;
   bool changed = false;  // stops were added since the file was read or written
   bool kept = false;     // the file is written: it exists, or read-skip was used
+  std::string blockedBy;  // the path, when something not a file stands at the name
+  uint32_t writes = 0;    // writes tried, and how the last one went
+  WriteResult lastWrite;
 };
 
 SeenText& seenText();

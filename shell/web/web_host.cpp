@@ -4,6 +4,7 @@
 #include <emscripten/eventloop.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -257,6 +258,11 @@ void WebHost::showSaveFailure(const char* text) {
 }
 
 void WebHost::showSaveNote(int, const char* text) { pageNote(text); }
+
+void WebHost::showWriteNotice(const char* text) {
+  std::fprintf(stderr, "harlo: %s\n", text);
+  pageNote(text);
+}
 
 // The page shows the picture over the whole screen with the Fullscreen API;
 // the screen's own mode never changes, so 640 x 480 at 32 bits is offered.

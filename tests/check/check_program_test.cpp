@@ -51,7 +51,7 @@ TEST(CheckProgram, ExitStatusSaysWhetherThereAreErrors) {
   TempGameDir dir;
   smallGame("good", "#back sky\n@hello.\n");
   smallGame("bad", "#back skyy\n@hello.\n");
-  smallGame("warned", "#label a\n#label a\n#jamp a\n#back sky\n");
+  smallGame("warned", "#wait 5s\n#back sky\n");
   std::filesystem::create_directory("empty");
   test::writeFile("empty/text.txt", "@hello.\n");
 
@@ -61,7 +61,7 @@ TEST(CheckProgram, ExitStatusSaysWhetherThereAreErrors) {
 
   const ProgramRun bad = check("bad");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.out.rfind("bad/text:1: error: picture \"skyy\" (#back) is not in ga; did you mean \"sky\"?\n", 0), 0u)
+  EXPECT_EQ(bad.out.rfind("bad/text:1:7: error: picture \"skyy\" (#back) is not in ga; did you mean \"sky\"?\n", 0), 0u)
       << bad.out;
 
   EXPECT_EQ(check("warned").status, 0);
@@ -99,9 +99,48 @@ TEST(CheckProgram, JsonCarriesTheSameReport) {
   for (const nlohmann::json& d : report["diagnostics"]) {
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, d["file"].get<std::string>() + ":" + std::to_string(d["line"].get<int>()) + ": " +
-                        d["severity"].get<std::string>() + ": " + d["message"].get<std::string>());
+    EXPECT_EQ(line, d["file"].get<std::string>() + ":" + std::to_string(d["line"].get<int>()) + ":" +
+                        std::to_string(d["column"].get<int>()) + ": " + d["severity"].get<std::string>() + ": " +
+                        d["message"].get<std::string>());
   }
+}
+
+// The SARIF log holds the JSON report's findings, each at its file, line and
+// column, under the rule of its code.
+TEST(CheckProgram, SarifCarriesTheSameFindings) {
+  TempGameDir dir;
+  smallGame("my game", "#bak sky\n#back sky\n#wait 5s\n");
+  const ProgramRun sarif = check("--sarif 'my game'");
+  const ProgramRun json = check("--json 'my game'");
+  ASSERT_EQ(sarif.status, 1);
+  const nlohmann::json log = nlohmann::json::parse(sarif.out);
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(log["version"], "2.1.0");
+  EXPECT_EQ(log["$schema"], "https://json.schemastore.org/sarif-2.1.0.json");
+  ASSERT_EQ(log["runs"].size(), 1u);
+  const nlohmann::json& run = log["runs"][0];
+  EXPECT_EQ(run["tool"]["driver"]["name"], "harlo");
+  EXPECT_EQ(run["tool"]["driver"]["version"], HARLO_PROJECT_VERSION);
+  EXPECT_EQ(run["columnKind"], "unicodeCodePoints");
+  const nlohmann::json& results = run["results"];
+  ASSERT_EQ(results.size(), report["diagnostics"].size());
+  for (size_t i = 0; i < results.size(); ++i) {
+    const nlohmann::json& result = results[i];
+    const nlohmann::json& d = report["diagnostics"][i];
+    EXPECT_EQ(result["ruleId"], d["code"]);
+    EXPECT_EQ(run["tool"]["driver"]["rules"][result["ruleIndex"].get<size_t>()]["id"], d["code"]);
+    EXPECT_EQ(result["level"], d["severity"]);
+    EXPECT_EQ(result["message"]["text"], d["message"]);
+    const nlohmann::json& place = result["locations"][0]["physicalLocation"];
+    EXPECT_EQ(place["artifactLocation"]["uri"], d["file"] == "my game/text" ? "my%20game/text" : "my%20game/ga");
+    if (d.contains("line")) {
+      EXPECT_EQ(place["region"]["startLine"], d["line"]);
+      EXPECT_EQ(place["region"]["startColumn"], d["column"]);
+    } else {
+      EXPECT_FALSE(place.contains("region"));
+    }
+  }
+  EXPECT_EQ(check("--sarif --json 'my game'").status, 2);
 }
 
 TEST(CheckProgram, TheDemoHasNoErrorAndNoWarning) {
@@ -132,7 +171,8 @@ TEST(CheckProgram, EveryProgramTellsItsVersionAndEveryOption) {
     std::vector<std::string> options;
   } programs[] = {
       {HARLO_PLAYER, "harlo",
-       {"--check", "--json", "--trace", "--headless", "--replay", "--out", "--help", "--version", "--  "}},
+       {"--check", "--json", "--sarif", "--trace", "--headless", "--replay", "--out", "--start-at", "--flag",
+        "--record", "--help", "--version", "--  "}},
       {HARLO_ARCHIVE_TOOL, "harlo-archive", {"--strict", "--help", "--version", "--  "}},
       {HARLO_SCRIPT_TOOL, "harlo-script", {"--help", "--version", "--  "}},
   };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ std::vector<ScriptCase> scriptCases() {
       {"jump to a typo", "#label start\n#jamp strat\n", {{2, E, "no-such-label", "did you mean \"start\"?"}}},
       {"jump with a blank", "#label a\n#jamp a \n", {{2, E, "no-such-label", "it ends with a blank"}}},
       {"autojamp nowhere", "#autojamp nowhere\n", {{1, E, "no-such-label", "the decision key does nothing"}}},
-      {"flagjamp nowhere", "#flagjamp 1=0,nowhere\n", {{1, E, "no-such-label", "#flagjamp names"}}},
+      {"flagjamp nowhere", "#flag 1+1\n#flagjamp 1=0,nowhere\n", {{2, E, "no-such-label", "#flagjamp names"}}},
       {"choice nowhere", "#label a\n!\nyes,a\nno,nowhere\n!\n", {{4, E, "no-such-label", "the choice's target"}}},
       {"choice condition", "#label a\n!\nyes(1+1),a\n!\n", {{3, E, "bad-argument", "never offered"}}},
       {"picture missing", "#back skyy\n", {{1, E, "missing-member", "did you mean \"sky\"?"}}},
@@ -150,15 +151,51 @@ std::vector<ScriptCase> scriptCases() {
       {"long choice", "#label a\n!\n" + std::string(39, 'x') + "CUT,a\n!\n",
        {{3, W, "long-choice", "drops \"CUT\""}}},
       // Only 7 rows fit below the box's default top, so these also reach out of the picture.
+      // Each overflow is told at its row: the default box holds 6 rows, and 7
+      // fit below its top in the picture.
       {"31 rows", "@" + lines("r", 1, 31, "") + ".\n",
-       {{1, W, "text-box-outside", "row 8 of this message"}, {31, W, "too-many-rows", "at most 30 rows"}}},
+       {{7, W, "text-box-overflow", "row 7 of this message lies below the text box, which is 132 pixels high and "
+                                    "holds 6 rows"},
+        {8, W, "text-box-outside", "row 8 of this message"},
+        {31, W, "too-many-rows", "at most 30 rows"}}},
       {"31 choices", "#label a\n!\n" + lines("c", 1, 31, ",a") + "!\n",
-       {{2, W, "text-box-outside", "row 8 of this choice block"}, {33, W, "too-many-choices", "at most 30"}}},
-      {"label twice", "#label a\n#jamp a\n#label a\n", {{3, W, "duplicate-label", "the first one, on line 1"}}},
+       {{9, W, "text-box-overflow", "row 7 of this choice block lies below"},
+        {10, W, "text-box-outside", "row 8 of this choice block"},
+        {33, W, "too-many-choices", "at most 30"}}},
+      {"7 rows in a 6-row box, the first row long", "@\n" + row38 + "TAIL\nb\nc\nd\ne\nf\n.\n",
+       {{2, W, "long-row", "\"TAIL\" goes on"}, {7, W, "text-box-overflow", "row 7 of this message"}}},
+      {"rows in a taller box", "#textboxheight 154\n@" + lines("r", 1, 7, "") + ".\n", {}},
+      {"a box too narrow", "#textboxwidth 200\n@short\n" + std::string(19, 'w') + "\n.\n",
+       {{3, W, "text-box-overflow", "row 2 of this message is 209 pixels wide (11 a byte), and the text box 200"}}},
+      {"a choice wider than the box", "#label a\n#textboxwidth 50\n!\nlonger,a\n!\n",
+       {{4, W, "text-box-overflow", "row 1 of this choice block is 66 pixels wide"}}},
+      {"label twice", "#label a\n#jamp a\n#label a\n", {{3, E, "duplicate-label", "the first one, on line 1"}}},
       {"box below the picture", "#textboxy 470\n@row one\n.\n", {{2, W, "text-box-outside", "bottom edge"}}},
       {"box past the right edge", "#textboxx 600\n@0123456789\n.\n", {{2, W, "text-box-outside", "right edge"}}},
+      {"no label", "#jamp\n#flag 1+1\n#flagjamp 1=1,\n#autojamp\n",
+       {{1, E, "bad-argument", "#jamp needs the name of a label: without one it never jumps"},
+        {3, E, "bad-argument", "#flagjamp needs the name of a label"},
+        {4, E, "bad-argument", "#autojamp needs the name of a label: without one it arms a jump to nowhere"}}},
+      {"numbers with more after them", "#textboxx 10 20\n#wait 5s\n#textboxy 3 \n",
+       {{1, E, "extra-argument", "the player reads 10 and ignores \"20\""},
+        {2, W, "number-junk", "#wait reads \"5s\" as 5 and ignores \"s\""}}},
+      {"an empty choice block", "@hello.\n!\n!\n", {{2, W, "empty-choice", "offers no choice"}}},
+      {"choices none of which has a target", "!\nyes\n!\n",
+       {{1, W, "empty-choice", "offers no choice"}, {2, W, "no-target", "no ',' and label"}}},
+      {"a flag tested and never changed", "#label a\n#flagjamp 7=1,a\n!\nyes(7=0),a\n!\n#flag 8=1\n#flagjamp 8=1,a\n",
+       {{2, W, "flag-never-set", "flag 7 is tested here and in 1 more place, and no #flag in the script changes it"}}},
       {"bytes that are no Shift-JIS", "@ok\n\x80x\n.\n", {{2, E, "not-shift-jis", "byte 1 of this line (0x80"}}},
   };
+}
+
+// The check of the baseline archives and a script as "text" with LF line
+// ends, or as "ta" with CR LF.
+CheckReport checkBothForms(std::string script, bool complemented) {
+  baselineArchives();
+  if (complemented)
+    for (size_t at = script.find('\n'); at != std::string::npos; at = script.find('\n', at + 2)) script.insert(at, "\r");
+  test::writeScript(script, complemented);
+  return checkGame("");
 }
 
 // Plain or complemented, with LF or CR LF line ends: the same finding at the
@@ -167,16 +204,65 @@ TEST(GameCheck, EachFaultIsReportedAtItsLine) {
   for (const ScriptCase& c : scriptCases()) {
     for (const bool complemented : {false, true}) {
       TempGameDir dir;
-      baselineArchives();
-      std::string script = c.script;
-      if (complemented)
-        for (size_t at = script.find('\n'); at != std::string::npos; at = script.find('\n', at + 2))
-          script.insert(at, "\r");
-      test::writeScript(script, complemented);
-      const CheckReport report = checkGame("");
+      const CheckReport report = checkBothForms(c.script, complemented);
       expectFindings(report, c.expected, complemented ? "ta" : "text",
                      std::string(c.what) + (complemented ? " (ta, CR LF)" : " (text)"));
     }
+  }
+}
+
+// Where a finding stands within its line, in characters: after double-byte
+// characters, on a line that does not begin with its '#', in "ta" with CR LF.
+TEST(GameCheck, FindingsNameTheirColumn) {
+  const std::string kana = test::shiftJis("あいうえおかきくけこ");  // 20 bytes
+  const struct {
+    std::string script;
+    const char* code;
+    int line;
+    int column;
+  } cases[] = {
+      {"#bak sky\n", "unknown-command", 1, 2},
+      {"@a.\n  #wait  soon\n", "bad-argument", 2, 10},
+      {"#label  top\n", "unused-label", 1, 9},
+      {"@" + test::shiftJis("あい") + std::string(36, 'x') + "\n.\n", "long-row", 1, 38},
+      // 100 pixels hold 9 bytes: the fifth character, which would be cut in two, is the first cut.
+      {"#textboxwidth 100\n@" + kana + "\n.\n", "text-box-overflow", 2, 6},
+      {"#label a\n!\n" + test::shiftJis("はい") + "(1+1),a\n!\n", "bad-argument", 3, 4},
+      {"#label a\n#flagjamp 3=1,b\n", "no-such-label", 2, 15},
+  };
+  for (const auto& c : cases) {
+    for (const bool complemented : {false, true}) {
+      TempGameDir dir;
+      const CheckReport report = checkBothForms(c.script, complemented);
+      const auto found = std::find_if(report.diagnostics.begin(), report.diagnostics.end(),
+                                      [&](const Diagnostic& d) { return d.code == c.code; });
+      ASSERT_NE(found, report.diagnostics.end()) << c.script;
+      EXPECT_EQ(found->line, c.line) << c.script;
+      EXPECT_EQ(found->column, c.column) << c.script << (complemented ? " (ta)" : "");
+    }
+  }
+}
+
+// A picture larger than the layer that shows it is cut; each layer it is
+// named for is told once.
+TEST(GameCheck, PicturesLargerThanTheirLayer) {
+  const struct {
+    const char* script;
+    const char* archive;
+    int width, height;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"#back pic\n", "ga", 800, 600, {{1, W, "picture-size", "is 800 x 600, larger than a background (640 x 300)"}}},
+      {"#face pic\n", "fa", 200, 200, {{1, W, "picture-size", "larger than a face's cell (130 x 150)"}}},
+      {"#charr pic\n", "ga", 321, 300, {{1, W, "picture-size", "larger than a character's half"}}},
+      {"#frame pic\n#back pic\n#back pic\n", "ga", 640, 480, {{2, W, "picture-size", "640 x 480, larger"}}},
+      {"#frame pic\n#back pic\n#charl pic\n", "ga", 320, 300, {}},
+  };
+  for (const auto& c : cases) {
+    TempGameDir dir;
+    test::writeTestArchive(c.archive, {{"pic", test::makeBmp(c.width, c.height, test::Rgb{1, 2, 3})}});
+    test::writeScript(c.script);
+    expectFindings(checkGame(""), c.expected, "text", c.script);
   }
 }
 

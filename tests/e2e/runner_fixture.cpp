@@ -78,6 +78,25 @@ int RunnerTest::runProgram(const std::string& arguments, const std::string& prog
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string RunnerTest::userFolders() const {
+  const std::string& root = dir.path();
+  return "HOME=" + quoted(root + "/home") + " XDG_CONFIG_HOME=" + quoted(root + "/config") +
+         " XDG_DATA_HOME=" + quoted(root + "/data") + " XDG_STATE_HOME=" + quoted(root + "/state");
+}
+
+int RunnerTest::playGame(const std::string& replay, const std::string& options, const std::string& before,
+                         const std::string& wrapper, const std::string* environment) {
+  writeFile("replay", replay);
+  const std::string command = "cd " + quoted(dir.path()) + " && " + before + "exec timeout 60 " + wrapper +
+                              " env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME " +
+                              (environment ? *environment : userFolders()) + " " + quoted(HARLO_PROGRAM) +
+                              " --headless --replay replay --out out " + options + " game > /dev/null 2> stderr.txt";
+  const int status = std::system(command.c_str());
+  const Bytes message = readFileBytes("stderr.txt");
+  error.assign(message.begin(), message.end());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 nlohmann::json RunnerTest::state(const std::string& name) {
   std::ifstream in("out/" + name + ".json");
   return nlohmann::json::parse(in, nullptr, false);

@@ -54,6 +54,17 @@ class RunnerTest : public ::testing::Test {
   // the given arguments; stderr in `error`.
   int runProgram(const std::string& arguments, const std::string& program = "");
 
+  // The program on the folder "game" with `replay`, through a shell in the
+  // test's folder: `before` goes in front (limits, traps), `wrapper` in front of
+  // the program, `options` after the replay's. The user's folders are the
+  // test's own (userFolders()) unless `environment` says otherwise; no HOME or
+  // XDG folder of the machine's user reaches it. Ended after a minute whatever
+  // happens, so that a wait on a pipe fails the test instead of hanging it.
+  int playGame(const std::string& replay, const std::string& options = "", const std::string& before = "",
+               const std::string& wrapper = "", const std::string* environment = nullptr);
+  // HOME and the XDG config, data and state folders, each a folder of the test.
+  std::string userFolders() const;
+
   nlohmann::json state(const std::string& name);
   SurfacePtr snapshot(const std::string& name);
 

@@ -199,6 +199,31 @@ TEST_F(RunnerCommandsTest, AnOutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
   EXPECT_EQ(readFileBytes("sag").size(), 128u);  // the window was still closed
 }
 
+// --start-at and --flag: a clean scene, the flags set, the first step from the
+// label (named in UTF-8 on the command line, in Shift-JIS in the script); a
+// persistent flag set so is kept in "sag" as one the script set would be. An
+// unknown label starts nothing and writes nothing.
+TEST_F(RunnerCommandsTest, TheGameStartsAtALabelWithTheFlagsGiven) {
+  standardGame(shiftJis("#back b1.bmp\n#face f1.bmp\n#flag 3+1\n@first.\n#label 終わり\n#flagjamp 3=5,five\n"
+                        "@not five.\n#label five\n@five.\n"));
+  writeFile("replay", "wait 1\nstate start\n");
+  ASSERT_EQ(runProgram("--headless --start-at 終わり --flag 3=5 --flag 130=2 --save-dir saves --replay replay --out out ."),
+            0)
+      << error;
+  const nlohmann::json start = state("start");
+  EXPECT_EQ(start["messages"], nlohmann::json::parse(R"(["five"])"));
+  EXPECT_EQ(start["flags"][3], 5);
+  EXPECT_EQ(start["flags"][130], 2);
+  EXPECT_EQ(start["name"]["back"], "");
+  EXPECT_EQ(start["name"]["face"], "");
+  EXPECT_EQ(readFileBytes("saves/sag").at(2), 2);
+
+  EXPECT_EQ(runProgram("--headless --start-at nowhere --flag 130=3 --save-dir other --replay replay --out late ."), 2);
+  EXPECT_NE(error.find("the script has no label nowhere to start at (--start-at)"), std::string::npos) << error;
+  EXPECT_FALSE(fileExists("late/start.json"));
+  EXPECT_FALSE(fileExists("other/sag"));
+}
+
 // The program itself: its arguments, exit statuses and messages.
 TEST_F(RunnerCommandsTest, TheProgramReportsBadArgumentsAndFoldersWithStatusTwo) {
   std::filesystem::create_directory("game");

@@ -40,26 +40,13 @@ class SavesTest : public RunnerTest {
     standardGame(script);
     fs::create_directory("game");
     for (const char* file : {"ga", "wa", "fa", "text"}) fs::rename(file, std::string("game/") + file);
-    for (const char* folder : {"data", "config", "home"}) fs::create_directory(folder);
+    for (const char* folder : {"data", "config", "home", "state"}) fs::create_directory(folder);
     root = dir.path();
   }
 
-  // The program on "game" with `replay`: the user's folders are the test's own,
-  // `before` goes in front (environment, limits), `options` after the replay's.
-  // Stops after a minute whatever happens, so that a wait on a pipe fails the
-  // test instead of hanging it.
   int run(const std::string& replay, const std::string& options = "", const std::string& before = "",
           const std::string& wrapper = "") {
-    writeFile("replay", replay);
-    const std::string command = "cd " + shellQuoted(root) + " && " + before + "exec timeout 60 " + wrapper +
-                                " env XDG_DATA_HOME=" + shellQuoted(root + "/data") + " XDG_CONFIG_HOME=" +
-                                shellQuoted(root + "/config") + " HOME=" + shellQuoted(root + "/home") + " " +
-                                shellQuoted(HARLO_PROGRAM) + " --headless --replay replay --out out " + options +
-                                " game > /dev/null 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    const Bytes message = readFileBytes("stderr.txt");
-    error.assign(message.begin(), message.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return playGame(replay, options, before, wrapper);
   }
 
   std::string root;
@@ -189,8 +176,9 @@ TEST_F(SavesTest, PlantedLinksPipesAndFoldersAtSaveNamesAreNeverWrittenThroughOr
       EXPECT_EQ(readFileBytes(at + name).size(), name == std::string("sag") ? 128u : 6552u) << name;
     }
     EXPECT_TRUE(fs::is_directory(at + "sal3"));
-    EXPECT_FALSE(fileExists(at + "temp")) << "the scratch file replaced the link and went at the close";
-    for (const char* name : {"sal1", "sal2", "sal3", "sag"}) fs::remove_all(at + name);
+    EXPECT_TRUE(fs::is_symlink(at + "temp")) << "a link at temp is not the player's: left as it was";
+    EXPECT_FALSE(fileExists(at + "harlo-temp")) << "the music's own scratch file went at the close";
+    for (const char* name : {"sal1", "sal2", "sal3", "sag", "temp"}) fs::remove_all(at + name);
   }
 }
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +142,72 @@ TEST(ReadFile, ReadsUpToTheLimitAndRefusesWhatIsNoRegularFile) {
   ASSERT_EQ(::mkfifo("sag", 0644), 0);
   EXPECT_FALSE(readFile("sag", bytes));
   EXPECT_TRUE(bytes.empty());
+}
+
+// The whole of a small file, or why not; nothing planted at the name makes the
+// read wait or run on.
+TEST(ReadWholeFile, TakesASmallRegularFileAndSaysWhyItTakesNothingElse) {
+  TempGameDir dir;
+  test::writeFile("small", Bytes(64, 5));
+  test::writeFile("large", Bytes(65, 5));
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "zeros"), 0);
+  ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
+  const struct {
+    const char* name;
+    ReadOutcome outcome;
+  } cases[] = {
+      {"small", ReadOutcome::read},       {"large", ReadOutcome::tooLarge},   {"folder", ReadOutcome::notRegular},
+      {"pipe", ReadOutcome::notRegular},  {"zeros", ReadOutcome::notRegular}, {"missing", ReadOutcome::missing},
+      {"dangling", ReadOutcome::missing},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes(3, 1);
+    EXPECT_EQ(readWholeFile(c.name, bytes, 64), c.outcome) << c.name;
+    EXPECT_EQ(bytes.size(), c.outcome == ReadOutcome::read ? 64u : 0u) << c.name;
+  }
+}
+
+// A new file whose writer still holds it is in flight: another player's
+// start-up cleaning leaves it, and takes it once the writer has gone.
+TEST(ReplacementLeftovers, ANewFileStillBeingWrittenStays) {
+  TempGameDir dir;
+  test::writeFile("sal1.new-Ab12Cd", "half a save");
+  const int writer = ::open("sal1.new-Ab12Cd", O_RDONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  EXPECT_EQ(removeReplacementLeftovers(".", {"sal1"}), 0);
+  EXPECT_TRUE(test::fileExists("sal1.new-Ab12Cd"));
+  ::close(writer);
+  EXPECT_EQ(removeReplacementLeftovers(".", {"sal1"}), 1);
+  EXPECT_FALSE(test::fileExists("sal1.new-Ab12Cd"));
+}
+
+// The merge is made of the file as it is when written, and a file that holds
+// the result already is not written again.
+TEST(MergeIntoFile, MergesWhatTheFileHoldsNowAndLeavesAnEqualFileAlone) {
+  TempGameDir dir;
+  const auto appendX = [](const std::vector<uint8_t>& now) {
+    std::vector<uint8_t> merged = now;
+    if (merged.empty() || merged.back() != 'x') merged.push_back('x');
+    return merged;
+  };
+  ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
+  EXPECT_EQ(test::readFileBytes("f"), test::toBytes("x"));
+  test::writeFile("f", "other");  // written meanwhile by someone else
+  ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
+  EXPECT_EQ(test::readFileBytes("f"), test::toBytes("otherx"));
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat("f", &before), 0);
+  ASSERT_TRUE(mergeIntoFile("f", "f", 16, appendX).written());
+  ASSERT_EQ(::stat("f", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an equal file is left as it is";
+  // Read from elsewhere (a save that came with the game), written here.
+  test::writeFile("from", "old");
+  ASSERT_TRUE(mergeIntoFile("to", "from", 16, appendX).written());
+  EXPECT_EQ(test::readFileBytes("to"), test::toBytes("oldx"));
 }
 
 }  // namespace

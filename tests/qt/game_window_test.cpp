@@ -33,21 +33,22 @@
 
 #include "gfx/surface.h"
 #include "gfx/transitions.h"
+#include "input/event_latch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
 #include "platform/core/settings.h"
-#include "shell/window_host.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
-#include "input/event_latch.h"
+#include "shell/last_close_note.h"
 #include "shell/qt/game_window.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
+#include "shell/window_host.h"
 #include "shell/window_procedure.h"
-#include "tests/qt/window_games.h"
 #include "tests/qt/window_fixture.h"
+#include "tests/qt/window_games.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace harlo {
@@ -747,6 +748,29 @@ TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoIsTheF
   ASSERT_TRUE(waitUntil([&] { return window_->destroyed() && boxes.texts.size() == 2; }));
   EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("（sag）"))) << boxes.texts[1].toStdString();
   EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("Is a directory")));
+}
+
+// A signal to end always ends: no box waits for an OK, and what the box would
+// have told is shown by the next start.
+TEST_F(GameWindowTest, ASignalEndsWithoutABoxAndTheNextStartShowsWhatItWouldHaveTold) {
+  test::writePictureGame(stillGame());
+  std::filesystem::create_directory("sag");
+  open();
+  BoxAnswerer boxes;
+  window_->closeForSignal();
+  EXPECT_TRUE(window_->destroyed());
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.join(QStringLiteral("|")).toStdString();
+  const test::Bytes kept = test::readFileBytes(lastCloseNotePath());
+  EXPECT_NE(std::string(kept.begin(), kept.end()).find("（sag）"), std::string::npos);
+
+  window_.reset();
+  resetRecords();
+  std::filesystem::remove("sag");
+  open();
+  EXPECT_TRUE(window_->note().startsWith(utf8("前回の終了時"))) << window_->note().toStdString();
+  EXPECT_TRUE(window_->note().contains(utf8("（sag）")));
+  EXPECT_FALSE(test::fileExists(lastCloseNotePath())) << "shown once";
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ class GameWindowTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    // The player's other folders of the user are the test's own as well.
+    qputenv("XDG_STATE_HOME", (config_.path() + QStringLiteral("/state")).toUtf8());
+    qputenv("XDG_DATA_HOME", (config_.path() + QStringLiteral("/data")).toUtf8());
     // Remembered as 1x: the primary offscreen screen is large, and a window with
     // no remembered size would open at 3x there.
     qputenv("HARLO_VIEWSCALE", "1");

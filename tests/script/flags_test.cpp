@@ -192,5 +192,31 @@ TEST_F(PersistentBlock, AWriteThatFailsMidwayLeavesTheOldBlockWhole) {
   EXPECT_TRUE(leftoverTemporaries().empty());
 }
 
+// Two players of one game: each writes the flags it changed over the file as
+// the other left it, at every write and at the close, whichever closes last.
+TEST_F(PersistentBlock, TwoPlayersOfOneGameKeepEachOthersFlags) {
+  writeFile("sag", Bytes(128, 0));
+  start("");
+  evalFlagExpression("201=1", 0);
+  Bytes other(128, 0);
+  other[200 - 128] = 1;  // the other player's ending, written since this one started
+  other[202 - 128] = 7;
+  writeFile("sag", other);
+  ASSERT_TRUE(writePersistentBlock().written());
+  Bytes both = other;
+  both[201 - 128] = 1;
+  EXPECT_EQ(readFileBytes("sag"), both);
+  EXPECT_EQ(flagArray().flags[200], 0) << "the run's own flags stay as its script left them";
+  // A flag this run set back to what it read is a change too.
+  evalFlagExpression("201=0", 0);
+  other = both;
+  other[202 - 128] = 3;
+  writeFile("sag", other);
+  stopScriptEngine();
+  Bytes expected = other;
+  expected[201 - 128] = 0;
+  EXPECT_EQ(readFileBytes("sag"), expected);
+}
+
 }  // namespace
 }  // namespace harlo::test

@@ -28,6 +28,7 @@ class ModeHost final : public WindowHost {
   void showPopupMenu(int, int, int) override {}
   void setMidiBackendChecks(int) override {}
   void showSaveFailure(const char*) override {}
+  void showWriteNotice(const char*) override {}
   void showSaveNote(int, const char*) override {}
   bool displayMode(int index, DisplayMode& mode) override {
     highestIndexAsked = std::max(highestIndexAsked, index);

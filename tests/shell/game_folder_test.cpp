@@ -36,13 +36,39 @@ TEST(CommandLineTest, ReadsBothModes) {
 TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
   const std::vector<std::vector<std::string>> bad = {
       {"--fast"}, {"--headless", "--replay"}, {"a", "b"}, {"--replay", "r", "--out", "o"}, {"--text-out"},
-      {"--check", "--text-out", "lines"}};
+      {"--check", "--text-out", "lines"},
+      {"--flag", "256=1"}, {"--flag", "3=128"}, {"--flag", "3=-129"}, {"--flag", "3"}, {"--flag", "-1=0"},
+      {"--flag", "3=1x"}, {"--flag", "3=+"}, {"--flag", "=1"}, {"--flag"}, {"--start-at", ""}, {"--start-at"},
+      {"--check", "--start-at", "a"}, {"--check", "--flag", "1=1"}, {"--check", "--record", "r"},
+      {"--headless", "--record", "r", "--replay", "r", "--out", "o"}, {"--sarif"}, {"--check", "--json", "--sarif"}};
   for (const auto& args : bad) {
     CommandLine line;
     std::string error;
     EXPECT_FALSE(parseCommandLine(args, line, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(CommandLineTest, ReadsTheStartAndTheRecording) {
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine({"--start-at", "終わり", "--flag", "3=5", "--flag", "200=-128", "--flag", "3=+1",
+                                "--record", "play.replay", "game"},
+                               line, error))
+      << error;
+  EXPECT_TRUE(line.startAtGiven);
+  EXPECT_EQ(line.startAt, "終わり");
+  ASSERT_EQ(line.flags.size(), 3u);
+  EXPECT_EQ(line.flags[0].index, 3);
+  EXPECT_EQ(line.flags[0].value, 5);
+  EXPECT_EQ(line.flags[1].index, 200);
+  EXPECT_EQ(line.flags[1].value, -128);
+  EXPECT_EQ(line.flags[2].value, 1);
+  EXPECT_EQ(line.record, "play.replay");
+  ASSERT_TRUE(parseCommandLine({"--headless", "--replay", "r", "--out", "o", "--flag", "0=0"}, line, error));
+  EXPECT_FALSE(line.startAtGiven);
+  ASSERT_TRUE(parseCommandLine({"--check", "--sarif"}, line, error));
+  EXPECT_TRUE(line.sarif);
 }
 
 TEST(CommandLineTest, TheGameFolderMustHoldAScript) {

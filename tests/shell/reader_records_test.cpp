@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 #include <vector>
 
@@ -111,6 +112,31 @@ TEST(SeenTextFile, IsWrittenOnlyOnceReadSkipWasUsed) {
   EXPECT_TRUE(saveSeenText().written());
   loadSeenText();
   EXPECT_TRUE(wasSeen(10, 1));
+  resetSeenText();
+}
+
+// Two players of one game: what the other saw since stays in the file beside
+// what this one saw. A folder at the name is never written.
+TEST(SeenTextFile, KeepsWhatAnotherPlayerWroteMeanwhileAndLeavesAFolderAlone) {
+  test::TempGameDir dir;
+  loadSeenText();
+  keepSeenText();
+  markSeen(10, 1);
+  const std::vector<uint8_t> other = encodeSeenText({(uint64_t{20} << 32) | 2});
+  test::writeFile(seenFileName, test::Bytes(other.begin(), other.end()));
+  ASSERT_TRUE(saveSeenText().written());
+  loadSeenText();
+  EXPECT_TRUE(wasSeen(10, 1));
+  EXPECT_TRUE(wasSeen(20, 2));
+
+  std::filesystem::remove(seenFileName);
+  std::filesystem::create_directory(seenFileName);
+  loadSeenText();
+  keepSeenText();
+  markSeen(30, 3);
+  EXPECT_EQ(seenText().blockedBy, seenFileName);
+  EXPECT_EQ(saveSeenText().outcome, WriteOutcome::notAttempted);
+  EXPECT_TRUE(std::filesystem::is_empty(seenFileName));
   resetSeenText();
 }
 

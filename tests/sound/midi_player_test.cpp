@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 
 #include "tests/sound/sound_engine_fixture.h"
 
@@ -196,34 +198,65 @@ TEST_F(MidiPlayerTest, MissingArchivePlaysNothing) {
   EXPECT_FALSE(fileExists("temp"));
 }
 
-TEST_F(MidiPlayerTest, TempNeverWritesThroughALinkAndGoesOnlyIfThisRunWroteIt) {
-  removeMidiScratchFile();  // forget what earlier tests in this process wrote
-  writeFile("temp", toBytes("not ours"));
-  removeMidiScratchFile();
-  EXPECT_EQ(readFileBytes("temp"), toBytes("not ours"));
-
-  ASSERT_EQ(::unlink("temp"), 0);
+// "temp" is the player's only when this run wrote it: whatever stood there
+// before stays as it was, and the pieces go to the player's own name.
+TEST_F(MidiPlayerTest, WhatStoodAtTempBeforeTheRunIsLeftAloneAndThePiecesGoToTheirOwnName) {
   writeFile("victim", toBytes("keep me"));
-  ASSERT_EQ(::symlink("victim", "temp"), 0);
-  play("bgm");
-  EXPECT_EQ(midiPlayer().midiPlaying, 1);
-  EXPECT_EQ(readFileBytes("victim"), toBytes("keep me"));
-  struct stat info {};
-  ASSERT_EQ(::lstat("temp", &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(readFileBytes("temp"), song);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a file", [] { writeFile("temp", toBytes("not ours")); }},
+      {"a link", [] { ASSERT_EQ(::symlink("victim", "temp"), 0); }},
+      {"a folder", [] { ASSERT_EQ(::mkdir("temp", 0755), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    midiScratch() = MidiScratch{};
+    c.plant();
+    struct stat before {};
+    ASSERT_EQ(::lstat("temp", &before), 0);
+    play("bgm");
+    EXPECT_EQ(midiPlayer().midiPlaying, 1);
+    EXPECT_EQ(readFileBytes("harlo-temp"), song);
+    EXPECT_EQ(midiScratch().tempIsFolder, S_ISDIR(before.st_mode));
+    play("stop");
+    removeMidiScratchFile();
+    EXPECT_FALSE(fileExists("harlo-temp"));
+    struct stat after {};
+    ASSERT_EQ(::lstat("temp", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(readFileBytes("temp"), toBytes("not ours"));
+    }
+    EXPECT_EQ(readFileBytes("victim"), toBytes("keep me"));
+    std::filesystem::remove_all("temp");
+  }
 
+  // Once the run has written "temp" it is the run's: a link planted there
+  // later is replaced, never written through, and the file goes at the end.
+  midiScratch() = MidiScratch{};
+  play("bgm");
+  ASSERT_EQ(::unlink("temp"), 0);
+  ASSERT_EQ(::symlink("victim", "temp"), 0);
+  play("bgm2");
+  EXPECT_EQ(readFileBytes("victim"), toBytes("keep me"));
+  EXPECT_EQ(readFileBytes("temp"), otherSong);
   removeMidiScratchFile();
   EXPECT_FALSE(fileExists("temp"));
-  EXPECT_TRUE(fileExists("victim"));
 }
 
-TEST_F(MidiPlayerTest, TempThatCannotBeWrittenLeavesSilence) {
+TEST_F(MidiPlayerTest, AScratchFileThatCannotBeWrittenLeavesSilenceAndSaysWhy) {
+  midiScratch() = MidiScratch{};
   ASSERT_EQ(::mkdir("temp", 0755), 0);
+  ASSERT_EQ(::mkdir("harlo-temp", 0755), 0);
   play("bgm");
   EXPECT_EQ(midiPlayer().midiPlaying, 0);
   EXPECT_EQ(audioRecord().musicDevice, -1);
+  EXPECT_EQ(midiScratch().lastWrite.outcome, WriteOutcome::renameFailed);
+  EXPECT_EQ(midiScratch().writes, 1u);
   ::rmdir("temp");
+  ::rmdir("harlo-temp");
 }
 
 TEST_F(MidiPlayerTest, ResetStopsWhatPlaysAndSelectsTheLibrary) {

@@ -16,6 +16,8 @@
 # 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
 #    opens the history, Escape closes it and H hides the box, each picture
 #    equal to the headless runner's after the same inputs.
+# 7. A play-through recorded in the window (--record FILE), played again by
+#    the headless runner, ends on the picture the window showed.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
 harlo=$1
@@ -170,5 +172,33 @@ sleep 0.5
 same_as hidden
 end_player "the choice game"
 
+# Without fades, so that no key falls into a transition in one run and not the other.
+"$game_tool" "$work/recorded" --no-music --no-characters --no-fades --choice || fail "cannot write the recorded game"
+XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 "$harlo" --record "$work/played.replay" "$work/recorded" \
+  >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the recorded game"
+focus "$wid"
+sleep 1
+# Each input in a burst of its own: two keys the window takes before its next
+# tick make one step there (the latch keeps the last), and two in the runner.
+for key in space space space; do
+  xdotool key --clearmodifiers $key
+  sleep 0.5
+done
+xdotool mousemove --window "$wid" 320 $((menu + 325 + 22 + 5))
+sleep 0.5
+xdotool key --clearmodifiers Return
+sleep 1
+timeout 20 import -window "$wid" "$work/played.png" || fail "no screenshot of the recorded game"
+end_player "the recorded game"
+grep -q '^snapshot end$' "$work/played.replay" || fail "the recorded replay has no last snapshot"
+rm -f "$work/recorded/sag"
+"$harlo" --headless --replay "$work/played.replay" --out "$work/replayed" "$work/recorded" ||
+  fail "headless run of the recorded replay"
+differing=$(compare -metric AE "$work/played.png[640x480+0+$menu]" "$work/replayed/end.png" "$work/diff-played.png" 2>&1)
+[ "$differing" = 0 ] || fail "the recorded play-through ends $differing pixels away from the window's picture"
+
 echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
-  "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them"
+  "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them;" \
+  "a recorded play-through replays to the same picture"

@@ -1,0 +1,27 @@
+// The reader of harlo-make's line map over arbitrary text: it never fails, and
+// a map it takes is for the script asked about, with as many lines as that
+// script (or one more) and only line numbers. The first byte gives the
+// script's number of lines, its low bit the script ("text" or "ta").
+#include <cstdint>
+#include <string>
+
+#include "check/line_map.h"
+#include "fuzz/common/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace harlo;
+  if (size == 0) return 0;
+  const int32_t lines = data[0] >> 1;
+  const std::string script = data[0] & 1 ? "ta" : "text";
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  LineMap map;
+  const std::string why = readLineMap(text, script, lines, map);
+  if (!why.empty()) {
+    check(map.lines.empty());
+    return 0;
+  }
+  check(!map.source.empty());
+  check(map.lines.size() == static_cast<size_t>(lines) || map.lines.size() == static_cast<size_t>(lines) + 1);
+  for (const int32_t line : map.lines) check(line >= 1);
+  return 0;
+}
