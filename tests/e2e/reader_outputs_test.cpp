@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/settings.h"
 #include "shell/reader/text_out.h"
 #include "tests/e2e/runner_fixture.h"
 
@@ -52,7 +53,11 @@ class ReaderOutputsTest : public RunnerTest {
     closeTextOut();
     ::unsetenv("XDG_CONFIG_HOME");
   }
-  void settings(const std::string& lines) { writeFile("config/harlo/harlo.conf", "[General]\n" + lines); }
+  // As the window does when it comes to the front after the file changed.
+  void settings(const std::string& lines) {
+    writeFile("config/harlo/harlo.conf", "[General]\n" + lines);
+    readUserSettings();
+  }
   nlohmann::json speech(const std::string& name) { return state(name)["speech"]; }
   nlohmann::json clipboard(const std::string& name) { return state(name)["clipboard"]; }
   std::string lines(const char* file) {
