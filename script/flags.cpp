@@ -141,6 +141,13 @@ WriteResult writePersistentBlock() {
   return blockWrites.last;
 }
 
+int persistentBlockLost() {
+  return blockWrites.last.failed() &&
+                 std::memcmp(blockWrites.lastTried, blockWrites.inFile, persistentBlockSize) != 0
+             ? 1
+             : 0;
+}
+
 int persistentBlockChanged() {
   return std::memcmp(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize) != 0 ? 1 : 0;
 }

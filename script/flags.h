@@ -73,5 +73,8 @@ void readPersistentBlock();
 WriteResult writePersistentBlock();
 // 1 when flags 128 to 255 differ from the block last read or tried.
 int persistentBlockChanged();
+// 1 when the last write failed with a block that no file holds: the next start
+// would read other flags than these.
+int persistentBlockLost();
 
 }  // namespace harlo

@@ -173,7 +173,13 @@ void readerWindowDestroyed() {
 }
 
 void readerKeyDown(int virtualKey) {
-  if (virtualKey == vkControl) controlDown();
+  // A held Ctrl is kept whatever is open, so that it skips as soon as nothing
+  // is: its press does not repeat when the history closes or the box comes back.
+  if (virtualKey == vkControl) {
+    controlDown();
+    toGame();
+    holdCtrl();
+  }
   if (hiddenBox().hidden) {
     bringBoxBack();
     return;
@@ -184,11 +190,7 @@ void readerKeyDown(int virtualKey) {
     return;
   }
   switch (virtualKey) {
-    case vkControl:
-      toGame();
-      holdCtrl();
-      observe();
-      return;
+    case vkControl: observe(); return;
     case vkPageUp:
     case keyHistory: showHistory(); return;
     case keyHide: readerHideBox(); return;
@@ -252,9 +254,9 @@ void readerWheel(int notches) {
 
 void readerPadButton(PadButton button, bool pressed) {
   if (button == PadButton::rightShoulder) {
-    if (pressed && hiddenBox().hidden) return bringBoxBack();
-    if (pressed && !messageHistory().open) toGame();
+    if (pressed) toGame();
     readingAdvance().padSkipHeld = pressed;
+    if (pressed && hiddenBox().hidden) return bringBoxBack();
     return observe();
   }
   if (!pressed) return;
