@@ -71,6 +71,7 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.speechUnavailable = m.read->addAction(QString());
   m.speechUnavailable->setEnabled(false);
   m.speechUnavailable->setVisible(false);
+  m.read->setToolTipsVisible(true);
   // No key of the game's window does these two: a replay has no line for them.
   m.copyToClipboard = entry(m.read, QStringLiteral("クリップボードにコピー(&C)"), owner, readerToggleCopyToClipboard, then, true);
   m.copyText = entry(m.read, QStringLiteral("このメッセージをコピー(&P)\tCtrl+C"), owner, readerCopyText, then);
@@ -93,7 +94,10 @@ void refreshReaderMenus(const ReaderMenus& m) {
   m.autoAdvance->setChecked(advance.autoAdvance);
   const ReaderOutputs& outputs = readerOutputs();
   m.speech->setChecked(outputs.speech);
-  m.speechUnavailable->setText(QStringLiteral("読み上げできません: %1").arg(QString::fromStdString(outputs.speechUnavailable)));
+  // Short in the menu; the service's own words, which can run long, in the tooltip.
+  m.speechUnavailable->setText(QStringLiteral("読み上げできません"));
+  m.speechUnavailable->setToolTip(
+      QStringLiteral("音声サービスにつながりませんでした。\n%1").arg(QString::fromStdString(outputs.speechUnavailable)));
   m.speechUnavailable->setVisible(!outputs.speechUnavailable.empty());
   m.copyToClipboard->setChecked(outputs.copyToClipboard);
   const AudioVolumes volumes = audioVolumes();

@@ -125,20 +125,28 @@ TEST_F(ReaderOutputsTest, CtrlCCopiesTheStopInFrontWithoutGoingOn) {
   EXPECT_EQ(clipboard("slow")["last"], "【澪】「One」");
   EXPECT_EQ(state("later")["scriptOffset"], state("slow")["scriptOffset"]);
 
-  // In the history, the page under the cursor; Up goes back a page.
-  ASSERT_EQ(play("wait 1500\nkey space\nwait 1500\nkey l\nhold ctrl\nkey c\nrelease ctrl\nstate newest\nkey up\n"
-                 "hold ctrl\nkey c\nrelease ctrl\nstate older\n"),
-            0)
-      << error;
-  EXPECT_EQ(clipboard("newest")["last"], "Two");
-  EXPECT_EQ(clipboard("older")["last"], "【澪】「One」");
 }
 
-TEST_F(ReaderOutputsTest, TheHistorySaysThePageUnderTheCursor) {
+// More pages than the history's column holds, so that it scrolls.
+TEST_F(ReaderOutputsTest, TheHistorysPageUnderTheCursorIsSaidAndCopied) {
+  std::string pages = "#frame frame.bmp\n";
+  std::string replay = "wait 100\n";
+  for (int i = 1; i <= 30; ++i) {
+    pages += "@Page " + std::to_string(i) + ".\n";
+    if (i > 1) replay += "key space\nwait 50\n";
+  }
+  standardGame(pages);
   settings("speech=1\n");
-  ASSERT_EQ(play("wait 1500\nkey space\nwait 1500\nwheel up\nstate opened\nwheel up\nstate scrolled\n"), 0) << error;
-  EXPECT_EQ(speech("opened")["last"], "Two");
-  EXPECT_EQ(speech("scrolled")["last"], "澪 One");
+  ASSERT_EQ(play(replay + "key l\nstate opened\nhold ctrl\nkey c\nrelease ctrl\nstate copied\nkey up\nstate up\n"
+                          "wheel up\nhold ctrl\nkey c\nrelease ctrl\nstate wheel\n"),
+            0)
+      << error;
+  EXPECT_EQ(state("opened")["reader"]["history"]["pages"], 30);
+  EXPECT_EQ(speech("opened")["last"], "Page 30");
+  EXPECT_EQ(clipboard("copied")["last"], "Page 30");
+  EXPECT_EQ(speech("up")["last"], "Page 29");
+  EXPECT_EQ(speech("wheel")["last"], "Page 28");
+  EXPECT_EQ(clipboard("wheel")["last"], "Page 28");
 }
 
 TEST_F(ReaderOutputsTest, TheClipboardsToggleCopiesTheStopInFrontAtOnce) {

@@ -70,7 +70,7 @@ TEST_F(ReaderTextWindowTest, ReadingAloudWithoutAServiceSaysWhyAndTurnsItselfOff
   QAction* why = window_->readerMenus().speechUnavailable;
   EXPECT_TRUE(why->isVisible());
   EXPECT_FALSE(why->isEnabled());
-  EXPECT_TRUE(why->text().contains(QStringLiteral("harlo-speech.so"))) << why->text().toStdString();
+  EXPECT_TRUE(why->toolTip().contains(QStringLiteral("harlo-speech.so"))) << why->toolTip().toStdString();
   EXPECT_FALSE(window_->readerMenus().speech->isChecked());
   // The remembered choice is the user's: a failure does not undo it.
   EXPECT_TRUE(config().contains("speech=1")) << config().toStdString();
