@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "harlo: %s\n", error.c_str());
       return 2;
     }
-    return runCheck(folder, line.json ? ReportForm::json : line.sarif ? ReportForm::sarif : ReportForm::text);
+    const int status =
+        runCheck(folder, line.json ? ReportForm::json : line.sarif ? ReportForm::sarif : ReportForm::text);
+    stopMidiChecker();
+    return status;
   }
   if (line.trace) startTrace();
   // The user's settings, once for the run (the window reads them again when
@@ -59,7 +62,11 @@ int main(int argc, char** argv) {
   readUserSettings();
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
-  if (!line.headless) return runWindowed(argc, argv, line);
+  if (!line.headless) {
+    const int status = runWindowed(argc, argv, line);
+    stopMidiChecker();
+    return status;
+  }
   if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) || !setStartFromCommandLine(line, error) ||
       (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
@@ -72,6 +79,7 @@ int main(int argc, char** argv) {
   if (gameFolderHasSounds(".")) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
   closeTextOut();
+  stopMidiChecker();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;
 }
