@@ -66,6 +66,7 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.read->addSeparator();
   m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, keyed(letter('L'), readerOpenHistory), then);
   m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, keyed(letter('H'), readerHideBox), then);
+  m.stepBack = entry(m.read, QStringLiteral("ひとつ戻る(&B)\tBackspace"), owner, keyed(vkBack, readerStepBack), then);
   m.read->addSeparator();
   m.speech = entry(m.read, QStringLiteral("読み上げ(&V)\tV"), owner, keyed(letter('V'), readerToggleSpeech), then, true);
   m.speechUnavailable = m.read->addAction(QString());

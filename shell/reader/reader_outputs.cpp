@@ -57,6 +57,13 @@ std::string shownCopy() {
   return outputs.shownKind == StopKind::none ? std::string() : clipboardText(outputs.shownRows);
 }
 
+// The history's page a choice would take (message_history.h); nullptr while
+// there are none.
+const HistoryPage* chosenHistoryPage() {
+  const int chosen = historyChosenPage();
+  return chosen >= 0 ? &messageHistory().pages[static_cast<size_t>(chosen)] : nullptr;
+}
+
 }  // namespace
 
 ReaderOutputs& readerOutputs() { return outputs; }
@@ -140,7 +147,7 @@ void speechUnavailable(const std::string& reason) {
 
 std::string textToCopy() {
   if (!messageHistory().open) return shownCopy();
-  const HistoryPage* page = historyPageUnderCursor();
+  const HistoryPage* page = chosenHistoryPage();
   return page ? clipboardText(pageRowsUtf8(*page)) : std::string();
 }
 
@@ -152,8 +159,10 @@ void copyText(const std::string& utf8) {
 }
 
 void sayHistoryPage() {
-  const HistoryPage* page = historyPageUnderCursor();
+  const HistoryPage* page = chosenHistoryPage();
   if (page) say(spokenText(page->choices ? StopKind::choices : StopKind::message, pageRowsUtf8(*page)));
 }
+
+void sayHostText(const std::string& utf8) { say(spokenText(StopKind::message, {utf8})); }
 
 }  // namespace harlo

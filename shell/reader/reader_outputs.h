@@ -11,8 +11,10 @@
 //   going on         (the script reads past the stop) stops what is said
 //   skip             a stop that skip or read-skip passes over is not said,
 //                    copied or written; what was being said stops
-//   the history      opening or scrolling it says the page at its bottom, the
-//                    one under the reader's eye; Ctrl+C copies that page
+//   the history      opening it, scrolling it, choosing a page with Up and
+//                    Down or pointing at one says the page a choice would go
+//                    back to (the one under the pointer, else the one chosen
+//                    with the keys, else the lowest shown); Ctrl+C copies it
 //   Ctrl+C           copies the stop that was on the screen when Ctrl went
 //                    down, and ends the skip that Ctrl alone would begin
 //
@@ -94,12 +96,15 @@ void setCopyToClipboard(bool on);
 // host): reading aloud turns itself off for this run, its setting is kept.
 void speechUnavailable(const std::string& reason);
 
-// The text a copy takes now: the history's page under the cursor while it is
-// open, else the stop on the screen (clipboard form); "" when there is none.
+// The text a copy takes now: the history's chosen page while it is open, else
+// the stop on the screen (clipboard form); "" when there is none.
 std::string textToCopy();
 // Puts `utf8` on the clipboard and notes it.
 void copyText(const std::string& utf8);
-// The history opened or scrolled: its page under the cursor is said.
+// The history opened, scrolled or pointed at: its chosen page is said.
 void sayHistoryPage();
+// A view of the host's own in front of the game (the window's save screen)
+// came to `utf8`: it is said as a line would be, while reading aloud is on.
+void sayHostText(const std::string& utf8);
 
 }  // namespace harlo

@@ -51,9 +51,9 @@ void resetReadingAdvance() { advance = ReadingAdvance{}; }
 void loadAdvanceSettings() {
   advance.autoPause = settingMilliseconds("autoPause", defaultAutoPause);
   advance.autoPerCharacter = settingMilliseconds("autoPerCharacter", defaultAutoPerCharacter);
+  advance.skipUnread = userSetting("skipUnread", "1") != "0";
 }
 
-// Ctrl held long enough to skip.
 bool ctrlSkips() { return advance.ctrlHeld && mainWindow()->clock() - advance.ctrlFrom >= ctrlSkipDelay; }
 
 bool skipRequested() { return ctrlSkips() || advance.padSkipHeld || advance.readSkip; }
@@ -64,10 +64,20 @@ void holdCtrl() {
   advance.ctrlFrom = mainWindow()->clock();
 }
 
+namespace {
+
+// Skip goes on over `stop`: a held skip (`held`) through text not seen before
+// only with skipUnread, read-skip only over what was seen.
+bool skipsOver(const MessageStop& stop, bool held) {
+  return (held && (advance.skipUnread || stop.seenBefore)) || (advance.readSkip && stop.seenBefore);
+}
+
+}  // namespace
+
 bool skipWillPass() {
   const MessageStop& stop = messageStop();
   if (stop.kind != StopKind::message || promptWanted() == 1) return false;
-  return advance.ctrlHeld || advance.padSkipHeld || (advance.readSkip && stop.seenBefore);
+  return skipsOver(stop, advance.ctrlHeld || advance.padSkipHeld);
 }
 
 void advanceAtNewStop() {
@@ -105,7 +115,7 @@ int millisecondsUntilAdvance() {
     return static_cast<int>(ctrlSkipDelay - (now - advance.ctrlFrom));
   const bool held = ctrlSkips() || advance.padSkipHeld;
   const MessageStop& stop = messageStop();
-  const bool skip = held || (advance.readSkip && stop.seenBefore);
+  const bool skip = skipsOver(stop, held);
   if ((!skip && !advance.autoAdvance) || !waitingAtMessage()) return -1;
   uint32_t since = stop.shownAt;
   uint32_t wait = skipStopMilliseconds;

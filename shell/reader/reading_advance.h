@@ -9,7 +9,9 @@
 //              without going on), and the
 //              transitions' and waits' timers run skipSpeed times faster
 //              (shell/reader/scaled_timers.h). It pauses at choices and the
-//              prompt and goes on after them while still held.
+//              prompt and goes on after them while still held. With the
+//              setting "skipUnread" at 0 (default 1) it also pauses at text
+//              not seen before, as read-skip would, until the reader goes on.
 //   read-skip  a toggle (S, or 既読スキップ in the 読む menu): the same, but only
 //              over stops seen before (shell/reader/seen_text.h); it turns
 //              itself off at the first unseen stop, at a choice list and at
@@ -47,18 +49,22 @@ struct ReadingAdvance {
   uint32_t autoFrom = 0;  // clock reading auto was turned on at
   uint32_t autoPause = defaultAutoPause;
   uint32_t autoPerCharacter = defaultAutoPerCharacter;
+  bool skipUnread = true;  // a held skip reads on through text not seen before
 };
 
 ReadingAdvance& readingAdvance();
 void resetReadingAdvance();
-// The two auto settings from the user's settings.
+// The auto settings and skipUnread from the user's settings.
 void loadAdvanceSettings();
 
 // Ctrl held (past ctrlSkipDelay) or the shoulder, or read-skip on.
 bool skipRequested();
+// Ctrl has been held for ctrlSkipDelay: its skip has begun.
+bool ctrlSkips();
 // Ctrl goes down (a repeat of a held Ctrl changes nothing).
 void holdCtrl();
-// Skip will go on over the stop just noted: a message, skipped or read before.
+// Skip will go on over the stop just noted: a message that a held Ctrl or
+// shoulder reads on through, or read before under read-skip.
 bool skipWillPass();
 // What a new stop on the screen does to the modes: read-skip stops at unseen
 // text, read-skip and auto at a choice list or the prompt.

@@ -1,8 +1,8 @@
 // The text for readers through the headless runner: what is read aloud and
 // copied (the state's speech and clipboard records) at each stop, at the
-// choices and their highlight, in the history, while skipping and on Ctrl+C;
-// and --text-out through the program, to a file, a pipe nobody reads and a
-// path that cannot take lines.
+// choices and their highlight, in the history and going back from it, while
+// skipping and on Ctrl+C; and --text-out through the program, to a file, a
+// pipe nobody reads and a path that cannot take lines.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +12,9 @@
 #include <string>
 
 #include "platform/core/settings.h"
+#include "platform/core/virtual_keys.h"
+#include "shell/headless_runner.h"
+#include "shell/reader/reading_layer.h"
 #include "shell/reader/text_out.h"
 #include "tests/e2e/runner_fixture.h"
 
@@ -147,6 +150,55 @@ TEST_F(ReaderOutputsTest, TheHistorysPageUnderTheCursorIsSaidAndCopied) {
   EXPECT_EQ(speech("up")["last"], "Page 29");
   EXPECT_EQ(speech("wheel")["last"], "Page 28");
   EXPECT_EQ(clipboard("wheel")["last"], "Page 28");
+}
+
+// Where every page fits: Up chooses the page above, the pointer the page under
+// it (Ctrl pressed there keeps it), and a click goes back to it; what is said
+// and copied follows the choice, and going back says the stop gone back to.
+TEST_F(ReaderOutputsTest, TheHistorysPageAChoiceWouldTakeIsSaidCopiedAndGoneBackTo) {
+  settings("speech=1\n");
+  // (100, 20) lies in the oldest page, set at the top.
+  ASSERT_EQ(play("wait 1500\nkey space\nwait 1500\nkey space\nwait 300\nkey l\nstate opened\nkey up\nstate up\n"
+                 "hold ctrl\nkey c\nrelease ctrl\nstate upCopied\nmove 100 20\nstate pointed\nhold ctrl\nkey c\n"
+                 "release ctrl\nstate pointCopied\nclick 100 20\nwait 1500\nstate back\n"),
+            0)
+      << error;
+  EXPECT_EQ(speech("opened")["last"], "Three second row");
+  EXPECT_EQ(speech("up")["last"], "Two");
+  EXPECT_EQ(clipboard("upCopied")["last"], "Two");
+  EXPECT_EQ(speech("pointed")["last"], "澪 One");
+  EXPECT_EQ(clipboard("pointCopied")["last"], "【澪】「One」");
+  const nlohmann::json back = state("back");
+  EXPECT_EQ(back["reader"]["history"]["pages"], 1);
+  EXPECT_EQ(back["reader"]["rollbackStops"], 1);
+  EXPECT_EQ(back["speech"]["last"], "澪 One");
+  EXPECT_EQ(back["speech"]["count"], speech("pointed")["count"].get<int>() + 1);
+  EXPECT_EQ(back["speech"]["cancels"], speech("pointed")["cancels"].get<int>() + 1);
+}
+
+// With skipUnread=0 a held Ctrl stops at text not read before, which is then
+// read aloud as any stop the reader stays at.
+TEST_F(ReaderOutputsTest, AStopAHeldCtrlStopsAtIsSaid) {
+  settings("speech=1\nskipUnread=0\n");
+  ASSERT_EQ(play("wait 1500\nstate one\nhold ctrl\nkey space\nwait 1500\nstate two\nrelease ctrl\n"), 0) << error;
+  EXPECT_EQ(state("two")["messages"][0], "Two");
+  EXPECT_EQ(speech("two")["last"], "Two");
+}
+
+// The corner sign waits for Ctrl's skip, so that a Ctrl+C does not flash it.
+TEST_F(ReaderOutputsTest, TheSkipSignComesOnlyOnceCtrlSkips) {
+  startHeadless(dir.path() + "/out");
+  headlessWait(1500);
+  headlessCtrl(true);
+  EXPECT_EQ(readerIndicator(), ReadingIndicator::none);
+  headlessKey(vkA + ('C' - 'A'));
+  headlessWait(300);
+  EXPECT_EQ(readerIndicator(), ReadingIndicator::none) << "Ctrl+C ended the skip";
+  headlessCtrl(false);
+  headlessCtrl(true);
+  headlessWait(250);
+  EXPECT_EQ(readerIndicator(), ReadingIndicator::skip);
+  finishHeadless();
 }
 
 TEST_F(ReaderOutputsTest, TheClipboardsToggleCopiesTheStopInFrontAtOnce) {

@@ -1,6 +1,8 @@
 // The text for readers in the Qt window on the offscreen platform: the
 // clipboard's toggle and Ctrl+C, 読み上げ where no speech service can be
-// reached, and the picture view's accessible text and choice list.
+// reached, the picture view's accessible text and choice list, and the save
+// screen's chosen slot, said and named.
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QAccessible>
@@ -8,6 +10,7 @@
 #include <QtWidgets/QApplication>
 
 #include "script/script_source.h"
+#include "shell/qt/save_screen.h"
 #include "shell/reader/reader_outputs.h"
 #include "tests/qt/window_fixture.h"
 
@@ -18,7 +21,6 @@ class ReaderTextWindowTest : public GameWindowTest {
  protected:
   void SetUp() override {
     GameWindowTest::SetUp();
-    for (const char* name : {"HARLO_SPEECH", "HARLO_COPYTOCLIPBOARD"}) qunsetenv(name);
     QGuiApplication::clipboard()->clear();
   }
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
@@ -138,6 +140,35 @@ TEST_F(ReaderTextWindowTest, TheViewsAccessibleTextIsTheStopAndItsListFollowsThe
   settle();
   EXPECT_EQ(shown->childCount(), 0);
   EXPECT_EQ(shown->text(QAccessible::Name), utf8("左。"));
+}
+
+TEST_F(ReaderTextWindowTest, TheSaveScreensChosenSlotIsReadAloudAndNamedForScreenReaders) {
+  test::writePictureGame(stillGame());
+  open();
+  QTest::keyClick(view(), Qt::Key_F2);
+  SaveScreen* screen = window_->saveScreen();
+  ASSERT_TRUE(screen->isOpen());
+  QAccessibleInterface* named = QAccessible::queryAccessibleInterface(screen);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->text(QAccessible::Name), utf8("セーブ画面、セーブ1、空き"));
+  QTest::keyClick(screen, Qt::Key_Return);
+  ASSERT_FALSE(screen->isOpen());
+
+  // On (no service is asked for: what is said is kept all the same), the
+  // opening says the page and the slot, a move the slot alone.
+  readerOutputs().speech = true;
+  QTest::keyClick(view(), Qt::Key_F3);
+  ASSERT_TRUE(screen->isOpen());
+  const QString when =
+      QDateTime::fromSecsSinceEpoch(screen->summary(0).savedAt).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+  const QString loadFirst = utf8("ロード画面、セーブ1、") + when + utf8("、") + utf8(test::pictureGameFirstMessage);
+  EXPECT_EQ(named->text(QAccessible::Name), loadFirst);
+  EXPECT_EQ(QString::fromStdString(readerOutputs().lastSpoken), loadFirst);
+  QTest::keyClick(screen, Qt::Key_Down);
+  EXPECT_EQ(QString::fromStdString(readerOutputs().lastSpoken), utf8("セーブ2、空き"));
+  EXPECT_EQ(named->text(QAccessible::Name), utf8("ロード画面、セーブ2、空き"));
+  QTest::keyClick(screen, Qt::Key_Escape);
+  readerOutputs().speech = false;
 }
 
 }  // namespace
