@@ -11,23 +11,10 @@ harlo=$1
 game_tool=$2
 here=$(dirname "$0")
 . "$here/x_session.sh"
+. "$here/window_checks.sh"
 
-work=$(mktemp -d)
-player=""
-buses=""
-cleanup() {
-  if [ -n "$player" ]; then kill -KILL "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
-  for pid in $buses; do kill "$pid" 2>/dev/null; done
-  for pid in $buses; do wait "$pid" 2>/dev/null; done
-  stop_x_session
-  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/harlo.log" ] && sed 's/^/  harlo: /' "$work/harlo.log" >&2
-  exit 1
-}
+# The buses are ended with the test as its display servers are.
+begin_window_test
 skip() {
   echo "skipped: $*" >&2
   exit 77
@@ -70,7 +57,7 @@ mkdir -p "$work/home" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=memory
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-buses=$!
+servers=$!
 tries=0
 until [ -s "$work/bus" ]; do
   tries=$((tries + 1))
@@ -80,7 +67,7 @@ done
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
-buses="$buses $!"
+servers="$servers $!"
 tries=0
 until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; do
   tries=$((tries + 1))

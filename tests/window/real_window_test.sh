@@ -37,19 +37,7 @@ here=$(dirname "$0")
 . "$here/x_session.sh"
 . "$here/window_checks.sh"
 
-work=$(mktemp -d)
-player=""
-cleanup() {
-  if [ -n "$player" ]; then kill -KILL "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
-  stop_x_session
-  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/harlo.log" ] && sed 's/^/  harlo: /' "$work/harlo.log" >&2
-  exit 1
-}
+begin_window_test
 # Every step that waits on another program is bounded, so that a stuck step
 # fails with its name instead of running into the test's time limit.
 # Openbox focuses a new window by itself; asking again is belt and braces, and
@@ -60,7 +48,6 @@ focus() {
     timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 ||
     echo "note: no answer to focusing window $1" >&2
 }
-pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
 
 "$game_tool" "$work/game" --no-music --no-characters || fail "cannot write the game"
 printf 'wait 1000\nsnapshot start\nkey space\nwait 1000\nclick 320 400\nwait 1000\nsnapshot steps\n' >"$work/replay"
