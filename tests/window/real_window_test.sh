@@ -223,8 +223,7 @@ sleep 0.5
 xdotool key --clearmodifiers alt+s
 sleep 0.5
 xdotool key 1
-sleep 0.5
-[ -f "$work/game/sal1" ] || fail "セーブ1 into an empty slot saved nothing"
+wait_until 10 test -f "$work/game/sal1" || fail "セーブ1 into an empty slot saved nothing"
 cp "$work/game/sal1" "$work/sal1.first"
 xdotool key space
 sleep 0.5
@@ -236,7 +235,11 @@ for answer in n y; do
   question=$(wait_for_window "^Harlo$" 10) || fail "no question before saving over slot 1 ($answer)"
   focus "$question"
   xdotool key "$answer"
-  sleep 0.5
+  if [ "$answer" = y ]; then
+    wait_until 10 sh -c '! cmp -s "$1" "$2"' - "$work/game/sal1" "$work/sal1.first"
+  else
+    sleep 0.5
+  fi
   if cmp -s "$work/game/sal1" "$work/sal1.first"; then kept=yes; else kept=no; fi
   [ "$answer:$kept" = n:yes ] || [ "$answer:$kept" = y:no ] || fail "the answer $answer: slot 1 kept its save? $kept"
 done

@@ -50,6 +50,18 @@ fail() {
   exit 1
 }
 
+# Runs the command until it succeeds, for at most SECONDS: what the window does
+# after a key lands when it gets to it, later on a loaded machine.
+wait_until() {
+  limit=$(($1 * 10))
+  shift
+  while ! "$@"; do
+    limit=$((limit - 1))
+    [ "$limit" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
 pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
 
 check_sharp_text() {
