@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -40,12 +41,27 @@ std::string check() { return reportOf(checkGameFolder("game")); }
 
 struct PictureGame {
   const char* what;
-  const char* script;
+  std::string script;
   std::vector<ArchiveMember> ga;  // stored as given: compressed unless the case is about that
   std::vector<ArchiveMember> fa;
 };
 
 Bytes packed(const Bytes& bytes) { return gzipCompress(bytes); }
+
+// Enough members to be keyed on several threads, each kind next to the
+// others, so that a key given to the wrong member changes a finding.
+PictureGame manyMembers() {
+  PictureGame game{"many members", "", {}, {}};
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    const Bytes bytes = i % 3 == 0   ? test::toBytes("\x89PNG\r\n\x1a\n" + name)
+                        : i % 3 == 1 ? test::makeBmp(641 + i, 1, test::Rgb{1, 2, 3})
+                                     : bmpWith(28, static_cast<uint32_t>(i));
+    game.ga.push_back({name, packed(bytes)});
+    game.script += "#back " + name + "\n";
+  }
+  return game;
+}
 
 std::vector<PictureGame> pictureGames() {
   Bytes damaged = packed(Bytes(5000, 7));
@@ -75,6 +91,7 @@ std::vector<PictureGame> pictureGames() {
       {"empty", "#back p\n", {{"p", packed({})}}, {}},
       {"not a gzip member", "#back p\n", {{"p", bmp}}, {}},
       {"damaged", "#back p\n", {{"p", damaged}}, {}},
+      manyMembers(),
   };
 }
 
@@ -88,7 +105,9 @@ void writeGame(const PictureGame& game) {
 json verdictFile() { return json::parse(test::readFileBytes("game/.harlo-check.json")); }
 
 // Without a verdict file, with a new one, and with the one it left: the same
-// report, and a plain game folder gets no file.
+// report, and a plain game folder gets no file. With the members of each
+// archive in the reverse order (as a new picture whose name sorts first
+// moves every entry on), the kept verdicts still go with their members.
 TEST(PictureVerdicts, KeptVerdictsGiveTheSameFindings) {
   for (const PictureGame& game : pictureGames()) {
     TempGameDir dir;
@@ -103,6 +122,14 @@ TEST(PictureVerdicts, KeptVerdictsGiveTheSameFindings) {
       for (const ArchiveMember& member : *archive) contents.insert(member.bytes);
     EXPECT_EQ(verdictFile()["pictures"].size(), contents.size()) << game.what;
     EXPECT_EQ(check(), plain) << game.what;
+
+    PictureGame reversed = game;
+    std::reverse(reversed.ga.begin(), reversed.ga.end());
+    std::reverse(reversed.fa.begin(), reversed.fa.end());
+    writeGame(reversed);
+    const std::string kept = check();
+    fs::remove("game/.harlo-check.json");
+    EXPECT_EQ(kept, check()) << game.what << ", reversed";
   }
 }
 
