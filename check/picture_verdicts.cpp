@@ -25,9 +25,10 @@ using json = nlohmann::json;
 
 // Bumped whenever what a verdict holds, or how it is found, changes.
 constexpr int verdictFormat = 1;
-// A file larger than this is no file of ours (a million members take about
-// 200 MB, a game of that many pictures being far beyond any real one).
-constexpr size_t largestVerdictFile = size_t{256} << 20;
+// A file larger than this is not read (a verdict takes about 210 bytes: this
+// holds some 150,000 pictures, far more than any game has), so that what a
+// hostile file costs the JSON reader stays bounded.
+constexpr size_t largestVerdictFile = size_t{32} << 20;
 
 constexpr std::array<const char*, 4> readNames = {"whole", "notOpened", "damaged", "tooLarge"};
 constexpr std::array<MemberRead, 4> readValues = {MemberRead::whole, MemberRead::notOpened, MemberRead::damaged,
@@ -124,8 +125,7 @@ bool verdictOf(const json& entry, StoredMemberKey& key, PictureVerdict& verdict)
   verdict.size = size->get<uint64_t>();
   if (!bytesOfHex(head->get<std::string>(), verdict.head)) return false;
   if (verdict.read != MemberRead::whole) return verdict.size == 0 && verdict.head.empty();
-  return verdict.size <= memberImageLimit &&
-         verdict.head.size() == std::min<uint64_t>(verdict.size, bitmapHeadersSize);
+  return verdict.size <= memberImageLimit && verdict.head.size() == std::min<uint64_t>(verdict.size, bitmapHeadersSize);
 }
 
 bool writeVerdictFile(const std::string& path, const std::map<StoredMemberKey, PictureVerdict>& verdicts) {
@@ -156,12 +156,13 @@ std::map<StoredMemberKey, PictureVerdict> readVerdictFile(const std::vector<uint
 std::string verdictFileText(const std::map<StoredMemberKey, PictureVerdict>& verdicts) {
   json pictures = json::array();
   for (const auto& [key, verdict] : verdicts)
-    pictures.push_back({{"length", key.length},
-                        {"sha256", hexOf(key.digest.data(), key.digest.size())},
-                        {"read", readNames[static_cast<size_t>(
-                                     std::find(readValues.begin(), readValues.end(), verdict.read) - readValues.begin())]},
-                        {"size", verdict.size},
-                        {"head", hexOf(verdict.head.data(), verdict.head.size())}});
+    pictures.push_back(
+        {{"length", key.length},
+         {"sha256", hexOf(key.digest.data(), key.digest.size())},
+         {"read", readNames[static_cast<size_t>(std::find(readValues.begin(), readValues.end(), verdict.read) -
+                                                readValues.begin())]},
+         {"size", verdict.size},
+         {"head", hexOf(verdict.head.data(), verdict.head.size())}});
   return json{{"version", verdictFormat}, {"player", HARLO_VERSION}, {"pictures", std::move(pictures)}}.dump() + "\n";
 }
 

@@ -42,8 +42,8 @@ constexpr const char* verdictFileName = ".harlo-check.json";
 
 // A picture member by its stored bytes.
 struct StoredMemberKey {
-  uint64_t length = 0;                 // the tar header's size of the member
-  std::array<uint8_t, 32> digest{};    // SHA-256 of the bytes within it
+  uint64_t length = 0;               // the tar header's size of the member
+  std::array<uint8_t, 32> digest{};  // SHA-256 of the bytes within it
   auto operator<=>(const StoredMemberKey&) const = default;
 };
 
@@ -56,7 +56,7 @@ struct PictureVerdict {
 };
 
 struct PictureVerdicts {
-  bool kept = false;  // the game folder keeps verdicts
+  bool kept = false;                                // the game folder keeps verdicts
   std::map<StoredMemberKey, PictureVerdict> known;  // from the file
   std::map<StoredMemberKey, PictureVerdict> found;  // found by inflating in this check
   // The keys of the named members of each archive ("ga", "fa"), by entry.
