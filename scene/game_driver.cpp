@@ -46,9 +46,9 @@ bool requiredSurfacesExist() {
 }
 
 void start() {
-  const int scriptOpened = startScriptEngine();
+  const bool scriptOpened = startScriptEngine();
   createResources();
-  if (!requiredSurfacesExist() || scriptOpened != 1) {
+  if (!requiredSurfacesExist() || !scriptOpened) {
     state = DriverState::shuttingDown;
     return;
   }

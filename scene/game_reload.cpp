@@ -26,9 +26,9 @@ int reopenGameFiles(bool sounds) {
   if (!engineRunning()) return 0;
   // The same choice as the start's: "ta" when it can be read, else "text".
   std::vector<uint8_t> bytes;
-  int complemented = 1;
+  ScriptCoding coding = ScriptCoding::complemented;
   if (!readFile("ta", bytes, INT32_MAX)) {
-    complemented = 0;
+    coding = ScriptCoding::plain;
     if (!readFile("text", bytes, INT32_MAX)) return 0;
   }
   PresenterResources& r = presenterResources();
@@ -50,7 +50,7 @@ int reopenGameFiles(bool sounds) {
     reopen(r.soundStream, "wa");
     attachSoundStream(r.soundStream);
   }
-  openScriptBytes(bytes.data(), bytes.size(), complemented);
+  openScriptBytes(bytes.data(), bytes.size(), coding);
   return 1;
 }
 

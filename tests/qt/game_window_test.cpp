@@ -153,7 +153,9 @@ SharpTextDifference differenceFromScaled(const QImage& shot, const QImage& pictu
 // The bands of the text box's rows now shown.
 std::vector<QRect> rowBands(int rows) {
   std::vector<QRect> bands;
-  for (int i = 0; i < rows; ++i) bands.emplace_back(getTextBox(0), getTextBox(1) + 22 * i, getTextBox(2), 22);
+  for (int i = 0; i < rows; ++i)
+    bands.emplace_back(getTextBox(TextBoxField::x), getTextBox(TextBoxField::y) + 22 * i,
+                       getTextBox(TextBoxField::width), 22);
   return bands;
 }
 
@@ -474,7 +476,7 @@ TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeaves
     EXPECT_EQ(sharp.blank, 0) << "scale " << scale << ": pixels without text are the picture's";
     // The highlighted row is inverted with its text: mostly the frame's colour
     // inverted, as in the picture.
-    const QPoint band(getTextBox(0) * scale + 2, getTextBox(1) * scale + 2);
+    const QPoint band(getTextBox(TextBoxField::x) * scale + 2, getTextBox(TextBoxField::y) * scale + 2);
     EXPECT_EQ(shot.pixel(band), qRgb(255 - 40, 255 - 90, 255 - 160));
   }
   // Off: the picture exactly as the engine drew it, scaled.
@@ -496,9 +498,12 @@ TEST_F(GameWindowTest, SharpTextInFullScreenBetweenWholeScalesChangesOnlyTheText
   window_->sharpTextAction()->trigger();
   const QImage plain = view()->grab().toImage();
   // The box on the screen, with a pixel of smoothing around it.
-  const QRect box(areaFromPicture(QPoint(getTextBox(0), getTextBox(1)), picture) - QPoint(2, 2),
-                  areaFromPicture(QPoint(getTextBox(0) + getTextBox(2), getTextBox(1) + getTextBox(3)), picture) +
-                      QPoint(2, 2));
+  const QRect box(
+      areaFromPicture(QPoint(getTextBox(TextBoxField::x), getTextBox(TextBoxField::y)), picture) - QPoint(2, 2),
+      areaFromPicture(QPoint(getTextBox(TextBoxField::x) + getTextBox(TextBoxField::width),
+                             getTextBox(TextBoxField::y) + getTextBox(TextBoxField::height)),
+                      picture) +
+          QPoint(2, 2));
   int inside = 0, outside = 0;
   for (int y = 0; y < sharp.height(); ++y)
     for (int x = 0; x < sharp.width(); ++x)
