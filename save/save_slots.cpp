@@ -187,6 +187,10 @@ void loadSlot(int n) {
   if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
 }
 
+bool slotInSaveFolder(int n) {
+  return validSlotNumber(n) && entryExists(savedFileToWrite(slotFileName(n).c_str()));
+}
+
 bool slotSavedAt(int n, int64_t& seconds) {
   return validSlotNumber(n) && regularFileTime(savedFileToRead(slotFileName(n).c_str()), seconds);
 }

@@ -40,6 +40,9 @@ void loadSlot(int n);
 // When slot n's file was last written (seconds since the epoch); false for an
 // empty slot, or one whose name holds no regular file.
 bool slotSavedAt(int n, int64_t& seconds);
+// Whether anything stands at slot n's name in the save folder itself (not only
+// in the game folder a slot is also read from).
+bool slotInSaveFolder(int n);
 
 // The record that saveSlot writes, from the current state.
 void makeSlotRecord(uint8_t* record);

@@ -138,6 +138,10 @@ WriteResult writePersistentBlock() {
   return blockWrites.last;
 }
 
+bool persistentBlockLost() {
+  return blockWrites.last.failed() && std::memcmp(blockWrites.lastTried, blockWrites.inFile, persistentBlockSize) != 0;
+}
+
 bool persistentBlockChanged() {
   return std::memcmp(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize) != 0;
 }

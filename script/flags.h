@@ -76,5 +76,8 @@ void readPersistentBlock();
 WriteResult writePersistentBlock();
 // Whether flags 128 to 255 differ from the block last read or tried.
 bool persistentBlockChanged();
+// Whether the last write failed with a block that no file holds: the next
+// start would read other flags than these.
+bool persistentBlockLost();
 
 }  // namespace harlo

@@ -277,7 +277,9 @@ std::string usageText() {
          "\n"
          "Exit status: 0 done (--check: no errors); 1 --check found errors, an output\n"
          "file could not be written or a save failed; 2 bad arguments, a game folder\n"
-         "without a script, or a bad replay line (reported as FILE:LINE: message).\n"
+         "without a script, or a bad replay line (reported as FILE:LINE: message);\n"
+         "128 + N a headless run that signal N (SIGINT, SIGTERM, SIGHUP) ended early,\n"
+         "after closing the game as at the replay's end.\n"
          "\n"
          "See man harlo, and docs/checking-a-game.md for every message of --check.\n";
 }

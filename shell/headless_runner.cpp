@@ -19,6 +19,7 @@
 #include "platform/core/files.h"
 #include "platform/core/main_window.h"
 #include "platform/core/save_location.h"
+#include "platform/core/stop_signals.h"
 #include "platform/core/text_decoding.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
@@ -310,6 +311,8 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
 
+void HeadlessHost::showSaveFolder(const char* utf8Text) { noteHost(std::string("save folder ") + utf8Text); }
+
 void HeadlessHost::showWriteNotice(const char* utf8Text) {
   // No window to show it in, and nothing lost that the run's result is about.
   std::fprintf(stderr, "harlo: %s\n", utf8Text);
@@ -394,7 +397,7 @@ void headlessWait(uint32_t ms) {
   FakeWindow& w = runner.window;
   const uint32_t end = w.now + ms;
   enum class Next { end, timer, advance, blink };
-  while (!runner.closed) {
+  while (!runner.closed && stopSignalCaught() == 0) {
     idle();
     const uint32_t left = end - w.now;
     // The earliest of: a timer, the reading layer's Space, a blink; ties in
@@ -585,19 +588,34 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     error = shown + ": the game did not start (its script could not be opened)";
     return 2;
   }
+  // A signal ends the run as its end does: the window closed ("sag" written,
+  // "temp" removed, the seen text kept if the replay asked for it).
+  catchStopSignals();
   int status = 0;
+  int stoppedAt = 0;
   forEachReplayStep(text, shown, error, [&](const ReplayStep& step) {
-    if (runReplayStep(step, shown, error)) return true;
-    status = 1;
+    if (!runReplayStep(step, shown, error)) {
+      status = 1;
+      return false;
+    }
+    if (stopSignalCaught() == 0) return true;
+    stoppedAt = step.line;
     return false;
   });
   finishHeadless();
+  const int stopped = stopSignalCaught();
+  releaseStopSignals();
+  if (stopped != 0) {
+    error = shown + ":" + std::to_string(stoppedAt) + ": ended by " + stopSignalName(stopped) +
+            " at this line; the game was closed as at the end of the replay";
+  }
   // The window would have shown these in boxes as they came; here they end the run.
   for (const std::string& failure : runner.saveFailures) {
     error += (error.empty() ? "" : "\nharlo: ") + failure;
     status = 1;
   }
-  return status;
+  // As the shell reports a program a signal ended.
+  return stopped != 0 ? 128 + stopped : status;
 }
 
 }  // namespace harlo

@@ -86,6 +86,7 @@ class HeadlessHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showSaveFolder(const char* utf8Text) override;
   void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
@@ -141,7 +142,9 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
 // directory, carries out the steps and closes the window. Exit status: 0 done;
 // 2 for a replay that cannot be read or has a bad line, or a game folder
 // without a script (nothing is started then); 1 when an output file could not
-// be written or a save failed (its message in `error`). Messages go to `error` and name the replay as `replayName` (the
+// be written or a save failed (its message in `error`); 128 + the signal's
+// number when SIGINT, SIGTERM or SIGHUP ended the run early, after the window
+// was closed as at the end (platform/core/stop_signals.h). Messages go to `error` and name the replay as `replayName` (the
 // path as the user gave it), or as `replayPath` when that is empty.
 int runHeadless(const std::string& replayPath, const std::string& outDir, std::string& error,
                 const std::string& replayName = "");

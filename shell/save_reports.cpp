@@ -23,6 +23,14 @@ struct SaveReports {
 
 SaveReports reports{};
 
+// The save goes to the user's own folder, where no slot stands yet.
+bool firstSaveInOwnFolder() {
+  if (saveLocation().kind != SaveFolderKind::userFolder) return false;
+  for (int slot = 1; slot <= slotFiles; ++slot)
+    if (slotInSaveFolder(slot)) return false;
+  return true;
+}
+
 std::string whereAndWhy(const WriteResult& result) {
   return "\n保存先: " + saveFolderInUse() + "\n理由: " + writeFailureReason(result);
 }
@@ -31,13 +39,15 @@ void tellFlagWrites(bool final) {
   const PersistentBlockWrites& writes = persistentBlockWrites();
   if (writes.tries == reports.flagWritesSeen) return;
   reports.flagWritesSeen = writes.tries;
-  if (!writes.last.failed()) {
+  // A write that failed with the flags a file already holds loses nothing:
+  // the next start reads the same.
+  if (!persistentBlockLost()) {
     reports.flagFailureTold = false;
     return;
   }
   if (reports.flagFailureTold && !final) return;
   reports.flagFailureTold = true;
-  windowHost()->showSaveFailure(flagsFailureText(writes.last).c_str());
+  windowHost()->showSaveFailure(flagsFailureText(writes.last, final).c_str());
 }
 
 }  // namespace
@@ -47,11 +57,23 @@ std::string slotFailureText(int n, const WriteResult& result) {
          "\nこのスロットのそれまでのセーブはそのまま残っています。";
 }
 
-std::string flagsFailureText(const WriteResult& result) {
-  return "ゲームをまたいで残る記録（sag）を保存できませんでした。" + whereAndWhy(result);
+std::string flagsFailureText(const WriteResult& result, bool final) {
+  return "クリア情報（見たエンディングなど、次に遊ぶときにも残る記録）を保存できませんでした。" +
+         std::string(final ? "\n今回のクリア情報は、次に遊ぶときには残っていません。"
+                           : "\n次に記録が変わったときと、ゲームを終えるときに、もう一度保存を試します。") +
+         whereAndWhy(result);
 }
 
 std::string slotSavedText(int n) { return "セーブ" + std::to_string(n) + "に保存しました"; }
+
+std::string saveFolderText(bool first) {
+  const bool own = saveLocation().kind == SaveFolderKind::userFolder;
+  const std::string why = "（ゲームのフォルダには書き込めないか、システムに入れられたゲームなので、あなた専用のフォルダです）";
+  if (first)
+    return "このゲームのセーブは、ゲームのフォルダではなく次のフォルダに保存されます。\n" + saveFolderInUse() + "\n" + why +
+           "\n表示 → セーブの保存先 で、いつでも確かめられます。";
+  return "このゲームのセーブは次のフォルダにあります。\n" + saveFolderInUse() + (own ? "\n" + why : std::string());
+}
 
 std::string seenFailureText(const WriteResult& result) {
   return "既読の記録（harlo-seen）を保存できませんでした。" + whereAndWhy(result) +
@@ -88,9 +110,11 @@ void tellScratchWrites() {
 }
 
 void saveSlotAndReport(int n) {
+  const bool first = firstSaveInOwnFolder();
   const WriteResult result = saveSlot(n);
   if (result.written()) {
     windowHost()->showSaveNote(n, slotSavedText(n).c_str());
+    if (first) windowHost()->showSaveFolder((slotSavedText(n) + "。\n\n" + saveFolderText(true)).c_str());
   } else if (result.failed()) {
     windowHost()->showSaveFailure(slotFailureText(n, result).c_str());
   }

@@ -2,13 +2,17 @@
 // What the user is told of saves, written once for the Qt window and the headless
 // runner (both through WindowHost): a save of a slot, or a write of the flags kept
 // across games ("sag"), that fails is never silent; a save that worked gets a
-// short note.
+// short note. The first save that goes to the user's own folder (none of the
+// five slots stood there yet) says where, in a box, once.
 //
 // "sag" is also written at the first idle moment after a persistent flag (128 to
 // 255) changes, with the same bytes as at the close, so that a crash after the
 // story's end keeps what it earned. A failure of those writes is told once while
 // the game runs (not at every change of a flag), and again when the final write
-// at the close fails as well, since that is when the flags are lost.
+// at the close fails as well, since that is when the flags are lost. A write
+// that fails with flags a file already holds (none changed, or changed and
+// back) loses nothing and is not told. The user is told of クリア情報, the
+// player's word for these flags, never of the file's name.
 //
 // The player's own files beside the saves are told of too, once each in a run
 // and without a box (a note, and a line on standard error): the seen text that
@@ -41,8 +45,12 @@ void tellScratchWrites();
 
 // The texts (UTF-8).
 std::string slotFailureText(int n, const WriteResult& result);
-std::string flagsFailureText(const WriteResult& result);
+// `final`: the write at the close, after which the flags are lost.
+std::string flagsFailureText(const WriteResult& result, bool final);
 std::string slotSavedText(int n);
+// Where the saves go, for the first save kept in the user's own folder
+// (`first`) and for the window's menu.
+std::string saveFolderText(bool first);
 std::string seenFailureText(const WriteResult& result);
 std::string seenBlockedText(const std::string& path);
 std::string scratchFailureText(const std::string& path, const WriteResult& result);

@@ -108,7 +108,13 @@ bool boxAsDrawn(Area& area, TextBoxRow (&rows)[maxRows], int& count) {
   if (left - x + (right - left) > background->width || top - y + (bottom - top) > background->height) return false;
   // The rows' width times the scale stays far inside an int.
   if (width > 4 * screenWidth) return false;
-  count = textBoxRows(rows);
+  // A row without text draws nothing, wherever it lies: the message's last row
+  // (the one its closing "." ends) is empty and often falls below a box made
+  // to hold the text exactly.
+  const int all = textBoxRows(rows);
+  count = 0;
+  for (int i = 0; i < all; ++i)
+    if (rows[i].highlighted || (rows[i].text && rows[i].text[0] != '\0')) rows[count++] = rows[i];
   for (int i = 0; i < count; ++i)
     if (int64_t{rows[i].top} + fontHeight > int64_t{y} + height) return false;
   area = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),

@@ -11,8 +11,8 @@
 // scaled, blended and inverted as the engine does.
 //
 // Only what is certain to be as the engine drew it is drawn again. The box: not
-// while a transition or a mask runs, not when a row lies below the box's bottom
-// edge (it is drawn over the scene, which is not kept apart), and only when
+// while a transition or a mask runs, not when a row of text lies below the
+// box's bottom edge (it is drawn over the scene, which is not kept apart), and only when
 // drawing it again at 1x from the records gives exactly what screen holds (so a
 // blink over the box, or a scene whose rows changed but is not yet redrawn,
 // leaves the picture as it is). The prompt is the window's own drawing, redrawn

@@ -13,6 +13,7 @@ class NoHost final : public WindowHost {
   void setMidiBackendChecks(int) override {}
   void showSaveFailure(const char*) override {}
   void showSaveNote(int, const char*) override {}
+  void showSaveFolder(const char*) override {}
   void showWriteNotice(const char*) override {}
   bool displayMode(int, DisplayMode&) override { return false; }
   bool changeDisplayMode(int, int, int) override { return false; }

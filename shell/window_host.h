@@ -38,6 +38,9 @@ class WindowHost {
   // Slot `slot` was saved: a short note over the picture for about two seconds,
   // never drawn into the game's own picture; the slot menus show the new date.
   virtual void showSaveNote(int slot, const char* utf8Text) = 0;
+  // The first save kept in the user's own folder instead of the game's: a modal
+  // box owned by the window with `utf8Text`, which says where the saves go.
+  virtual void showSaveFolder(const char* utf8Text) = 0;
   // A file of the player's own beside the saves (the seen text, the music's
   // scratch file) cannot be written or is left alone: a line on standard error
   // and, in a window, a note over the picture for some seconds. Never a box.

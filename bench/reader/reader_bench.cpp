@@ -107,7 +107,8 @@ void BM_HistoryFrameOf300Pages(benchmark::State& state) {
   int direction = 1;
   for (auto _ : state) {
     auto start = Clock::now();
-    if (!scrollHistory(direction) || messageHistory().scroll == 299 || messageHistory().scroll == 0) direction = -direction;
+    const int before = messageHistory().scroll;
+    if (!scrollHistory(direction) || messageHistory().scroll == before) direction = -direction;
     benchmark::DoNotOptimize(drawHistory(picture));
     const double f = since(start);
     frames += f;

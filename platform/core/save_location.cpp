@@ -122,13 +122,24 @@ std::string userSaveFolder(const std::string& gameFolder) {
   return base + "/harlo/saves/" + safeFolderName(baseNameOf(gameFolder)) + "-" + folderHash(gameFolder);
 }
 
+bool systemSoftwareFolder(const std::string& canonicalPath) {
+  for (const std::string root : {"/usr", "/opt"}) {
+    if (canonicalPath.compare(0, root.size(), root) == 0 &&
+        (canonicalPath.size() == root.size() || canonicalPath[root.size()] == '/'))
+      return true;
+  }
+  return false;
+}
+
 void chooseSaveLocation(const std::string& forcedFolder) {
   location = SaveLocation{};
   location.gameFolder = canonicalWorkingDirectory();
-  if (!forcedFolder.empty()) {
+  // Probed only where it may be written: root's probe would succeed anywhere.
+  const bool system = systemSoftwareFolder(location.gameFolder);
+  if (!forcedFolder.empty() && (forcedFolder[0] == '/' || !system)) {
     location.kind = SaveFolderKind::forced;
     location.saveFolder = forcedFolder[0] == '/' ? forcedFolder : location.gameFolder + "/" + forcedFolder;
-  } else if (!folderWritable(".")) {
+  } else if (system || !folderWritable(".")) {
     location.kind = SaveFolderKind::userFolder;
     location.saveFolder = userSaveFolder(location.gameFolder);
   }

@@ -6,9 +6,13 @@
 //
 // The save folder is, in this order:
 //   1. a folder forced by --save-dir or the saveFolder setting (a relative one
-//      is taken from the game folder);
+//      is taken from the game folder, except for a game of the system's, below);
 //   2. the game folder itself, when a file can really be made there (the games
-//      and their tools expect their saves beside them);
+//      and their tools expect their saves beside them) and it is not a folder
+//      of the system's software: /usr (with /usr/local) and /opt, which the
+//      file system's layout keeps read-only and only package managers and
+//      installers write, so that removing the software leaves nothing behind;
+//      a game there is never written, not even by root;
 //   3. otherwise the user's own folder for this game,
 //      $XDG_DATA_HOME/harlo/saves/NAME-HASH (XDG_DATA_HOME defaults to
 //      ~/.local/share), so that a game on a read-only disk, or installed by the
@@ -55,6 +59,9 @@ void resetSaveLocation();
 // winning when it is not empty, and clears leftovers there.
 void chooseSaveLocation(const std::string& forcedFolder);
 
+// Whether a canonical path lies in the system's software: /usr or /opt, or
+// anything in them.
+bool systemSoftwareFolder(const std::string& canonicalPath);
 // The per-user folder of the game whose canonical path is `gameFolder`.
 std::string userSaveFolder(const std::string& gameFolder);
 // NAME of the per-user folder for a folder's base name.

@@ -3,7 +3,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -12,6 +11,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtGui/QActionGroup>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
@@ -33,6 +33,7 @@
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/last_close_note.h"
@@ -40,6 +41,7 @@
 #include "shell/qt/pad_source.h"
 #include "shell/qt/project_watch.h"
 #include "shell/reader/reading_layer.h"
+#include "shell/save_reports.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
@@ -281,7 +283,12 @@ void QtWindowHost::openWebPage() {
     return;
   }
   // Nobody would see a browser opened from a platform without a screen.
-  if (!headlessPlatform()) QDesktopServices::openUrl(page);
+  if (headlessPlatform()) return;
+  GameWindow* window = window_;
+  openPage(QStringLiteral("xdg-open"), page, window, [window, page] {
+    if (window->destroyed()) return;
+    window->runModal([&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), unopenedPageText(page), window); });
+  });
 }
 
 void QtWindowHost::showPopupMenu(int x, int y, int backend) {
@@ -303,6 +310,11 @@ void QtWindowHost::showWriteNotice(const char* utf8Text) { window_->showWriteNot
 void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->refreshSlotMenus();
   window_->showNote(QString::fromUtf8(utf8Text));
+}
+
+void QtWindowHost::showSaveFolder(const char* utf8Text) {
+  window_->runModal(
+      [&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromUtf8(utf8Text), window_); });
 }
 
 bool QtWindowHost::displayMode(int index, DisplayMode& mode) {
@@ -354,6 +366,12 @@ GameWindow::GameWindow()
     readerAdvance();
     messageTaken();
   });
+  placeBackTimer_.setSingleShot(true);
+  placeBackTimer_.setInterval(1000);
+  connect(&placeBackTimer_, &QTimer::timeout, this, [this] {
+    placeBack();
+    placingBack_ = false;
+  });
   noteTimer_.setSingleShot(true);
   connect(&noteTimer_, &QTimer::timeout, this, [this] {
     note_.clear();
@@ -378,7 +396,9 @@ GameWindow::~GameWindow() {
 void GameWindow::buildMenus() {
   auto addCommand = [this](QMenu* menu, int command, const QString& label) {
     QAction* action = menu->addAction(label);
-    connect(action, &QAction::triggered, this, [this, command] { postCommand(command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (confirmSlotCommand(command)) postCommand(command);
+    });
     commands_[command] = action;
   };
 
@@ -428,12 +448,30 @@ void GameWindow::buildMenus() {
   readerMenus_ = addReaderMenus(menuBar(), viewMenu_, viewMenu_, this, [this] { messageTaken(); },
                                 [this](int virtualKey) { recorder_.key(virtualKey); });
 
+  // Where the saves go, asked at any time (the first save kept outside the
+  // game's folder also says it in a box).
+  viewMenu_->addSeparator();
+  saveFolderAction_ = viewMenu_->addAction(QStringLiteral("セーブの保存先(&F)…"));
+  connect(saveFolderAction_, &QAction::triggered, this, [this] {
+    runModal([&] {
+      showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromStdString(saveFolderText(false)), this);
+    });
+  });
+
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
   soundOffAction_ = viewMenu_->addAction(QString());
   soundOffAction_->setEnabled(false);
   soundOffAction_->setVisible(false);
+  // Only entries given a tooltip of their own show one.
+  viewMenu_->setToolTipsVisible(true);
   connect(viewMenu_, &QMenu::aboutToShow, this, &GameWindow::refreshSoundNote);
+
+  // A menu closed with Escape leaves the bar holding the keyboard, its title
+  // lit, so that Space or Enter would open it again and L would open ロード:
+  // whenever a menu closes, the keyboard goes back to the picture.
+  for (QMenu* menu : findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToHide, this, &GameWindow::keyboardToPicture, Qt::QueuedConnection);
 
   // Entries 1792 and 2048 carry check marks wherever they exist; these menus
   // hold none, so setMidiBackendChecks finds nothing to mark.
@@ -533,6 +571,27 @@ void GameWindow::postCommand(int command) {
       Qt::QueuedConnection);
 }
 
+void GameWindow::keyboardToPicture() {
+  // A submenu that closes leaves its parent open, which keeps the keyboard.
+  if (destroyed_ || QApplication::activePopupWidget()) return;
+  view_->setFocus(Qt::PopupFocusReason);
+  // The bar leaves its keyboard mode, title lit, when it is told it lost the
+  // focus, which it is not while the window is not yet active again.
+  if (menuBar()->activeAction()) {
+    QFocusEvent lost(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(menuBar(), &lost);
+  }
+}
+
+bool GameWindow::confirmSlotCommand(int command) {
+  if (destroyed_ || !confirmationsWanted()) return true;
+  const QString question = slotCommandQuestion(command);
+  if (question.isEmpty()) return true;
+  bool yes = false;
+  runModal([&] { yes = askYesNo(this, question); });
+  return yes;
+}
+
 void GameWindow::pieceEnded(uint32_t generation) {
   if (destroyed_) return;
   windowMidiNotify(generation);
@@ -593,8 +652,11 @@ void GameWindow::refreshSlotMenus() {
 }
 
 void GameWindow::refreshSoundNote() {
+  // The entry stays short; the system's reason, in its own words and often
+  // long, is the entry's tooltip.
   const QString reason = QString::fromStdString(soundOffReason());
-  soundOffAction_->setText(QStringLiteral("音は出ません: %1").arg(reason));
+  soundOffAction_->setText(QStringLiteral("音は出ません"));
+  soundOffAction_->setToolTip(QStringLiteral("音を出す装置が開けませんでした。\n%1").arg(reason));
   soundOffAction_->setVisible(!reason.isEmpty());
 }
 
@@ -692,6 +754,11 @@ void GameWindow::armBlinkTimer() {
 }
 
 void GameWindow::enterFullScreenWindow() {
+  // Where the window stands, to go back to; while it is still being put back
+  // from the last full screen (quick toggles), the place kept is the one before.
+  if (!placingBack_) windowedPlace_ = geometry().topLeft();
+  placingBack_ = false;
+  placeBackTimer_.stop();
   fullScreen_ = true;
   menuBar()->hide();
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
@@ -705,17 +772,23 @@ void GameWindow::enterFullScreenWindow() {
 
 void GameWindow::leaveFullScreenWindow() {
   fullScreen_ = false;
-  // The window system puts back the geometry from before full screen when it
-  // has handled the change of state, which may come after this returns; until it
-  // has settled, every move of the window goes on to the corner.
-  placeAtCorner_ = true;
-  QTimer::singleShot(1000, this, [this] { placeAtCorner_ = false; });
   showNormal();
   menuBar()->show();
   applyWindowedSize();
-  move(screen()->geometry().topLeft());
+  // The window system and Qt each put a geometry back when they have handled
+  // the change of state, which may come after this returns, and the frame is
+  // not known before: until it has settled, every move of the window goes on
+  // to the place it had, by its picture's corner (which needs no frame).
+  placingBack_ = true;
+  placeBackTimer_.start();
+  placeBack();
   updateViewSizes();
   view_->update();
+}
+
+void GameWindow::placeBack() {
+  if (fullScreen_ || isFullScreen() || !windowHandle() || geometry().topLeft() == windowedPlace_) return;
+  windowHandle()->setPosition(windowedPlace_);
 }
 
 void GameWindow::changeEvent(QEvent* event) {
@@ -726,8 +799,7 @@ void GameWindow::changeEvent(QEvent* event) {
 
 void GameWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  const QPoint corner = screen()->geometry().topLeft();
-  if (placeAtCorner_ && !fullScreen_ && !isFullScreen() && pos() != corner) move(corner);
+  if (placingBack_) placeBack();
   // The window manager's frame is known once the window has been placed.
   updateViewSizes();
 }

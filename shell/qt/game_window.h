@@ -104,6 +104,7 @@ class QtWindowHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showSaveFolder(const char* utf8Text) override;
   void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;
@@ -142,6 +143,8 @@ class GameWindow final : public QMainWindow {
   QAction* sharpTextAction() const { return sharpTextAction_; }
   // The 表示 entry that tells why sound is off; hidden while sound plays.
   QAction* soundOffAction() const { return soundOffAction_; }
+  // 表示's entry that tells where the saves go.
+  QAction* saveFolderAction() const { return saveFolderAction_; }
   void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
   // --record: what the player does, as a replay (quiet until opened).
@@ -150,6 +153,11 @@ class GameWindow final : public QMainWindow {
   // The window procedure's events, each counted as a message taken from the
   // queue. Commands are queued, as menu choices are.
   void postCommand(int command);
+  // Whether command `command` may go ahead: true unless it saves over a slot
+  // that holds a save or loads one, the confirmations are on and the player
+  // answers no (shell/qt/confirmations.h). Every save and load of the window
+  // asks here; the game waits behind the question as behind every box.
+  bool confirmSlotCommand(int command);
   void messageTaken();
   // Called after each paint of the picture view.
   void framePainted();
@@ -199,7 +207,10 @@ class GameWindow final : public QMainWindow {
   // size in use made one that fits.
   void updateViewSizes();
   void followScreen(QScreen* screen);
+  void placeBack();
   void idle();
+  // After a menu closes: the picture has the keyboard again, the bar none.
+  void keyboardToPicture();
   void armBlinkTimer();
   void armAdvanceTimer();
 
@@ -210,6 +221,7 @@ class GameWindow final : public QMainWindow {
   QMenu* viewMenu_ = nullptr;
   QAction* sharpTextAction_ = nullptr;
   QAction* soundOffAction_ = nullptr;
+  QAction* saveFolderAction_ = nullptr;
   bool sharpText_ = true;
   QMetaObject::Connection screenArea_;  // the screen's available geometry changes
   bool updatingSizes_ = false;
@@ -233,7 +245,11 @@ class GameWindow final : public QMainWindow {
   bool started_ = false;
   bool destroyed_ = false;
   bool firstFramePainted_ = false;
-  bool placeAtCorner_ = false;  // leaving full screen: move to (0, 0) once settled
+  // Leaving full screen: the window goes back to where its picture's corner
+  // was (geometry(), without the frame), until the window system has settled.
+  QPoint windowedPlace_;
+  bool placingBack_ = false;
+  QTimer placeBackTimer_;
   int idleWakeups_ = 0;
   int idleTicks_ = 0;
 };

@@ -9,6 +9,10 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
+#include <functional>
+
+class QObject;
+
 namespace harlo {
 
 // Where the guides are for a program in `programFolder`.
@@ -25,5 +29,17 @@ GuidePlaces guidePlaces(const QString& programFolder);
 QUrl homePageUrl(const GuidePlaces& places, const QString& setting);
 // The text of the box shown when there is no page.
 QString missingPageText(const GuidePlaces& places, const QString& setting);
+
+// An opener that runs the page's program in its own foreground (xdg-open on a
+// desktop without an opener of its own) ends only when that program does: an
+// end after this long says nothing of the opening.
+constexpr int openerAnswerMilliseconds = 10000;
+// Opens `page` with the desktop's opener `program` (xdg-open), its output and
+// errors kept off the terminal. `failed` runs on the owner's thread when the
+// opener cannot start, or ends with a failure within openerAnswerMilliseconds.
+// An opener still running when `owner` goes is let go of (its program stays).
+void openPage(const QString& program, const QUrl& page, QObject* owner, const std::function<void()>& failed);
+// The text of the box shown when the desktop could not open `page`.
+QString unopenedPageText(const QUrl& page);
 
 }  // namespace harlo

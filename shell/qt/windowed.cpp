@@ -29,11 +29,15 @@ bool displayAvailable() {
 
 // With no folder named and no game in the working directory (a start from the
 // desktop menu), the user chooses the game's folder, until one with a script is
-// chosen or the choice is cancelled.
-bool chooseGameFolder(CommandLine& line) {
+// chosen or the choice is cancelled. The chooser itself says what is wanted, so
+// only a platform that cannot show it prints why there is no game.
+bool chooseGameFolder(CommandLine& line, const std::string& noGame) {
   // On a platform without a screen nobody could answer the dialog.
   const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    std::fprintf(stderr, "harlo: %s\n", noGame.c_str());
+    return false;
+  }
   std::string error;
   while (!resolveCommandLine(line, error)) {
     const QString chosen = QFileDialog::getExistingDirectory(
@@ -60,8 +64,10 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     line.gameDir = gameForFirstStart(line, installedDemoFolder);
     resolved = !line.gameDir.empty() && resolveCommandLine(line, error);
   }
-  if (!resolved) std::fprintf(stderr, "harlo: %s\n", error.c_str());
-  if (!resolved && (!line.gameDir.empty() || !displayAvailable())) return 2;
+  if (!resolved && (!line.gameDir.empty() || !displayAvailable())) {
+    std::fprintf(stderr, "harlo: %s\n", error.c_str());
+    return 2;
+  }
   if (!displayAvailable()) {
     std::fprintf(stderr, "harlo: no display to open the window on (DISPLAY is not set); "
                          "use --headless to play without one\n");
@@ -119,7 +125,7 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
   icon.addFile(QStringLiteral(":/harlo/harlo.png"));
   QApplication::setWindowIcon(icon);
-  if (!resolved && !chooseGameFolder(line)) return 2;
+  if (!resolved && !chooseGameFolder(line, error)) return 2;
   if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;

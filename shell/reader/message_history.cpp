@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "gfx/pixel_address.h"
 #include "gfx/surface.h"
 #include "scene/presenter_resources.h"
 #include "script/scene_state.h"
@@ -11,27 +12,65 @@
 namespace harlo {
 namespace {
 
-// The page column and its margins; pages are set from the bottom up.
+// The page column and its margins, on a dark panel with a margin of the
+// darkened picture around it; the marks sit in the panel's right margin.
 constexpr int left = 48;
 constexpr int width = 544;
 constexpr int top = 14;
 constexpr int bottom = screenHeight - 14;
 constexpr int pageGap = 10;
+constexpr int panelX = 24, panelY = 6, panelWidth = screenWidth - 2 * panelX, panelHeight = screenHeight - 2 * panelY;
+constexpr uint8_t panelRed = 14, panelGreen = 14, panelBlue = 28;
 // "▲" and "▼" in Shift-JIS, at the right edge when pages lie beyond it.
 constexpr char olderMark[] = "\x81\xa3";
 constexpr char newerMark[] = "\x81\xa5";
-constexpr int markX = 606;
+constexpr int markX = 594;
 
 MessageHistory history;
 
-// Visits the pages from the bottom one up, with the top of each (which may lie
-// above the column for the last, cut one); stops when the column is full.
+int pageHeight(int p) {
+  return std::max<int>(1, static_cast<int>(history.pages[static_cast<size_t>(p)].rows.size())) * fontHeight;
+}
+
+// The newest page that fits when the pages are set from the top down, oldest
+// first; -1 without pages. The oldest page is always set, cut if it must be.
+int newestFromTheTop() {
+  const int count = static_cast<int>(history.pages.size());
+  int above = top;
+  int newest = count > 0 ? 0 : -1;
+  for (int p = 0; p < count; ++p) {
+    if (p > 0 && above + pageHeight(p) > bottom) break;
+    newest = p;
+    above += pageHeight(p) + pageGap;
+  }
+  return newest;
+}
+
+// The scroll at the oldest end: the oldest page at the top of the column, as
+// many after it as fit; 0 when every page fits.
+int oldestEndScroll() {
+  return std::max(0, static_cast<int>(history.pages.size()) - 1 - newestFromTheTop());
+}
+
+// Visits the pages shown, each with its top (which may lie above the column for
+// a page that is cut), and stops when the visit answers false. At the oldest
+// end they are set from the top down, oldest first, so the column never starts
+// with empty space; elsewhere from the bottom up, the newest shown last.
 template <typename Visit>
 void layOut(Visit visit) {
+  if (history.pages.empty()) return;
+  if (history.scroll >= oldestEndScroll()) {
+    const int newest = newestFromTheTop();
+    int pageTop = top;
+    for (int p = 0; p <= newest; ++p) {
+      if (!visit(p, pageTop)) return;
+      pageTop += pageHeight(p) + pageGap;
+    }
+    return;
+  }
   int below = bottom;
   for (int p = static_cast<int>(history.pages.size()) - 1 - history.scroll; p >= 0; --p) {
-    const int height = std::max<int>(1, static_cast<int>(history.pages[static_cast<size_t>(p)].rows.size())) * fontHeight;
-    const int pageTop = below - height;
+    const int pageTop = below - pageHeight(p);
     if (!visit(p, pageTop)) return;
     below = pageTop - pageGap;
     if (below - fontHeight < top) return;
@@ -53,6 +92,15 @@ void darken(const Surface* from, Surface* to) {
     std::memcpy(out + i, &word, 8);
   }
   for (; i < bytes; ++i) out[i] = static_cast<uint8_t>((in[i] >> 2) + (in[i] >> 3));
+}
+
+// The panel's colour over a rectangle that lies inside `to`: one row set pixel
+// by pixel, the others copied from it.
+void fillPanel(Surface* to, int x, int y, int w, int h) {
+  const uint8_t bgr[3] = {panelBlue, panelGreen, panelRed};
+  uint8_t* first = pixelAt(to, x, y);
+  for (int i = 0; i < w; ++i) std::memcpy(first + 3 * i, bgr, 3);
+  for (int row = 1; row < h; ++row) std::memcpy(pixelAt(to, x, y + row), first, static_cast<size_t>(w) * 3);
 }
 
 }  // namespace
@@ -87,7 +135,7 @@ void addShownPage(bool choices) {
   // An open history keeps showing the same pages when a new one comes in
   // below them (a wait that ran out behind it), unless it showed the newest.
   if (history.open && history.scroll > 0) ++history.scroll;
-  history.scroll = std::min<int>(history.scroll, std::max<int>(0, static_cast<int>(history.pages.size()) - 1));
+  history.scroll = std::min(history.scroll, oldestEndScroll());
 }
 
 void markPickedChoice(int i) {
@@ -117,9 +165,8 @@ void closeHistory() {
 }
 
 bool scrollHistory(int pages) {
-  const int last = std::max<int>(0, static_cast<int>(history.pages.size()) - 1);
   const int wanted = history.scroll + pages;
-  history.scroll = std::clamp(wanted, 0, last);
+  history.scroll = std::clamp(wanted, 0, oldestEndScroll());
   return wanted >= 0;
 }
 
@@ -137,6 +184,17 @@ const Surface* drawHistory(const Surface* picture) {
   if (!canvas) return nullptr;
   if (picture) darken(picture, canvas);
   else clearBlack(canvas);
+  // The panel hides whatever text the picture holds (the box, wherever the
+  // game put it), so only the history's rows are read on it.
+  fillPanel(canvas, panelX, panelY, panelWidth, panelHeight);
+  // In 64 bits: a box from a damaged save may hold any 32-bit values.
+  const TextBoxGeometry box = textBoxGeometry();
+  const int64_t boxLeft = std::max<int64_t>(box.x, 0), boxTop = std::max<int64_t>(box.y, 0);
+  const int64_t boxRight = std::min<int64_t>(int64_t{box.x} + box.width, screenWidth);
+  const int64_t boxBottom = std::min<int64_t>(int64_t{box.y} + box.height, screenHeight);
+  if (boxRight > boxLeft && boxBottom > boxTop)
+    fillPanel(canvas, static_cast<int>(boxLeft), static_cast<int>(boxTop), static_cast<int>(boxRight - boxLeft),
+              static_cast<int>(boxBottom - boxTop));
   bool cut = false;
   int topPage = static_cast<int>(history.pages.size());
   layOut([&](int p, int pageTop) {
@@ -148,8 +206,8 @@ const Surface* drawHistory(const Surface* picture) {
       if (page.choices && page.picked == static_cast<int>(i))
         blitRop(canvas, canvas, left, y, left, y, width, fontHeight, RasterOp::notSourceErase);
     }
-    topPage = p;
-    cut = pageTop < top;
+    topPage = std::min(topPage, p);
+    cut = cut || pageTop < top;
     return !cut;
   });
   if (cut || topPage > 0) drawText(canvas, olderMark, markX, top, fontHeight * 2);

@@ -1,9 +1,12 @@
 #pragma once
 // The message history: the pages of text the reader has been shown, newest
 // last, each the rows of one message stop as the box showed them, or a choice
-// list with the choice that was picked. It is drawn by the window over a
-// darkened copy of the picture, in the game's own face and size, never into
-// the game's screen.
+// list with the choice that was picked. It is drawn by the window on a dark
+// panel over a darkened copy of the picture (the panel also covers the text
+// box, wherever it is, so none of its text shows through), in the game's own
+// face and size, never into the game's screen. The newest page is at the
+// bottom; at the oldest end, and while every page fits, they are set from the
+// top, oldest first.
 //
 // It keeps the last historyPageLimit pages; a load or a return to the title
 // empties it. While it is closed it costs one copy of each stop's rows; the
@@ -46,7 +49,8 @@ void clearHistory();
 
 void openHistory();
 void closeHistory();
-// Scrolls `pages` pages back (negative: forward), within the pages there are.
+// Scrolls `pages` pages back (negative: forward), at most until the oldest page
+// is at the top.
 // Scrolling forward past the newest page gives false (the wheel then closes it).
 bool scrollHistory(int pages);
 // How many whole pages the picture holds at the current scroll (at least 1).

@@ -20,7 +20,8 @@
 //              choice list and at the prompt, and any key or click that goes
 //              to the game ends it.
 // Nothing happens while the history is open or the box is hidden; the timers
-// then run at their own speed.
+// then run at their own speed. Ctrl or the shoulder held down meanwhile is
+// kept, and skips once they are gone.
 #include <cstdint>
 
 namespace harlo {

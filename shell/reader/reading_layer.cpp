@@ -141,6 +141,12 @@ void readerWindowDestroyed() {
 }
 
 void readerKeyDown(int virtualKey) {
+  // A held Ctrl is kept whatever is open, so that it skips as soon as nothing
+  // is: its press does not repeat when the history closes or the box comes back.
+  if (virtualKey == vkControl) {
+    toGame();
+    readingAdvance().ctrlHeld = true;
+  }
   if (hiddenBox().hidden) {
     bringBoxBack();
     return;
@@ -150,11 +156,7 @@ void readerKeyDown(int virtualKey) {
     return;
   }
   switch (virtualKey) {
-    case vkControl:
-      toGame();
-      readingAdvance().ctrlHeld = true;
-      observe();
-      return;
+    case vkControl: observe(); return;
     case vkPageUp:
     case keyHistory: showHistory(); return;
     case keyHide: readerHideBox(); return;
@@ -215,9 +217,9 @@ void readerWheel(int notches) {
 
 void readerPadButton(PadButton button, bool pressed) {
   if (button == PadButton::rightShoulder) {
-    if (pressed && hiddenBox().hidden) return bringBoxBack();
-    if (pressed && !messageHistory().open) toGame();
+    if (pressed) toGame();
     readingAdvance().padSkipHeld = pressed;
+    if (pressed && hiddenBox().hidden) return bringBoxBack();
     return observe();
   }
   if (!pressed) return;

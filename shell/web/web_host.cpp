@@ -259,6 +259,9 @@ void WebHost::showSaveFailure(const char* text) {
 
 void WebHost::showSaveNote(int, const char* text) { pageNote(text); }
 
+// The page keeps every game's saves in the browser's storage: a folder there
+// would name nothing the player can find, and the note has said it all.
+void WebHost::showSaveFolder(const char*) {}
 void WebHost::showWriteNotice(const char* text) {
   std::fprintf(stderr, "harlo: %s\n", text);
   pageNote(text);

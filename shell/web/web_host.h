@@ -47,6 +47,7 @@ class WebHost final : public WindowHost {
   void setMidiBackendChecks(int backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showSaveFolder(const char* utf8Text) override;
   void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
   bool changeDisplayMode(int width, int height, int bitsPerPixel) override;

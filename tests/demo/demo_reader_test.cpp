@@ -95,9 +95,9 @@ TEST_F(DemoReader, TheHistoryAfterALoadHoldsTheLoadedStopOnly) {
   EXPECT_EQ(loaded["reader"]["history"]["pages"], 1);
   EXPECT_EQ(message(loaded), "【空】");
   // The page is the loaded message as the box showed it: its rows are drawn
-  // at the foot of the history.
+  // at the top of the history, the only page there is.
   SurfacePtr history(headlessPicture());
-  EXPECT_GT(pixelsOtherThan(history.get(), 48, 422, 500, 44, pixelOf(history.get(), 600, 440)), 200);
+  EXPECT_GT(pixelsOtherThan(history.get(), 48, 14, 500, 44, pixelOf(history.get(), 600, 440)), 200);
 }
 
 TEST_F(DemoReader, ReadSkipStopsAtTheFirstTextNotReadInAnEarlierRun) {

@@ -49,6 +49,9 @@ const char* const story =
 const char* const stepToTheChoice =
     "wait 1500\nkey space\nwait 300\nkey space\nwait 1500\nkey space\nwait 300\nkey space\nwait 300\n";
 
+// The history's panel, under its pages and over the text box.
+constexpr Rgb historyPanel{14, 14, 28};
+
 // A colour at 3/8 of its brightness, as the history darkens the picture.
 Rgb darkened(Rgb c) {
   auto d = [](uint8_t v) { return static_cast<uint8_t>((v >> 2) + (v >> 3)); };
@@ -100,6 +103,30 @@ TEST_F(ReaderTest, SkipRunsToTheChoiceAndShowsWhatSteppingShows) {
   // Held on, it stays at the choice; let go, nothing more happens.
   EXPECT_EQ(state("held")["scriptOffset"], skipped["scriptOffset"]);
   EXPECT_EQ(state("released")["reader"]["skipping"], false);
+}
+
+TEST_F(ReaderTest, AHeldSkipGoesOnOnceTheHistoryOrTheHiddenBoxIsGone) {
+  standardGame(story);
+  struct Case {
+    const char* openAndHold;  // a view of the layer, and Ctrl or the shoulder pressed in front of it
+    const char* close;        // what then leaves it ("": the press itself brought the box back)
+  } cases[] = {
+      {"wheel up\nhold ctrl\n", "key escape\n"},
+      {"key pageup\nhold ctrl\n", "click 10 10\n"},
+      {"key h\nhold ctrl\n", ""},
+      {"pad b\npad rightshoulder down\n", "pad b\n"},
+      {"key h\npad rightshoulder down\n", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(play(std::string("wait 1500\nstate before\n") + c.openAndHold + "wait 1000\nstate behind\n" + c.close +
+                   "wait 3000\nstate after\n"),
+              0)
+        << error;
+    if (*c.close) {
+      EXPECT_EQ(state("behind")["scriptOffset"], state("before")["scriptOffset"]) << c.openAndHold;
+    }
+    EXPECT_EQ(state("after")["choices"].size(), 2u) << c.openAndHold << c.close;
+  }
 }
 
 TEST_F(ReaderTest, SkipStopsAtTheDecisionKeyPromptWithoutTakingTheJump) {
@@ -188,24 +215,54 @@ TEST_F(ReaderTest, TheHistoryShowsThePagesOverTheDarkenedPictureAndHoldsTheGame)
   // No input reached the game while it was open.
   EXPECT_EQ(state("held")["scriptOffset"], state("before")["scriptOffset"]);
   EXPECT_EQ(state("held")["latch"]["code"], 0);
-  EXPECT_EQ(state("scrolled")["reader"]["history"]["scroll"], 1);
-  EXPECT_EQ(state("top")["reader"]["history"]["scroll"], 5);
+  // The six pages fit the column: nothing scrolls.
+  EXPECT_EQ(state("scrolled")["reader"]["history"]["scroll"], 0);
+  EXPECT_EQ(state("top")["reader"]["history"]["scroll"], 0);
   EXPECT_EQ(state("wheeled")["reader"]["history"]["open"], false);
   EXPECT_EQ(state("escaped")["reader"]["history"]["open"], false);
   EXPECT_EQ(state("entered")["reader"]["history"]["open"], false);
   EXPECT_EQ(state("entered")["scriptOffset"], state("before")["scriptOffset"]);
 
-  // Drawn over the darkened picture, with white text; the picked choice's row
-  // inverted, as the game highlights a choice.
+  // Drawn with white text on a dark panel over the darkened picture, from the
+  // oldest page at the top; the panel hides the text box below the pages. The
+  // picked choice's row is inverted, as the game highlights a choice.
   const SurfacePtr shown = snapshot("open");
-  EXPECT_EQ(pixelOf(shown.get(), 600, 150), darkened(back2Colour));
+  EXPECT_EQ(pixelOf(shown.get(), 630, 150), darkened(back2Colour));
   EXPECT_EQ(pixelOf(shown.get(), 5, 470), darkened(frameColour));
-  EXPECT_GT(pixelsOtherThan(shown.get(), 48, 400, 300, 66, darkened(frameColour)), 100);
+  EXPECT_GT(pixelsOtherThan(shown.get(), 48, 14, 300, 22, historyPanel), 50);
+  EXPECT_TRUE(filledWith(shown.get(), 24, 250, 592, 224, historyPanel));
+  EXPECT_TRUE(filledWith(shown.get(), 594, 6, 22, 40, historyPanel)) << "no mark of older pages";
   int invertedRows = 0;
   for (int y = 0; y < 480; ++y) invertedRows += pixelOf(shown.get(), 590, y).g > 150;
   EXPECT_EQ(invertedRows, 22);
   // Closed, the window shows exactly what it showed before.
   EXPECT_TRUE(sameRegion(snapshot("closed").get(), snapshot("before").get(), 0, 0, 640, 480));
+}
+
+TEST_F(ReaderTest, TheHistoryScrollsBackUntilTheOldestPageIsAtTheTop) {
+  std::string script = "#frame frame.bmp\n";
+  for (int i = 1; i <= 30; ++i) script += "@Page " + std::to_string(i) + ".\n";
+  standardGame(script + "!\nOn,on\n!\n#label on\n@On.\n");
+  ASSERT_EQ(play("wait 100\nhold ctrl\nwait 3000\nrelease ctrl\nkey l\nsnapshot newest\nstate newest\n"
+                 "key pageup\nkey pageup\nkey pageup\nstate oldest\nsnapshot oldest\nkey pageup\nwheel up\n"
+                 "state further\nkey pagedown\nkey pagedown\nkey pagedown\nstate back\n"),
+            0)
+      << error;
+  // 30 one-row pages and the choice's two rows; fourteen pages of one row fit.
+  ASSERT_EQ(state("newest")["reader"]["history"]["pages"], 31);
+  EXPECT_EQ(state("oldest")["reader"]["history"]["scroll"], 31 - 14);
+  EXPECT_EQ(state("further")["reader"]["history"]["scroll"], 31 - 14);
+  EXPECT_EQ(state("back")["reader"]["history"]["scroll"], 0);
+  // At the oldest end the first page is the top row, and the column is full
+  // down to its fourteenth page; at the newest end the choice is at the bottom.
+  const SurfacePtr oldest = snapshot("oldest");
+  EXPECT_GT(pixelsOtherThan(oldest.get(), 48, 14, 300, 22, historyPanel), 50);
+  EXPECT_GT(pixelsOtherThan(oldest.get(), 48, 14 + 13 * 32, 300, 22, historyPanel), 50);
+  const SurfacePtr newest = snapshot("newest");
+  EXPECT_GT(pixelsOtherThan(newest.get(), 48, 466 - 44, 300, 44, historyPanel), 50);
+  EXPECT_FALSE(sameRegion(oldest.get(), newest.get(), 48, 14, 544, 22));
+  EXPECT_TRUE(filledWith(oldest.get(), 594, 6, 22, 40, historyPanel)) << "nothing older";
+  EXPECT_FALSE(filledWith(newest.get(), 594, 6, 22, 40, historyPanel)) << "older pages are marked";
 }
 
 TEST_F(ReaderTest, AWaitThatRunsOutBehindTheHistoryAddsItsPage) {

@@ -1,7 +1,9 @@
 // The runner's own behaviour: the whole command set of a replay, the state it
 // writes, the close at the end, and what it says about bad replays and folders.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,6 +254,35 @@ TEST_F(RunnerCommandsTest, TheProgramReportsBadArgumentsAndFoldersWithStatusTwo)
   }
   EXPECT_TRUE(fileExists("o/s.png"));
   EXPECT_TRUE(fileExists("game/sag"));
+}
+
+// Ended by SIGTERM (a CI job's time limit, kill) in the middle of a long run,
+// the program ends as at the replay's end before it exits.
+TEST_F(RunnerCommandsTest, ASignalEndsTheRunAsItsEndDoes) {
+  standardGame("#midi theme.mid\n#flag 200=5\n@one.\n@two.\n");
+  std::string replay = "key s\n";  // read-skip: the runner keeps the seen text
+  for (int i = 0; i < 20000; ++i) replay += "wait 86400000\n";
+  writeFile("replay", replay);
+  std::filesystem::create_directory("config");
+  // Once the music's scratch file stands, the run is under way; a run that
+  // outlives the signal by 20 s is killed.
+  const std::string command =
+      "XDG_CONFIG_HOME=config exec '" + std::string(HARLO_PROGRAM) +
+      "' --headless --replay replay --out out . > /dev/null 2> stderr.txt & run=$!; "
+      "for i in $(seq 400); do [ -e temp ] && break; sleep 0.05; done; sleep 0.2; kill -TERM $run; "
+      "for i in $(seq 400); do kill -0 $run 2> /dev/null || break; sleep 0.05; done; kill -KILL $run 2> /dev/null; "
+      "wait $run";
+  const int status = std::system(command.c_str());
+  const Bytes said = readFileBytes("stderr.txt");
+  const std::string message(said.begin(), said.end());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + 15) << message;
+  EXPECT_NE(message.find("ended by SIGTERM"), std::string::npos) << message;
+  EXPECT_FALSE(fileExists("temp"));
+  const Bytes sag = readFileBytes("sag");
+  ASSERT_EQ(sag.size(), 128u);
+  EXPECT_EQ(sag[200 - 128], 5);
+  EXPECT_TRUE(fileExists("harlo-seen"));
 }
 
 }  // namespace

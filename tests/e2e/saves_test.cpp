@@ -202,5 +202,68 @@ TEST_F(SavesTest, APersistentFlagIsWrittenAtTheNextIdleMoment) {
   fs::current_path(root);
 }
 
+// The first save kept in the user's own folder says where it went, once: not
+// again in that run nor in the next, and never for the game's own folder.
+TEST_F(SavesTest, TheFirstSaveInTheUsersOwnFolderSaysWhereItWent) {
+  fs::current_path("game");
+  const auto folderBoxes = [] {
+    std::vector<std::string> boxes;
+    for (const std::string& call : headlessRunner().hostCalls)
+      if (call.rfind("save folder ", 0) == 0) boxes.push_back(call);
+    return boxes;
+  };
+  const std::string own = root + "/own";
+  struct Back {
+    ~Back() { resetSaveLocation(); }
+  } back;
+  for (int run = 0; run < 2; ++run) {
+    saveLocation() = SaveLocation{SaveFolderKind::userFolder, fs::current_path().string(), own};
+    startHeadless(root + "/out");
+    headlessCommand(1025 + run);
+    headlessCommand(1027 + run);
+    const std::vector<std::string> boxes = folderBoxes();
+    finishHeadless();
+    ASSERT_EQ(boxes.size(), run == 0 ? 1u : 0u) << run;
+    if (run == 0) {
+      EXPECT_NE(boxes[0].find(own), std::string::npos) << boxes[0];
+    }
+  }
+  resetSaveLocation();
+  startHeadless(root + "/out");
+  headlessCommand(1025);
+  EXPECT_TRUE(folderBoxes().empty());
+  finishHeadless();
+  fs::current_path(root);
+}
+
+// "sag" cannot be written (a folder stands at its name, as when the save folder
+// is read-only): only flags that would be lost are told, in the player's words.
+TEST_F(SavesTest, AFailedWriteOfTheFlagsIsToldOnlyWhenAPersistentFlagWouldBeLost) {
+  fs::current_path("game");
+  fs::create_directory("sag");
+  struct Case {
+    const char* script;
+    size_t told;
+  } cases[] = {
+      {"@one.\n#flag 5=1\n@two.\n@three.\n", 0},                  // no persistent flag changed
+      {"@one.\n#flag 200=1\n@two.\n#flag 200=0\n@three.\n", 1},   // told while playing; back as read at the close
+      {"@one.\n#flag 200=3\n@two.\n@three.\n", 2},                // told while playing and at the close
+  };
+  for (const Case& c : cases) {
+    writeFile("text", std::string(c.script));
+    startHeadless(root + "/out");
+    for (int i = 0; i < 3; ++i) headlessKey(32);
+    finishHeadless();
+    const std::vector<std::string>& told = headlessRunner().saveFailures;
+    ASSERT_EQ(told.size(), c.told) << c.script;
+    for (const std::string& text : told) {
+      EXPECT_NE(text.find("クリア情報"), std::string::npos) << text;
+      EXPECT_EQ(text.find("sag"), std::string::npos) << text;
+      EXPECT_NE(text.find("Is a directory"), std::string::npos) << text;
+    }
+  }
+  fs::current_path(root);
+}
+
 }  // namespace
 }  // namespace harlo::test

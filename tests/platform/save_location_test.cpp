@@ -120,5 +120,37 @@ TEST_F(SaveLocationTest, AForcedFolderIsMadeOnlyWhenSomethingIsWritten) {
   EXPECT_FALSE(writeFailureReason(result).empty());
 }
 
+TEST(SystemSoftwareFolder, IsTheUsrAndOptTrees) {
+  struct Case {
+    const char* path;
+    bool system;
+  };
+  const Case cases[] = {
+      {"/usr", true},          {"/usr/share/games/harlo/demo", true}, {"/usr/local/share/games/x", true},
+      {"/opt/mygame", true},   {"/opt", true},                        {"/usrdata/game", false},
+      {"/optional/g", false},  {"/home/me/usr/game", false},          {"/", false},
+      {"/media/cdrom", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(systemSoftwareFolder(c.path), c.system) << c.path;
+}
+
+// A game the system installed is never written, whoever plays it (root can
+// write there): it saves in the user's own folder, with the probe of
+// writability not even tried, and a relative saveFolder does not point into it.
+TEST_F(SaveLocationTest, AGameInTheSystemsFoldersSavesInTheUsersOwnFolder) {
+  const ScopedVariable data("XDG_DATA_HOME", dir.path() + "/data");
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path("/usr/share");
+  for (const char* forced : {"", "saves"}) {
+    chooseSaveLocation(forced);
+    EXPECT_EQ(saveLocation().kind, SaveFolderKind::userFolder) << forced;
+    EXPECT_EQ(saveFolderInUse(), userSaveFolder("/usr/share")) << forced;
+    EXPECT_EQ(savedFileToWrite("sal1"), userSaveFolder("/usr/share") + "/sal1") << forced;
+  }
+  chooseSaveLocation(dir.path() + "/mine");
+  EXPECT_EQ(saveLocation().kind, SaveFolderKind::forced) << "a folder named whole is obeyed";
+  std::filesystem::current_path(back);
+}
+
 }  // namespace
 }  // namespace harlo

@@ -9,6 +9,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 
+#include <QtTest/QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 
@@ -80,6 +87,58 @@ TEST_F(HomePageTest, NoPageWhenNoGuideExistsOrTheSettingNamesAMissingFile) {
     EXPECT_TRUE(homePageUrl(places(program), QString()).isEmpty()) << program;
   EXPECT_TRUE(homePageUrl(places("build"), path("missing.html")).isEmpty());
   EXPECT_TRUE(missingPageText(places("usr/bin"), QString()).contains(QStringLiteral("playing.md")));
+}
+
+// The desktop's opener, stood in for by small scripts: a failure is told, its
+// output never reaches the player's terminal.
+TEST_F(HomePageTest, AnOpenerThatFailsIsToldAndItsOutputKeptOffTheTerminal) {
+  struct Case {
+    const char* opener;  // the script's body ("": no such program)
+    bool failed;
+  };
+  const Case cases[] = {
+      {"echo opened \"$1\"; echo fine >&2; exit 0", false},
+      {"for i in 1 2 3; do echo \"no browser $i\" >&2; done; echo tried; exit 3", true},
+      {"kill -KILL $$", true},
+      {"", true},
+  };
+  const QUrl page = QUrl::fromLocalFile(path("guide.md"));
+  for (const Case& c : cases) {
+    const QString program = path("opener");
+    QFile::remove(program);
+    if (*c.opener) {
+      QFile script(program);
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+      script.write(QByteArray("#!/bin/sh\n") + c.opener + "\n");
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The test's own standard output and error, caught in a file meanwhile.
+    fflush(stdout);
+    fflush(stderr);
+    const int savedOut = dup(1), savedError = dup(2);
+    const QString caught = path("terminal");
+    const int terminal = ::open(caught.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(terminal, 1);
+    dup2(terminal, 2);
+    QObject owner;
+    int failures = 0;
+    openPage(program, page, &owner, [&] { ++failures; });
+    // A failure is told within moments; the opener that works is given as long.
+    [[maybe_unused]] const bool told = QTest::qWaitFor([&] { return failures > 0; }, c.failed ? 5000 : 300);
+    fflush(stdout);
+    fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedError, 2);
+    ::close(savedOut);
+    ::close(savedError);
+    ::close(terminal);
+    EXPECT_EQ(failures, c.failed ? 1 : 0) << c.opener;
+    QFile said(caught);
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    EXPECT_EQ(said.readAll(), QByteArray()) << c.opener;
+  }
+  EXPECT_TRUE(unopenedPageText(page).contains(path("guide.md")));
 }
 
 TEST(HomePage, TheReadmesProgramOpensTheGuideOfThisSourceTree) {

@@ -9,6 +9,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -36,10 +37,12 @@
 #include "input/event_latch.h"
 #include "platform/audio/audio.h"
 #include "platform/core/main_window.h"
+#include "platform/core/save_location.h"
 #include "platform/core/settings.h"
 #include "scene/blink.h"
 #include "scene/game_driver.h"
 #include "scene/presenter_resources.h"
+#include "script/flags.h"
 #include "script/scene_state.h"
 #include "shell/last_close_note.h"
 #include "shell/qt/game_window.h"
@@ -83,6 +86,29 @@ class BoxAnswerer {
   std::vector<Qt::WindowFlags> flags;
 
  private:
+  QTimer timer_;
+};
+
+// Answers the questions that open with one key each, keeping their texts.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(Qt::Key key) : key_(key) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      // A letter clicks its button after a short animation: answer once.
+      if (!box || box == answered_) return;
+      answered_ = box;
+      texts << box->text();
+      QTest::keyClick(box, key_);
+    });
+    timer_.start();
+  }
+  QStringList texts;
+
+ private:
+  Qt::Key key_;
+  QPointer<QMessageBox> answered_;
   QTimer timer_;
 };
 
@@ -206,7 +232,8 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   for (QAction* action : view)
     if (!action->isSeparator() && action->isVisible() && !action->menu()) viewEntries << action->text();
   EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
-                                      utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)")}));
+                                      utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)"),
+                                      utf8("セーブの保存先(&F)…")}));
   EXPECT_TRUE(std::any_of(view.begin(), view.end(),
                           [&](QAction* action) { return action->menu() == window_->readerMenus().volume; }));
   QStringList volume;
@@ -232,6 +259,109 @@ TEST_F(GameWindowTest, MnemonicsWorkFromTheKeyboard) {
   ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }, 1000)) << "Alt+S opened no menu";
   EXPECT_EQ(static_cast<QMenu*>(opened)->title(), utf8("セーブ(&S)"));
   EXPECT_TRUE(waitUntil([] { return test::fileExists("sal3"); }));
+}
+
+// Keys as the desktop delivers them: to an open menu, else to the widget of
+// `window` that has the keyboard.
+void typeKey(QWidget* window, Qt::Key key) {
+  QWidget* focused = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : window->focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, key);
+  QTest::qWait(30);
+}
+
+TEST_F(GameWindowTest, AfterAMenuClosesTheKeyboardIsThePicturesAgain) {
+  test::writePictureGame(stillGame());
+  open();
+  ASSERT_EQ(window_->focusWidget(), view());
+  QMenuBar* bar = window_->menuBar();
+  struct Case {
+    int menu;                  // in the bar
+    std::vector<Qt::Key> keys; // typed into the menus, the last closing them
+  } cases[] = {
+      {1, {Qt::Key_Escape}},                                              // セーブ, as in the report
+      {2, {Qt::Key_Down, Qt::Key_Escape}},                                // ロード
+      {4, {Qt::Key_O, Qt::Key_M, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Escape}},  // 表示 → 音量 → 音楽
+  };
+  for (const Case& c : cases) {
+    QAction* title = bar->actions()[c.menu];
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 1000)) << c.menu;
+    for (Qt::Key key : c.keys) typeKey(window_.get(), key);
+    // The bar lets the keyboard go and lights no title.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !QApplication::activePopupWidget() && window_->focusWidget() == view() && !bar->activeAction(); },
+        1000))
+        << c.menu << ": the keyboard is with "
+        << (window_->focusWidget() ? window_->focusWidget()->metaObject()->className() : "nobody");
+  }
+  // Space goes on, L opens the history, H hides the box: none opens a menu.
+  const std::string first = shownMessage();
+  typeKey(window_.get(), Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return shownMessage() != first; }, 1000));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  typeKey(window_.get(), Qt::Key_L);
+  EXPECT_TRUE(messageHistory().open);
+  typeKey(window_.get(), Qt::Key_Escape);
+  typeKey(window_.get(), Qt::Key_H);
+  EXPECT_TRUE(hiddenBox().hidden);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_FALSE(test::fileExists("sal1"));
+}
+
+TEST_F(GameWindowTest, SavingOverASaveAndLoadingAskFirstUnlessTheSettingSaysNo) {
+  test::writePictureGame(stillGame());
+  open();
+  const std::string first = shiftJis(test::pictureGameFirstMessage);
+  const std::string second = shiftJis("二番目の場面。");
+  {
+    QuestionAnswerer none(Qt::Key_N);
+    window_->commandAction(1024 + 1)->trigger();  // an empty slot: nothing to lose
+    ASSERT_TRUE(waitUntil([] { return test::fileExists("sal1"); }));
+    EXPECT_TRUE(none.texts.isEmpty());
+  }
+  const test::Bytes atFirst = test::readFileBytes("sal1");
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; }));
+  struct Case {
+    Qt::Key key;
+    bool yes;
+  } cases[] = {{Qt::Key_N, false}, {Qt::Key_Escape, false}, {Qt::Key_Y, true}, {Qt::Key_Return, true}};
+  for (const Case& c : cases) {
+    // Over the save made at the first message, from the second.
+    test::writeFile("sal1", atFirst);
+    QuestionAnswerer answer(c.key);
+    window_->commandAction(1024 + 1)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return answer.texts.size() == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(answer.texts[0].contains(utf8("上書きしますか"))) << answer.texts[0].toStdString();
+    EXPECT_TRUE(answer.texts[0].contains(QString::number(QDate::currentDate().year()))) << "the date, year and all";
+    QTest::qWait(50);
+    EXPECT_EQ(test::readFileBytes("sal1") != atFirst, c.yes) << c.key;
+  }
+  test::writeFile("sal1", atFirst);
+  for (const Case& c : cases) {
+    QuestionAnswerer answer(c.key);
+    window_->commandAction(1280 + 1)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return answer.texts.size() == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(answer.texts[0].contains(utf8("ロードしますか"))) << answer.texts[0].toStdString();
+    EXPECT_EQ(waitUntil([&] { return shownMessage() == first; }, c.yes ? 3000 : 200), c.yes) << c.key;
+    if (c.yes) {
+      settle();
+      QTest::keyClick(view(), Qt::Key_Space);
+      ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; })) << c.key;
+    }
+  }
+  // Turned off in harlo.conf, nothing is asked.
+  QDir().mkpath(config_.path() + "/harlo");
+  QFile conf(config_.path() + "/harlo/harlo.conf");
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("[General]\nconfirm=0\n");
+  conf.close();
+  readUserSettings();  // as the window does when it comes to the front
+  QuestionAnswerer none(Qt::Key_N);
+  window_->commandAction(1280 + 1)->trigger();
+  EXPECT_TRUE(waitUntil([&] { return shownMessage() == first; }));
+  EXPECT_TRUE(none.texts.isEmpty());
 }
 
 TEST_F(GameWindowTest, PopupShowsTheThreeMenusCascadingAtThePointerAtEveryScale) {
@@ -286,6 +416,7 @@ TEST_F(GameWindowTest, KeysClicksAndMenuCommandsDriveTheGame) {
   settle();  // the title comes with a transition, which would drop the key
   QTest::keyClick(view(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return shownMessage() == second; }));
+  qputenv("HARLO_CONFIRM", "0");  // the question before a load is a test of its own
   window_->commandAction(1280 + 4)->trigger();  // load slot 4, saved at the first message
   ASSERT_TRUE(waitUntil([&] { return shownMessage() == first; }));
 
@@ -403,12 +534,12 @@ TEST_F(GameWindowTest, FullScreenFillsTheScreenWithBarsAndMapsThePointerBack) {
   QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(1100, 700));
   EXPECT_TRUE(waitUntil([] { return shownMessage() == shiftJis("二番目の場面。"); }));
 
-  // The menu entry toggles back: the windowed frame at the corner of the screen.
+  // The menu entry toggles back: the window where it was.
   window_->commandAction(1536)->trigger();
   ASSERT_TRUE(waitUntil([&] { return !window_->isFullScreen() && view()->size() == QSize(640, 480); }));
   EXPECT_EQ(windowState().fullscreen, 0);
   EXPECT_TRUE(window_->menuBar()->isVisible());
-  EXPECT_TRUE(waitUntil([&] { return window_->pos() == corner; }, 500)) << window_->pos().x();
+  EXPECT_TRUE(waitUntil([&] { return window_->pos() == corner + QPoint(200, 100); }, 1500)) << window_->pos().x();
   EXPECT_EQ(view()->pictureArea(), QRect(0, 0, 640, 480));
 }
 
@@ -485,6 +616,21 @@ TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeaves
   const QImage off = view()->grab().toImage();
   EXPECT_EQ(off, scaledPicture(painted(), 3));
   EXPECT_FALSE(storedSharpText()) << "the choice is remembered";
+}
+
+TEST_F(GameWindowTest, SharpTextDrawsABoxThatHoldsItsRowsExactly) {
+  // Three rows in a box three rows high: the empty row that the closing "."
+  // ends lies below the box, as on the demo's page of how to play.
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
+  test::writeScript(shiftJis("#frame frame\n#textboxx 110\n#textboxy 58\n#textboxwidth 420\n#textboxheight 66\n"
+                             "@\n一行目\n二行目\n三行目\n.\n"));
+  qputenv("HARLO_VIEWSCALE", "2");
+  open();
+  ASSERT_EQ(getMessageCount(), 4);
+  QTest::qWait(50);
+  const SharpTextDifference sharp = differenceFromScaled(view()->grab().toImage(), painted(), 2, rowBands(3));
+  EXPECT_GT(sharp.inRows, 3 * 200) << "the rows are drawn again";
+  EXPECT_EQ(sharp.elsewhere, 0);
 }
 
 TEST_F(GameWindowTest, SharpTextInFullScreenBetweenWholeScalesChangesOnlyTheTextBox) {
@@ -581,8 +727,11 @@ TEST_F(GameWindowTest, SoundThatIsOffIsToldInTheViewMenu) {
     window_->refreshSoundNote();
     return window_->soundOffAction()->isVisible();
   }));
-  EXPECT_EQ(window_->soundOffAction()->text(), utf8("音は出ません: ") + QString::fromStdString(soundOffReason()));
-  EXPECT_TRUE(window_->soundOffAction()->text().contains(QStringLiteral("no-such-driver")));
+  // A short entry; the reason, in the system's words, in its tooltip.
+  EXPECT_EQ(window_->soundOffAction()->text(), utf8("音は出ません"));
+  EXPECT_TRUE(window_->soundOffAction()->toolTip().contains(QString::fromStdString(soundOffReason())));
+  EXPECT_TRUE(window_->soundOffAction()->toolTip().contains(QStringLiteral("no-such-driver")));
+  EXPECT_TRUE(window_->menuBar()->actions()[4]->menu()->toolTipsVisible());
   EXPECT_FALSE(window_->soundOffAction()->isEnabled());
   window_.reset();
   useRecordingAudio();
@@ -734,8 +883,32 @@ TEST_F(GameWindowTest, ASaveThatWorkedIsNotedOverThePictureForAboutTwoSeconds) {
   EXPECT_EQ(view()->grab().toImage().pixel(20, 20), under);
 }
 
-TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoIsTheFlagsAtTheClose) {
+TEST_F(GameWindowTest, TheFirstSaveInTheUsersOwnFolderSaysWhereAndTheViewMenuTellsItAfterwards) {
   test::writePictureGame(stillGame());
+  const std::string own = game_->path() + "/own";
+  struct Back {
+    ~Back() { resetSaveLocation(); }
+  } back;
+  saveLocation() = SaveLocation{SaveFolderKind::userFolder, game_->path(), own};
+  open();
+  BoxAnswerer boxes;
+  window_->commandAction(1024 + 1)->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 1; }));
+  EXPECT_TRUE(boxes.texts[0].contains(QString::fromStdString(own))) << boxes.texts[0].toStdString();
+  EXPECT_EQ(window_->note(), utf8("セーブ1に保存しました"));
+  window_->commandAction(1024 + 2)->trigger();
+  ASSERT_TRUE(waitUntil([] { return test::fileExists("own/sal2"); }));
+  QTest::qWait(100);
+  EXPECT_EQ(boxes.texts.size(), 1) << "only the first time";
+  window_->saveFolderAction()->trigger();
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 2; }));
+  EXPECT_TRUE(boxes.texts[1].contains(QString::fromStdString(own))) << boxes.texts[1].toStdString();
+  window_.reset();
+}
+
+TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoAreLostFlagsAtTheClose) {
+  test::writeTestArchive("ga", {{"frame", test::makeBmp(640, 480, test::frameColour)}});
+  test::writeScript(shiftJis("#frame frame\n@一つ目。\n.\n#flag 200=1\n@二つ目。\n.\n"));
   std::filesystem::create_directory("sal2");
   std::filesystem::create_directory("sag");
   open();
@@ -747,10 +920,17 @@ TEST_F(GameWindowTest, AFailedSaveIsToldInABoxWithTheSlotAndTheReasonAndSoIsTheF
   EXPECT_TRUE(window_->note().isEmpty());
   EXPECT_FALSE(window_->commandAction(1280 + 2)->isEnabled());
 
+  // A persistent flag that cannot be written is told at once, and again at
+  // the close, when it is lost.
+  QTest::keyClick(view(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return boxes.texts.size() == 2; }));
   window_->commandAction(768)->trigger();
-  ASSERT_TRUE(waitUntil([&] { return window_->destroyed() && boxes.texts.size() == 2; }));
-  EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("（sag）"))) << boxes.texts[1].toStdString();
-  EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("Is a directory")));
+  ASSERT_TRUE(waitUntil([&] { return window_->destroyed() && boxes.texts.size() == 3; }));
+  for (int i : {1, 2}) {
+    EXPECT_TRUE(boxes.texts[i].startsWith(utf8("クリア情報"))) << boxes.texts[i].toStdString();
+    EXPECT_TRUE(boxes.texts[i].contains(QStringLiteral("Is a directory")));
+  }
+  EXPECT_TRUE(boxes.texts[2].contains(utf8("次に遊ぶときには残っていません"))) << boxes.texts[2].toStdString();
 }
 
 // A signal to end always ends: no box waits for an OK, and what the box would
@@ -760,19 +940,21 @@ TEST_F(GameWindowTest, ASignalEndsWithoutABoxAndTheNextStartShowsWhatItWouldHave
   std::filesystem::create_directory("sag");
   open();
   BoxAnswerer boxes;
+  // A persistent flag changed that "sag" cannot take: lost at the close.
+  flagArray().flags[200] = 1;
   window_->closeForSignal();
   EXPECT_TRUE(window_->destroyed());
   QTest::qWait(100);
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.join(QStringLiteral("|")).toStdString();
   const test::Bytes kept = test::readFileBytes(lastCloseNotePath());
-  EXPECT_NE(std::string(kept.begin(), kept.end()).find("（sag）"), std::string::npos);
+  EXPECT_NE(std::string(kept.begin(), kept.end()).find("クリア情報"), std::string::npos);
 
   window_.reset();
   resetRecords();
   std::filesystem::remove("sag");
   open();
   EXPECT_TRUE(window_->note().startsWith(utf8("前回の終了時"))) << window_->note().toStdString();
-  EXPECT_TRUE(window_->note().contains(utf8("（sag）")));
+  EXPECT_TRUE(window_->note().contains(utf8("クリア情報")));
   EXPECT_FALSE(test::fileExists(lastCloseNotePath())) << "shown once";
 }
 

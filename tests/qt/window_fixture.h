@@ -45,6 +45,7 @@ class GameWindowTest : public testing::Test {
     // no remembered size would open at 3x there.
     qputenv("HARLO_VIEWSCALE", "1");
     qunsetenv("HARLO_HOMEPAGE");
+    qunsetenv("HARLO_CONFIRM");
     for (const char* name : {"HARLO_MUSICVOLUME", "HARLO_EFFECTSVOLUME", "HARLO_MUTED", "HARLO_AUTOPAUSE",
                              "HARLO_AUTOPERCHARACTER"})
       qunsetenv(name);

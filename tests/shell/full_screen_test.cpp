@@ -30,6 +30,7 @@ class ModeHost final : public WindowHost {
   void showSaveFailure(const char*) override {}
   void showWriteNotice(const char*) override {}
   void showSaveNote(int, const char*) override {}
+  void showSaveFolder(const char*) override {}
   bool displayMode(int index, DisplayMode& mode) override {
     highestIndexAsked = std::max(highestIndexAsked, index);
     if (answerEveryIndex) {

@@ -117,8 +117,8 @@ kill -TERM "$stuck"
 ended_within "$stuck" 20
 [ "$ended" = 0 ] || fail "SIGTERM with a box pending did not end the window within 2 s ($ended)"
 players=""
-grep -q '（sag）' "$work/stuck.log" || fail "the lost flags are not on standard error"
-grep -q '（sag）' "$work/state/harlo/last-close" 2>/dev/null || fail "the lost flags are not kept for the next start"
+grep -q 'クリア情報' "$work/stuck.log" || fail "the lost flags are not on standard error"
+grep -q 'クリア情報' "$work/state/harlo/last-close" 2>/dev/null || fail "the lost flags are not kept for the next start"
 rmdir "$work/stuck/sag"
 play "$work/stuck" next
 wait_for_window "Harlo ADV" 10 >/dev/null || fail "no window at the next start"

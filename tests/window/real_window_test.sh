@@ -5,18 +5,25 @@
 #    of the window's picture equals the headless runner's snapshot, pixel for
 #    pixel.
 # 2. Alt+Enter fills the 1280 x 1024 screen: the picture at 2x between black bars
-#    above and below; Alt+Enter again gives the 640 x 480 window back.
+#    above and below; Alt+Enter again gives the 640 x 480 window back. Four
+#    quick toggles leave the window where it was, as do changes of view size.
 # 3. SIGTERM closes the window the ordinary way: exit status 0, "sag" written.
 # 4. A remembered 3x does not fit 1280 x 1024: the window opens at 2x, and 3x is
 #    greyed in 表示 (its mnemonic does nothing) while 1x is offered. At 2x the
 #    text is drawn sharp: the text box's rows differ from the pixel-doubled
 #    picture, every other pixel equals it.
 # 5. Started with no folder where there is no game (as from the desktop menu),
-#    it asks for the game's folder and plays the one chosen.
+#    it asks for the game's folder, without first printing that there is none,
+#    and plays the one chosen.
 # 6. The reading keys and the wheel: Ctrl held skips to a choice, the wheel
 #    opens the history, Escape closes it and H hides the box, each picture
 #    equal to the headless runner's after the same inputs.
-# 7. A play-through recorded in the window (--record FILE), played again by
+# 7. The menus: after セーブ closed with Escape, Space and Enter go to the game
+#    and save nothing; saving over a save asks (N keeps it, Y saves) and then
+#    gives the keys back to the picture, which equals the runner's after the
+#    same steps. Ｈａｒｌｏへ on a desktop whose opener fails: a box says so,
+#    and the opener's messages stay off the terminal.
+# 8. A play-through recorded in the window (--record FILE), played again by
 #    the headless runner, ends on the picture the window showed.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
@@ -101,6 +108,28 @@ sleep 1
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "640x$height" ] || fail "back from full screen the window is $size"
 
+# Quick toggles put the window back where it was, title bar and all, and a
+# change of view size leaves it there.
+place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x "," y }'; }
+xdotool windowmove "$wid" 120 80
+sleep 0.5
+before=$(place "$wid")
+for toggle in 1 2 3 4; do
+  xdotool key --clearmodifiers alt+Return
+  sleep 0.2
+done
+sleep 1.5
+[ "$(place "$wid")" = "$before" ] || fail "after four toggles of full screen the window's picture is at $(place "$wid"), not $before"
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+xdotool key 2
+sleep 1
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+xdotool key 1
+sleep 1
+[ "$(place "$wid")" = "$before" ] || fail "after view sizes the window's picture is at $(place "$wid"), not $before"
+
 end_player "the fixture game"
 [ -f "$work/game/sag" ] || fail "sag was not written on the way out"
 
@@ -134,6 +163,8 @@ mkdir "$work/empty"
 (cd "$work/empty" && XDG_CONFIG_HOME="$work/config" exec "$harlo" >"$work/harlo.log" 2>&1) &
 player=$!
 chooser=$(wait_for_window "ゲームのフォルダを選んでください" 10) || fail "no folder chooser appeared"
+# The chooser asks for the game; nothing says first that there is none.
+! grep -q "holds no script" "$work/harlo.log" || fail "the player told of no game before asking for one"
 focus "$chooser"
 sleep 1
 xdotool type --delay 10 "$work/game"
@@ -153,10 +184,11 @@ player=$!
 wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the choice game"
 focus "$wid"
 sleep 1
-# same_as SNAPSHOT: the window's picture equals the runner's snapshot.
+# same_as SNAPSHOT [FOLDER]: the window's picture equals the runner's snapshot
+# in FOLDER (default: reading).
 same_as() {
   timeout 20 import -window "$wid" "$work/window-$1.png" || fail "no screenshot ($1)"
-  differing=$(compare -metric AE "$work/window-$1.png[640x480+0+$menu]" "$work/reading/$1.png" "$work/diff-$1.png" 2>&1)
+  differing=$(compare -metric AE "$work/window-$1.png[640x480+0+$menu]" "$work/${2:-reading}/$1.png" "$work/diff-$1.png" 2>&1)
   [ "$differing" = 0 ] || fail "the window's $1 picture differs from the snapshot in $differing pixels"
 }
 xdotool keydown ctrl
@@ -171,6 +203,65 @@ xdotool key --clearmodifiers Escape h
 sleep 0.5
 same_as hidden
 end_player "the choice game"
+
+# The menus and the home page, with a desktop whose opener fails noisily. The
+# same steps in the runner: the questions' answers change no picture.
+printf 'wait 1000\nkey space\nwait 500\nkey enter\nwait 500\ncommand 1025\nkey space\nwait 500\ncommand 1025\n' \
+  >"$work/menus.replay"
+printf 'key space\nwait 3000\nsnapshot menus\n' >>"$work/menus.replay"
+"$harlo" --headless --replay "$work/menus.replay" --out "$work/menus" "$work/game" || fail "headless run of the menus"
+rm -f "$work/game/sag" "$work/game/sal1"
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nfor i in 1 2 3; do echo "xdg-open: no browser ($i)" >&2; done\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 "$harlo" "$work/game" >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the menus"
+focus "$wid"
+sleep 1
+# セーブ closed with Escape: Space and Enter then go to the game, not to the menu.
+xdotool key --clearmodifiers alt+s
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+xdotool key space
+sleep 0.5
+xdotool key Return
+sleep 0.5
+[ ! -e "$work/game/sal1" ] || fail "a key after closing セーブ with Escape saved into slot 1"
+xdotool key --clearmodifiers alt+s
+sleep 0.5
+xdotool key 1
+sleep 0.5
+[ -f "$work/game/sal1" ] || fail "セーブ1 into an empty slot saved nothing"
+cp "$work/game/sal1" "$work/sal1.first"
+xdotool key space
+sleep 0.5
+# Over a save it asks: N leaves the slot, Y saves.
+for answer in n y; do
+  xdotool key --clearmodifiers alt+s
+  sleep 0.5
+  xdotool key 1
+  question=$(wait_for_window "^Harlo$" 10) || fail "no question before saving over slot 1 ($answer)"
+  focus "$question"
+  xdotool key "$answer"
+  sleep 0.5
+  if cmp -s "$work/game/sal1" "$work/sal1.first"; then kept=yes; else kept=no; fi
+  [ "$answer:$kept" = n:yes ] || [ "$answer:$kept" = y:no ] || fail "the answer $answer: slot 1 kept its save? $kept"
+done
+# The question gave the keys back to the picture.
+xdotool key space
+sleep 3
+same_as menus menus
+xdotool key --clearmodifiers alt+m
+sleep 0.5
+xdotool key h
+box=$(wait_for_window "^Harlo$" 10) || fail "no box told that the guide could not be opened"
+! grep -q "no browser" "$work/harlo.log" || fail "the opener's messages reached the terminal"
+focus "$box"
+xdotool key Return
+sleep 0.5
+end_player "the menus"
 
 # Without fades, so that no key falls into a transition in one run and not the other.
 "$game_tool" "$work/recorded" --no-music --no-characters --no-fades --choice || fail "cannot write the recorded game"
@@ -201,4 +292,5 @@ differing=$(compare -metric AE "$work/played.png[640x480+0+$menu]" "$work/replay
 
 echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
   "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them;" \
-  "a recorded play-through replays to the same picture"
+  "a recorded play-through replays to the same picture; the keys back to the picture after a menu, a question" \
+  "before saving over a save, a failed opening of the guide told"
