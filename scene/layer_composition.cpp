@@ -142,10 +142,11 @@ int loadPicture(Surface* layer, int slot, int x, int y) {
   if (!stream) return 0;
   const char* name = slotName(slot);
   const bool opened = name && openMember(stream, name) == MemberOpen::memberOpened;
-  const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
+  const bool drawn = opened && loadBitmap(layer, x, y, stream);
   closeMember(stream);
   // An empty name (nothing named yet, as after a restart) is no miss.
-  if (drawn == 0 && tracing() && name && *name) [[unlikely]] tracePictureMiss(slot, name, opened);
+  if (!drawn && tracing() && name && *name) [[unlikely]]
+    tracePictureMiss(slot, name, opened);
   return opened ? 1 : 0;
 }
 

@@ -151,7 +151,7 @@ int windowCommand(int command) {
 void windowTimer(int timer) {
   switch (timer) {
     case transitionTimer:
-      if (stepTransition() == 0) postKey(eventTransitionEnd);
+      if (!stepTransition()) postKey(eventTransitionEnd);
       mainWindow()->invalidate();
       break;
     case waitTimer:

@@ -275,7 +275,7 @@ TEST(ArchiveTool, PicturesThePlayerCannotShowAreWarnedAboutWithTheirFix) {
   Surface* loaded = createSurface(7, 5);
   MemberStream* stream = openStream("ga");
   ASSERT_EQ(openMember(stream, "sky.bmp"), MemberOpen::memberOpened);
-  EXPECT_EQ(loadBitmap(loaded, 0, 0, stream), 1);
+  EXPECT_TRUE(loadBitmap(loaded, 0, 0, stream));
   closeMember(stream);
   closeStream(stream);
   for (int y = 0; y < 5; ++y)
