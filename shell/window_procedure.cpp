@@ -136,12 +136,12 @@ int windowCommand(int command) {
       return 1;
     case commandFullScreen: toggleFullScreen(); return 1;
     case commandSequencer:
-      selectMidiBackend(0);
-      host->setMidiBackendChecks(0);
+      selectMidiBackend(MidiBackend::sequencer);
+      host->setMidiBackendChecks(MidiBackend::sequencer);
       return 1;
     case commandLibrary:
-      selectMidiBackend(1);
-      host->setMidiBackendChecks(1);
+      selectMidiBackend(MidiBackend::library);
+      host->setMidiBackendChecks(MidiBackend::library);
       return 1;
     case commandTitle: returnToTitle(); return 1;
     default: return 0;

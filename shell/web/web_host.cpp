@@ -244,13 +244,13 @@ void WebHost::showWarningBox(const char* caption, const char* text) {
 
 void WebHost::openWebPage() { pageOpen(userSetting("homePage", "guide/playing.md").c_str()); }
 
-void WebHost::showPopupMenu(int x, int y, int) {
+void WebHost::showPopupMenu(int x, int y, MidiBackend) {
   ++windowState().modalDepth;
   pagePopup(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
 // The page's menus hold no entries 1792 and 2048.
-void WebHost::setMidiBackendChecks(int) {}
+void WebHost::setMidiBackendChecks(MidiBackend) {}
 
 void WebHost::showSaveFailure(const char* text) {
   ++windowState().modalDepth;

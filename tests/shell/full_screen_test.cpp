@@ -25,8 +25,8 @@ class ModeHost final : public WindowHost {
     calls.push_back(std::string("warning ") + caption + " " + text);
   }
   void openWebPage() override {}
-  void showPopupMenu(int, int, int) override {}
-  void setMidiBackendChecks(int) override {}
+  void showPopupMenu(int, int, MidiBackend) override {}
+  void setMidiBackendChecks(MidiBackend) override {}
   void showSaveFailure(const char*) override {}
   void showWriteNotice(const char*) override {}
   void showSaveNote(int, const char*) override {}
