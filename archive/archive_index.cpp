@@ -181,18 +181,41 @@ std::string_view storedName(const ArchiveIndex* index, int32_t entry) {
   return nameAt(index, index->records[placeOf(index, entry).record]);
 }
 
-// Adds the name of the record just added to the name table. Without memory
-// for the table it is given up for good and findMember scans the records.
-void indexLastName(ArchiveIndex* index) {
-  if (index->namesUnindexed) return;
+// Brings the name table up to the records read so far, all at once: the walk
+// itself adds no name (a walk for the member count needs no table, and a table
+// grown one name at a time while a million headers are read is rehashed and
+// missed in the cache over and over), so the table is made, or caught up, at
+// the first look-up after a walk. Without memory for the table it is given up
+// for good and findMember scans the records.
+void indexNewNames(ArchiveIndex* index) {
+  if (index->namesUnindexed || index->recordsNamed == index->recordCount) return;
   if (!reserveNames(index->nameTable, static_cast<size_t>(index->recordCount))) {
     releaseNames(index->nameTable);
     index->namesUnindexed = true;
     return;
   }
-  const ArchiveRecord& record = index->records[index->recordCount - 1];
-  const int32_t entry = index->entryCount - (record.nameAt == kZeroRun ? record.sizeOrCount : 1);
-  addName(index->nameTable, nameAt(index, record), entry, [index](int32_t e) { return storedName(index, e); });
+  auto nameOf = [index](int32_t e) { return storedName(index, e); };
+  // Each name's slot is fetched some names before it is filled.
+  constexpr int32_t ahead = 16;
+  uint32_t hashes[ahead];
+  const int32_t first = index->recordsNamed, end = index->recordCount;
+  for (int32_t r = first; r < end && r < first + ahead; ++r) {
+    hashes[r % ahead] = hashName(nameAt(index, index->records[r]));
+    prefetchSlot(index->nameTable, hashes[r % ahead]);
+  }
+  int32_t entry = index->entriesNamed;
+  for (int32_t r = first; r < end; ++r) {
+    const ArchiveRecord& record = index->records[r];
+    const uint32_t hash = hashes[r % ahead];
+    if (r + ahead < end) {
+      hashes[r % ahead] = hashName(nameAt(index, index->records[r + ahead]));
+      prefetchSlot(index->nameTable, hashes[r % ahead]);
+    }
+    addName(index->nameTable, nameAt(index, record), hash, entry, nameOf);
+    entry += record.nameAt == kZeroRun ? record.sizeOrCount : 1;
+  }
+  index->recordsNamed = index->recordCount;
+  index->entriesNamed = entry;
 }
 
 void finishScan(ArchiveIndex* index) {
@@ -230,7 +253,6 @@ void scanHeaders(ArchiveIndex* index, Enough&& enough) {
       lastJump = kBlock + (size + kBlock - 1) / kBlock * kBlock;
       position += lastJump;
     }
-    indexLastName(index);
     if (enough()) return;
   }
   finishScan(index);
@@ -282,6 +304,7 @@ int findMember(ArchiveIndex* index, const char* name) {
   // The entries read so far; then, while the name is not among them, the
   // headers after them, up to the first that bears it.
   int32_t found = -1;
+  indexNewNames(index);
   if (!index->namesUnindexed) {
     found = findName(index->nameTable, wanted, [index](int32_t e) { return storedName(index, e); });
   } else {

@@ -24,7 +24,8 @@
 // The next header follows the data rounded up to whole 512-byte blocks.
 //
 // Memory: per entry 12 bytes of record, its name and a NUL in one pooled buffer,
-// and 16 to 32 bytes of name table; no header is kept. A run of consecutive
+// and, once a name was looked up, 16 to 32 bytes of name table; no header is
+// kept. A run of consecutive
 // all-zero blocks (each an entry with the empty name and size 0) is one record
 // however long it is, and a hole of a sparse file is stepped over without being
 // read, so a sparse or zero-filled archive of any size costs a few kilobytes.
@@ -43,8 +44,10 @@
 //   decoded; the member stream notices the short reads.
 // - A name filling all 100 bytes of its field without a NUL is those 100
 //   bytes; names are compared within the field and never beyond it.
-// - Names are found through a hash table of the entries read so far; the first
-//   entry of a name wins. Without memory for the table, look-ups scan the
+// - Names are found through a hash table of the entries read so far, made (or
+//   caught up) in one go by the first look-up after headers were read; a walk
+//   on for a name not among them compares each new header's name with it. The
+//   first entry of a name wins. Without memory for the table, look-ups scan the
 //   entries in order.
 //   Without memory for more entries the scan stops and the entries read so far
 //   stay usable.
@@ -85,7 +88,11 @@ struct ArchiveIndex {
   char* names;  // the pool of names
   uint32_t namesUsed;
   uint32_t namesCapacity;
-  NameIndex nameTable;  // name -> first entry of the entries read so far
+  // Name -> first entry, for the records before recordsNamed (the entries
+  // before entriesNamed); caught up with the walk at each look-up.
+  NameIndex nameTable;
+  int32_t recordsNamed;
+  int32_t entriesNamed;
   bool namesUnindexed;  // the table could not be made: look-ups scan the records
   // The walk: the part of the file looked at, the next header to read, and
   // whether the walk has ended (at the end of the file, a failed read or a lack

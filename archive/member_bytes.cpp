@@ -11,10 +11,10 @@ MemberRead readMemberBytes(MemberStream* stream, int i, size_t limit, std::vecto
   if (openMemberAt(stream, i) != MemberOpen::memberOpened) {
     result = MemberRead::notOpened;
   } else {
-    uint8_t chunk[4096];
-    while (!atEnd(stream)) {
-      int n = 0;
-      while (n < static_cast<int>(sizeof chunk) && !atEnd(stream)) chunk[n++] = static_cast<uint8_t>(readByte(stream));
+    uint8_t chunk[kMemberWindowSize];
+    for (;;) {
+      const int n = readAvailable(stream, chunk, static_cast<int>(sizeof chunk));
+      if (n == 0) break;
       count += static_cast<uint64_t>(n);
       if (bytes) {
         if (bytes->size() + static_cast<size_t>(n) > limit) {

@@ -9,9 +9,9 @@
 namespace harlo {
 
 // The inflater's state, and the archive's bytes read ahead of the member's
-// chunks: a chunk is 1024 bytes, and a read of the file for each would cost a
-// system call per kilobyte. Small members that lie together are often all in
-// one read.
+// chunks: the first chunk is 1024 bytes, and a read of the file for each would
+// cost a system call per member. Small members that lie together are often all
+// in one read.
 constexpr size_t kReadAhead = 16 * 1024;
 
 struct MemberInflater {
@@ -40,11 +40,14 @@ void emptyWindow(MemberStream* stream) {
   stream->windowFilled = 0;
 }
 
-// One inflate call into the window; its result.
-int inflateWindow(MemberStream* stream) {
-  const int result = inflate(&zlibOf(stream), stream->finishing ? Z_FINISH : Z_NO_FLUSH);
-  stream->windowFilled = kMemberWindowSize - static_cast<int>(zlibOf(stream).avail_out);
-  return result;
+// One inflate call into [out, out + capacity); the bytes it made, with its
+// result in `result`.
+int inflateInto(MemberStream* stream, uint8_t* out, int capacity, int& result) {
+  z_stream& z = zlibOf(stream);
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(capacity);
+  result = inflate(&z, stream->finishing ? Z_FINISH : Z_NO_FLUSH);
+  return capacity - static_cast<int>(z.avail_out);
 }
 
 // Reads up to n bytes of the member into inBuffer; returns how many arrived. A
@@ -56,6 +59,12 @@ int readChunk(MemberStream* stream, int n) {
   while (got < static_cast<size_t>(n)) {
     const int64_t at = stream->readOffset + static_cast<int64_t>(got);
     if (at < in.aheadStart || at >= in.aheadStart + static_cast<int64_t>(in.aheadLength)) {
+      // A refill as large as the read-ahead is read straight into the input.
+      if (static_cast<size_t>(n) - got >= kReadAhead) {
+        const size_t direct = readAt(stream->archive->file, at, stream->inBuffer + got, static_cast<size_t>(n) - got);
+        got += direct;
+        break;
+      }
       in.aheadStart = at;
       in.aheadLength = readAt(stream->archive->file, at, in.ahead, kReadAhead);
       if (in.aheadLength == 0) break;
@@ -75,8 +84,8 @@ int readChunk(MemberStream* stream, int n) {
 void refill(MemberStream* stream) {
   z_stream& z = zlibOf(stream);
   if (z.avail_in != 0) return;
-  int n = kMemberInputSize;
-  if (stream->remaining < kMemberInputSize) {
+  int n = kMemberRefillSize;
+  if (stream->remaining < kMemberRefillSize) {
     n = stream->remaining;
     stream->finishing = 1;
   }
@@ -85,32 +94,63 @@ void refill(MemberStream* stream) {
   z.avail_in = static_cast<uInt>(got);
 }
 
-// Brings the next byte into the window if there is one: one refill, then, when
-// the window is used up, an inflate call. Returns false when the member is
-// exhausted: ended properly, or given up because inflate failed, the data ran
-// out before its end, or a call made no progress with nothing left to feed it.
-// A call that produces nothing is followed by a further refill and call; each
-// such round consumes input, reads input or ends the member, so the loop ends.
-bool advance(MemberStream* stream) {
-  if (!stream->inflaterReady) return false;
+// Inflates the next bytes of the member into [out, out + capacity), refilling
+// the input as needed; how many it made, 0 when the member is exhausted: ended
+// properly, or given up because inflate failed, the data ran out before its
+// end, or a call made no progress with nothing left to feed it. A call that
+// produces nothing is followed by a further refill and call; each such round
+// consumes input, reads input or ends the member, so the loop ends.
+int inflateSome(MemberStream* stream, uint8_t* out, int capacity) {
+  if (!stream->inflaterReady) return 0;
   refill(stream);
   for (;;) {
-    if (stream->readPos < stream->windowFilled) return true;
-    if (stream->ended || stream->damaged) return false;
-    emptyWindow(stream);
+    if (stream->ended || stream->damaged) return 0;
     const uInt inputBefore = zlibOf(stream).avail_in;
-    const int result = inflateWindow(stream);
+    int result = Z_OK;
+    const int made = inflateInto(stream, out, capacity, result);
     if (result == Z_STREAM_END) {
       stream->ended = 1;
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       stream->damaged = 1;
-    } else if (stream->windowFilled == 0) {
+    } else if (made == 0) {
       if (zlibOf(stream).avail_in == inputBefore && (inputBefore != 0 || stream->remaining == 0))
         stream->damaged = 1;
       else
         refill(stream);
     }
+    if (made > 0) return made;
   }
+}
+
+// Brings the next byte into the window if there is one: when the window is
+// used up, it is filled again. False when the member is exhausted.
+bool advance(MemberStream* stream) {
+  if (detail::windowHasByte(stream)) return true;
+  stream->readPos = 0;
+  stream->windowFilled = inflateSome(stream, stream->outWindow, kMemberWindowSize);
+  return stream->windowFilled > 0;
+}
+
+// Hands out up to n bytes into `destination`: what the window holds, then, for
+// a request of at least a window, inflated straight into the destination, with
+// no copy through the window. Fewer than n only at the member's end.
+int take(MemberStream* stream, uint8_t* destination, int n) {
+  int done = 0;
+  while (done < n) {
+    if (detail::windowHasByte(stream)) {
+      const int part = std::min(n - done, stream->windowFilled - stream->readPos);
+      std::memcpy(destination + done, stream->outWindow + stream->readPos, static_cast<size_t>(part));
+      stream->readPos += part;
+      done += part;
+    } else if (n - done >= kMemberWindowSize) {
+      const int made = inflateSome(stream, destination + done, n - done);
+      if (made == 0) break;
+      done += made;
+    } else if (!advance(stream)) {
+      break;
+    }
+  }
+  return done;
 }
 
 }  // namespace
@@ -177,7 +217,7 @@ MemberOpen openMemberAt(MemberStream* stream, int i) {
   stream->readOffset = offset;
   const int size = std::max(0, memberSize(stream->archive, i));
   stream->finishing = 0;
-  const int first = size >= kMemberInputSize ? kMemberInputSize : std::max(0, size - 1);
+  const int first = size >= kMemberFirstChunk ? kMemberFirstChunk : std::max(0, size - 1);
   stream->remaining = size;
   const int got = readChunk(stream, first);
   stream->headerLength = gzipHeaderLength(stream->inBuffer, got);
@@ -192,8 +232,9 @@ MemberOpen openMemberAt(MemberStream* stream, int i) {
   stream->inflaterReady = 1;
   z.next_in = stream->inBuffer + stream->headerLength;
   z.avail_in = static_cast<uInt>(got - stream->headerLength);
-  emptyWindow(stream);
-  const int result = inflateWindow(stream);
+  int result = Z_OK;
+  stream->readPos = 0;
+  stream->windowFilled = inflateInto(stream, stream->outWindow, kMemberWindowSize, result);
   if (result == Z_STREAM_END) {
     stream->ended = 1;
     return MemberOpen::memberOpened;
@@ -223,21 +264,14 @@ int atEndAfterWindow(MemberStream* stream) {
 int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacity) {
   const int n = std::min(count, capacity);
   if (n <= 0 || !destination) return 0;
-  int done = 0;
-  while (done < n) {
-    if (stream && detail::windowHasByte(stream)) {
-      const int take = std::min(n - done, stream->windowFilled - stream->readPos);
-      std::memcpy(destination + done, stream->outWindow + stream->readPos, static_cast<size_t>(take));
-      stream->readPos += take;
-      done += take;
-    } else if (stream && advance(stream)) {
-      continue;
-    } else {
-      std::memset(destination + done, 0xFF, static_cast<size_t>(n - done));
-      done = n;
-    }
-  }
+  const int done = stream ? take(stream, destination, n) : 0;
+  std::memset(destination + done, 0xFF, static_cast<size_t>(n - done));
   return n;
+}
+
+int readAvailable(MemberStream* stream, uint8_t* destination, int capacity) {
+  if (!stream || !destination || capacity <= 0) return 0;
+  return take(stream, destination, capacity);
 }
 
 int closeMember(MemberStream* stream) {

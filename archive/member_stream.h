@@ -2,20 +2,30 @@
 // The stream that inflates one gzip member of an archive at a time.
 //
 // The gzip header is checked and skipped here (gzipHeaderLength); the raw deflate
-// data after it is inflated with zlib (window bits -15) through a 1024-byte input
-// buffer and a 4096-byte output window and handed out a byte at a time.
-// Checksums and the gzip trailer are never read. Every member opened is closed
-// with closeMember before the next one is opened on the same stream, since the
-// stream shares the archive file's position with its index.
+// data after it is inflated with zlib (window bits -15) and handed out a byte at
+// a time, or in blocks (readBytes, readAvailable). Checksums and the gzip
+// trailer are never read. Every member opened is closed with closeMember before
+// the next one is opened on the same stream, since the stream shares the
+// archive file's position with its index.
 //
 // Chunking: the first chunk is 1024 bytes, or S - 1 for a member of S < 1024
-// bytes (its last byte arrives alone with the next refill). Each refill, taken
-// when the inflater's input is used up, reads 1024 bytes or what is left, and the
-// refill that reads the last bytes switches inflate to Z_FINISH. A first chunk
-// that holds nothing but the gzip header (an 11-byte member, or a header that
-// fills all 1024 bytes) still opens: the first inflate has no input and cannot
-// progress, which is not taken as a failure, and the data comes with the first
-// refill.
+// bytes (its last byte arrives alone with the next refill), and the whole gzip
+// header must lie in it. Each refill, taken when the inflater's input is used
+// up, reads 16 KiB or what is left, and the refill that reads the last bytes
+// switches inflate to Z_FINISH. A first chunk that holds nothing but the gzip
+// header (an 11-byte member, or a header that fills all 1024 bytes) still opens:
+// the first inflate has no input and cannot progress, which is not taken as a
+// failure, and the data comes with the first refill.
+//
+// Blocks: inflate fills a 32 KiB window, from which bytes are handed out; a
+// block read of a window or more is inflated straight into the caller's buffer.
+// A byte costs the same whatever the window's size (about a nanosecond, the
+// call's own work); the blocks keep zlib's own work near what one inflate of
+// the whole member into one buffer costs: each call copies what it made into
+// zlib's history as well, and a call that ends on a small output or input
+// buffer leaves the fast loop early. The bytes handed out are the same for any
+// sizes of chunk, refill and window: inflate's output does not depend on how
+// its input and output are cut.
 //
 // Damage: a member whose deflate data is broken, cut short or stops making
 // progress ends as exhausted, after handing out only the bytes inflate really
@@ -32,8 +42,9 @@
 
 namespace harlo {
 
-constexpr int kMemberInputSize = 1024;
-constexpr int kMemberWindowSize = 4096;
+constexpr int kMemberFirstChunk = 1024;
+constexpr int kMemberRefillSize = 16 * 1024;
+constexpr int kMemberWindowSize = 32 * 1024;
 
 // What opening a member gave. The numbers are those the engine has always
 // reported; every caller treats anything but memberOpened alike, as the member
@@ -54,11 +65,11 @@ struct MemberStream {
   int32_t readPos;        // index in outWindow of the next byte to hand out
   int32_t finishing;      // 1 once the last compressed bytes are read: inflate finishes
   int32_t ended;          // 1 once inflate returned Z_STREAM_END
-  // Bytes of outWindow that inflate has filled: 4096 minus the inflater's free
-  // output space, taken after each inflate call. Kept beside readPos so that
-  // the test made for every byte reads one number from the same cache line.
+  // Bytes of outWindow that inflate has filled, taken after each inflate call
+  // into it. Kept beside readPos so that the test made for every byte reads one
+  // number from the same cache line.
   int32_t windowFilled;
-  uint8_t inBuffer[kMemberInputSize];
+  uint8_t inBuffer[kMemberRefillSize];
   uint8_t outWindow[kMemberWindowSize];
   int32_t remaining;      // compressed bytes of the member not yet read
   int64_t readOffset;     // file position of the next compressed byte to read
@@ -79,6 +90,10 @@ MemberOpen openMemberAt(MemberStream* stream, int i);
 inline int readByte(MemberStream* stream);
 // Reads min(count, capacity) bytes (0xFF past the end); returns how many.
 int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacity);
+// Reads up to `capacity` bytes, fewer only at the member's end; returns how many
+// (0 once the member is exhausted, or without a stream). For readers that take
+// a member whole.
+int readAvailable(MemberStream* stream, uint8_t* destination, int capacity);
 // 1 when the member is exhausted (or none is open), else 0.
 inline int atEnd(MemberStream* stream);
 // -1 when the stream is none; otherwise ends the inflater if set up and returns 0.

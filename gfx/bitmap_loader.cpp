@@ -1,6 +1,7 @@
 #include "gfx/bitmap_loader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "archive/member_stream.h"
@@ -66,6 +67,23 @@ bool loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
   }
   const bool anyColumn = firstColumn < endColumn;
   const size_t visibleBytes = anyColumn ? static_cast<size_t>(endColumn - firstColumn) * 3 : 0;
+
+  // Whole rows that lie one after another in the surface, as a picture as wide
+  // as the surface does: read in one block, which the stream inflates straight
+  // into the surface. Past the member's end the block reads 0xFF, the white
+  // that the row by row reading below fills in.
+  const bool wholeRows =
+      anyColumn && firstColumn == 0 && endColumn == width && padding == 0 && endRow - firstRow >= 2 &&
+      (endRow - firstRow) * rowBytes <= INT32_MAX &&
+      pixelAt(surface, x, static_cast<int>(y + firstRow)) - pixelAt(surface, x, static_cast<int>(y + firstRow + 1)) ==
+          rowBytes;
+  if (wholeRows) {
+    skipBytes(stream, (height - endRow) * rowBytes);
+    uint8_t* bottom = pixelAt(surface, x, static_cast<int>(y + endRow - 1));
+    const int block = static_cast<int>((endRow - firstRow) * rowBytes);
+    readBytes(stream, bottom, block, block);
+    return 1;
+  }
 
   for (int64_t n = height - 1; n >= 0; --n) {
     if (atEnd(stream)) {

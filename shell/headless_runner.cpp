@@ -14,6 +14,7 @@
 #include "gfx/transitions.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/audio/midi_check.h"
 #include "platform/audio/volume.h"
 #include "platform/core/call_log.h"
 #include "platform/core/files.h"
@@ -604,6 +605,8 @@ int runHeadless(const std::string& replayPath, const std::string& outDir, std::s
     stoppedAt = step.line;
     return false;
   });
+  // No piece is checked after the replay: the checker ends while the engine does.
+  endMidiChecker();
   finishHeadless();
   const int stopped = stopSignalCaught();
   releaseStopSignals();

@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "harlo: %s\n", error.c_str());
       return 2;
     }
-    return runCheck(folder, line.json ? ReportForm::json : line.sarif ? ReportForm::sarif : ReportForm::text);
+    const int status =
+        runCheck(folder, line.json ? ReportForm::json : line.sarif ? ReportForm::sarif : ReportForm::text);
+    stopMidiChecker();
+    return status;
   }
   if (line.trace) startTrace();
   // The user's settings, once for the run (the window reads them again when
@@ -58,7 +61,11 @@ int main(int argc, char** argv) {
   readUserSettings();
   // The window settles its game folder itself: started from a desktop menu
   // without one, it asks for it.
-  if (!line.headless) return runWindowed(argc, argv, line);
+  if (!line.headless) {
+    const int status = runWindowed(argc, argv, line);
+    stopMidiChecker();
+    return status;
+  }
   if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
@@ -69,6 +76,7 @@ int main(int argc, char** argv) {
   // fonts do. The engine's own start (attachSoundStream) then finds it running.
   if (gameFolderHasSounds(".")) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
+  stopMidiChecker();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Reads one member of a sound archive whole into memory, byte by byte through the
-// stream, into a block that starts at 128 bytes and doubles as it fills.
+// Reads one member of a sound archive whole into memory through the stream's
+// block reads, into a block that starts at one stream window and doubles as it
+// fills; the stream inflates straight into it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

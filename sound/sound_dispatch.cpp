@@ -20,7 +20,8 @@ void attachSoundStream(MemberStream* stream) {
   attachedStream = stream;
   // A game with sounds may soon ask for music: the MIDI checker gets going
   // meanwhile, so the first piece does not wait for its start.
-  if (stream != nullptr && memberCount(stream) > 0) startMidiChecker();
+  // Entry 0 tells without walking the whole index, as a count would.
+  if (stream != nullptr && memberSize(stream->archive, 0) >= 0) startMidiChecker();
 }
 MemberStream* soundStreamAttached() { return attachedStream; }
 

@@ -17,10 +17,13 @@ namespace harlo::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
-                                                 benchmark::GetTimeUnitMultiplier(run.time_unit));
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
+      seconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
+                                               benchmark::GetTimeUnitMultiplier(run.time_unit));
+      for (const auto& [counter, value] : run.counters)
+        counters_[run.benchmark_name() + "." + counter].push_back(value);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -33,6 +36,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<double>& times = found->second;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+  }
+
+  // A ratio a benchmark measured itself, as its counter `counter` (the median
+  // over the repetitions), which should stay at or below `limit`.
+  void printCounterRatio(const std::string& figure, const std::string& counter, const std::string& what, double limit) {
+    auto found = counters_.find(figure + "." + counter);
+    if (found == counters_.end()) return;
+    std::vector<double>& values = found->second;
+    std::sort(values.begin(), values.end());
+    const double ratio = values[values.size() / 2];
+    print(what, ratio, ratio <= limit ? " ok" : " OVER", "limit", limit);
   }
 
   // figure / reference, which should stay at or below `limit` (0: no aim).
@@ -59,6 +73,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, std::vector<double>> seconds_;
+  std::map<std::string, std::vector<double>> counters_;  // "benchmark.counter"
 };
 
 // The main of a benchmark program: runs the benchmarks the command line asks

@@ -3,8 +3,10 @@
 // window's backing store, scaled through its own image), at 1x, 2x, 3x and
 // scaled to fill a 1920 x 1080 screen, each with its flush to the window system.
 // References in the same run: a plain copy of the picture's bytes (for 1x), and
-// the same paints done by Qt alone from a ready 32-bit image (for every size).
-// The ratios are printed at the end (aim: within 2x of each).
+// the same paints done by Qt alone from a ready 32-bit image (for every size;
+// at 1x also painted in turn with the player's in one benchmark, the steadier
+// figure under an X server). The ratios are printed at the end (aim: within 2x
+// of each, 1.1x of Qt alone at 1x).
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -109,6 +112,47 @@ void paint(benchmark::State& state, int scale, bool fill, bool qtAlone) {
   if (probe.paints() - before < static_cast<int>(state.iterations())) state.SkipWithError("paints were skipped");
 }
 
+// The paint at 1x and Qt alone's, one after the other in each iteration (in
+// turn first), each in a window of its own: both meet the X server in the same
+// state, so their ratio holds still where separate benchmarks, minutes apart on
+// a shared machine, drift by a quarter. The iteration's time is the player's
+// paint; Qt alone's is kept beside it.
+void BM_PaintAt1xBesideQtAlone(benchmark::State& state) {
+  PaintProbe player(1, false, false);
+  PaintProbe qtAlone(1, false, true);
+  player.move(0, 0);
+  qtAlone.move(700, 0);
+  player.show();
+  qtAlone.show();
+  if (!QTest::qWaitForWindowExposed(&player, 5000) || !QTest::qWaitForWindowExposed(&qtAlone, 5000)) {
+    state.SkipWithError("the windows were not exposed");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto timed = [](PaintProbe& probe) {
+    const Clock::time_point start = Clock::now();
+    probe.repaint();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  double playerSeconds = 0, qtSeconds = 0;
+  int64_t round = 0;
+  for (auto _ : state) {
+    double own = 0;
+    if (round++ % 2 == 0) {
+      own = timed(player);
+      qtSeconds += timed(qtAlone);
+    } else {
+      qtSeconds += timed(qtAlone);
+      own = timed(player);
+    }
+    playerSeconds += own;
+    state.SetIterationTime(own);
+  }
+  state.counters["qt_alone_us"] = 1e6 * qtSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = playerSeconds / qtSeconds;
+}
+BENCHMARK(BM_PaintAt1xBesideQtAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_PaintAt1x(benchmark::State& state) { paint(state, 1, false, false); }
 void BM_PaintAt2x(benchmark::State& state) { paint(state, 2, false, false); }
 void BM_PaintAt3x(benchmark::State& state) { paint(state, 3, false, false); }
@@ -137,6 +181,8 @@ int main(int argc, char** argv) {
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     reporter.printRatio("BM_PaintAt1x", "BM_ReferenceCopyOfThePicture", 2);
     reporter.printRatio("BM_PaintAt1x", "BM_QtAloneAt1x", 0);
+    reporter.printCounterRatio("BM_PaintAt1xBesideQtAlone/manual_time", "ratio",
+                               "paint at 1x / Qt alone at 1x, painted in turn", 1.1);
     reporter.printRatio("BM_QtAloneAt1x", "BM_ReferenceCopyOfThePicture", 0);
     reporter.printRatio("BM_PaintAt2x", "BM_QtAloneAt2x", 2);
     reporter.printRatio("BM_PaintAt3x", "BM_QtAloneAt3x", 2);

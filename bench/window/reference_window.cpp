@@ -2,7 +2,8 @@
 // to show a 640 x 480 picture in a window and wait for input. It is started,
 // measured and stopped exactly as the player is, so that the player's figures
 // read as ratios over what Qt and the X server cost by themselves.
-// With HARLO_REPORT_FIRST_FRAME=1 it reports its first frame as the player does.
+// With HARLO_REPORT_FIRST_FRAME=1 it reports its first frame and its window's
+// close as the player does; SIGTERM closes its window, as it does the player's.
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -11,7 +12,11 @@
 
 #include <cstdio>
 
+#include "platform/qt/quit_signals.h"
+
 namespace {
+
+bool reportMarks();
 
 class Picture final : public QWidget {
  public:
@@ -25,7 +30,7 @@ class Picture final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.drawImage(0, 0, image_);
-    if (!reported_ && qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1")) {
+    if (!reported_ && reportMarks()) {
       reported_ = true;
       QTimer::singleShot(0, [] {
         std::fputs("harlo: first frame\n", stderr);
@@ -39,12 +44,24 @@ class Picture final : public QWidget {
   bool reported_ = false;
 };
 
+bool reportMarks() { return qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  Picture picture;
-  picture.move(0, 0);
-  picture.show();
-  return QApplication::exec();
+  int status = 0;
+  {
+    Picture picture;
+    // SIGTERM closes the window, as it does the player's.
+    harlo::closeOnQuitSignals(&application, [&picture] { picture.close(); });
+    picture.move(0, 0);
+    picture.show();
+    status = QApplication::exec();
+  }
+  if (reportMarks()) {
+    std::fputs("harlo: window closed\n", stderr);
+    std::fflush(stderr);
+  }
+  return status;
 }

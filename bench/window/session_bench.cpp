@@ -14,8 +14,15 @@
 //                      (Waiting and Resident, player:2: the sound on SDL's "disk"
 //                      driver into /dev/null, which mixes and synthesizes in real
 //                      time as a machine with a sound device does)
-//   AlphaTransition    the player only: CPU time of one alpha transition (Space
-//                      sent with xdotool), against the same span spent waiting
+//   AlphaTransition    the player only, on HARLO_BENCH_FADE_GAME (the fixture
+//                      game, whose Space fades alpha between scenes; the demo's
+//                      title answers Space with its choices): CPU time of one
+//                      alpha transition (Space sent with xdotool), against the
+//                      same span spent waiting
+//   QuitWhilePlaying   SIGTERM once the first scene plays (its music too): the
+//                      time from the window's close to the end of the process,
+//                      and from the signal to the end (player:2 on SDL's disk
+//                      driver); the reference closes its window on SIGTERM too
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -33,6 +40,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -84,8 +92,33 @@ class Session {
   pid_t pid() const { return pid_; }
 
   // Seconds from the start to the "first frame" line; negative on a timeout.
-  double waitForFirstFrame(int timeoutMs = 10000) {
-    std::string seen;
+  // With `drain`, the rest of standard error is read on a thread of its own.
+  double waitForFirstFrame(int timeoutMs = 10000, bool drain = true) {
+    const double seconds = waitForLine("harlo: first frame", timeoutMs);
+    if (seconds >= 0 && drain) drainErrorsLater();
+    return seconds;
+  }
+
+  // Ends the program with SIGTERM (its standard error not drained): the
+  // seconds from the signal to its "window closed" line and to its end, or
+  // negative ones on a timeout.
+  std::pair<double, double> quit() {
+    const Clock::time_point signalled = Clock::now();
+    kill(pid_, SIGTERM);
+    const double closedAt = waitForLine("harlo: window closed", 10000);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    const Clock::time_point ended = Clock::now();
+    pid_ = -1;
+    drainErrorsLater();
+    const double signalToClose =
+        closedAt < 0 ? -1 : closedAt - std::chrono::duration<double>(signalled - started_).count();
+    return {signalToClose, std::chrono::duration<double>(ended - signalled).count()};
+  }
+
+ private:
+  // Seconds from the start to a line of standard error holding `text`.
+  double waitForLine(const char* text, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {
       pollfd wait{errors_, POLLIN, 0};
@@ -95,19 +128,19 @@ class Session {
       char bytes[512];
       const ssize_t got = read(errors_, bytes, sizeof bytes);
       if (got <= 0) break;
-      seen.append(bytes, static_cast<size_t>(got));
-      if (seen.find("harlo: first frame") != std::string::npos) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-        drainErrorsLater();
-        return seconds;
+      seen_.append(bytes, static_cast<size_t>(got));
+      const size_t at = seen_.find(text);
+      if (at != std::string::npos) {
+        seen_.erase(0, at + std::strlen(text));
+        return std::chrono::duration<double>(Clock::now() - started_).count();
       }
     }
     return -1;
   }
 
- private:
   // The rest of standard error must not fill the pipe and block the program.
   void drainErrorsLater() {
+    if (errors_ < 0) return;
     const int fd = errors_;
     errors_ = -1;
     std::thread([fd] {
@@ -120,6 +153,7 @@ class Session {
 
   pid_t pid_ = -1;
   int errors_ = -1;
+  std::string seen_;  // standard error read and not yet matched
   Clock::time_point started_;
 };
 
@@ -178,14 +212,15 @@ double residentMiB(pid_t pid) {
   return 0;
 }
 
-std::vector<std::string> commandOf(bool player) {
-  if (player) return {variable("HARLO_BENCH_PLAYER"), variable("HARLO_BENCH_GAME")};
+std::vector<std::string> commandOf(bool player, const char* game = "HARLO_BENCH_GAME") {
+  if (player) return {variable("HARLO_BENCH_PLAYER"), variable(game)};
   return {variable("HARLO_BENCH_REFERENCE")};
 }
 
 bool configured(benchmark::State& state) {
   if (variable("DISPLAY").empty() || variable("HARLO_BENCH_PLAYER").empty() ||
-      variable("HARLO_BENCH_REFERENCE").empty() || variable("HARLO_BENCH_GAME").empty()) {
+      variable("HARLO_BENCH_REFERENCE").empty() || variable("HARLO_BENCH_GAME").empty() ||
+      variable("HARLO_BENCH_FADE_GAME").empty()) {
     state.SkipWithError("run through bench/window/measure.sh");
     return false;
   }
@@ -267,7 +302,7 @@ void BM_AlphaTransition(benchmark::State& state) {
   constexpr double span = 1.0;  // an alpha fade takes 5 steps of 20 ms, a tick of 1 ms ends it
   constexpr int transitions = 6;
   for (auto _ : state) {
-    Session session(commandOf(true));
+    Session session(commandOf(true, "HARLO_BENCH_FADE_GAME"));
     if (!session.running() || session.waitForFirstFrame() < 0) {
       state.SkipWithError("no first frame");
       return;
@@ -287,6 +322,39 @@ void BM_AlphaTransition(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AlphaTransition)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_QuitWhilePlaying(benchmark::State& state) {
+  if (!configured(state)) return;
+  double closeToEnd = 0, signalToEnd = 0;
+  int quits = 0;
+  for (auto _ : state) {
+    Session session(commandOf(state.range(0) >= 1), soundDeviceEnvironment(state));
+    if (!session.running() || session.waitForFirstFrame(10000, false) < 0) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    sleepFor(2.0);  // the first scene, its fade and its music
+    const auto [signalToClose, toEnd] = session.quit();
+    if (signalToClose < 0) {
+      state.SkipWithError("no \"window closed\" line");
+      return;
+    }
+    closeToEnd += toEnd - signalToClose;
+    signalToEnd += toEnd;
+    ++quits;
+    state.SetIterationTime(toEnd - signalToClose);
+  }
+  state.counters["close_to_end_ms"] = 1000.0 * closeToEnd / quits;
+  state.counters["signal_to_end_ms"] = 1000.0 * signalToEnd / quits;
+}
+BENCHMARK(BM_QuitWhilePlaying)
+    ->ArgName("player")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // Arbitrary bytes as one member of a valid archive, read to the end. The first
 // byte chooses how: bit 0 cuts the archive file inside the member, bits 1 and 2
-// mix readBytes of a few sizes into the readByte loop. The stream must hand out
+// mix readBytes of a few sizes into the readByte loop (both set: readAvailable
+// of blocks up to two windows too). The stream must hand out
 // exactly what zlib makes of the data at once (no byte that inflate did not
 // produce, none left out) and must come to an end.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int round = 0; opened == MemberOpen::memberOpened && !atEnd(stream); ++round) {
       check(n <= bound);
       uint8_t* at = compare ? got.data() + n : got.data();
-      if (chunkBits != 0 && round % 2 == 1) {
+      if (chunkBits == 3 && round % 4 == 3) {
+        // Blocks of up to two windows, which the stream may inflate straight
+        // into; they stop at the member's end.
+        const size_t room = got.size() - static_cast<size_t>(at - got.data());
+        const int want = static_cast<int>(std::min<size_t>(room, 1 + (round * 7919) % (2 * kMemberWindowSize)));
+        const int took = readAvailable(stream, at, want);
+        check(took > 0 && took <= want);
+        n += static_cast<size_t>(took);
+        lastChunk = 1;
+      } else if (chunkBits != 0 && round % 2 == 1) {
         lastChunk = 1 + (round * 7) % (16 << chunkBits);
         check(readBytes(stream, at, lastChunk, lastChunk) == lastChunk);
         n += static_cast<size_t>(lastChunk);

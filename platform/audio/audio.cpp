@@ -14,10 +14,11 @@ struct Installed {
   MidiLibrary* library;
   Sequencer* sequencer;
   AudioBackEndClose close;  // nullptr for the recording back-end
+  AudioBackEndClose leave;  // nullptr: close serves
 };
 
 Installed& installed() {
-  static Installed current{&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer(), nullptr};
+  static Installed current{&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer(), nullptr, nullptr};
   return current;
 }
 
@@ -39,16 +40,24 @@ WaveDevice& waveDevice() { return *installed().wave; }
 MidiLibrary& midiLibrary() { return *installed().library; }
 Sequencer& sequencer() { return *installed().sequencer; }
 
-void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer, AudioBackEndClose close) {
-  installed() = {wave, library, sequencer, close};
+void installAudio(WaveDevice* wave, MidiLibrary* library, Sequencer* sequencer, AudioBackEndClose close,
+                  AudioBackEndClose leave) {
+  installed() = {wave, library, sequencer, close, leave};
 }
 
 void useRecordingAudio() {
   // The back-end's close may reinstall devices of its own on the way.
   if (AudioBackEndClose close = installed().close) {
-    installed().close = nullptr;
+    installed().close = installed().leave = nullptr;
     close();
   }
+  installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
+}
+
+void leaveAudioForExit() {
+  const AudioBackEndClose leave = installed().leave ? installed().leave : installed().close;
+  installed().close = installed().leave = nullptr;
+  if (leave) leave();
   installAudio(&recordingWaveDevice(), &recordingMidiLibrary(), &recordingSequencer());
 }
 

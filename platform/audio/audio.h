@@ -85,6 +85,13 @@ Sequencer& sequencer();
 
 // Installs the recording back-end (audio_recording.h); the start value.
 void useRecordingAudio();
+// The same, for a process about to end: every sound stops at once and the
+// back-end lets go of what it holds, but the system back-end leaves its sound
+// device to the end of the process, since closing it waits for the device to
+// play out two or three periods that nobody will hear (a second on SDL's
+// silent driver, whose periods are long). A later startSystemAudio closes that
+// device first.
+void leaveAudioForExit();
 // Installs the system back-end (audio_system.h). True when a sound device opened;
 // false when none could be opened and SDL's silent "dummy" driver took its place
 // (or not even that: then the recording back-end stays), so the game runs on.

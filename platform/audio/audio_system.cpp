@@ -85,6 +85,7 @@ struct SystemAudioSlot {
   std::shared_ptr<SystemAudio> current;
   std::weak_ptr<SystemAudio> abandoned;
   std::string offReason;  // of a back-end that went without even the silent driver
+  bool deviceLeftOpen = false;  // silenced and left to the process's end
 };
 SystemAudioSlot slot;
 
@@ -367,7 +368,9 @@ SystemWave systemWave;
 SystemLibrary systemLibrary;
 SystemSequencer systemSequencer;
 
-void closeSystemAudio() {
+// Stops the back-end: its keeper ends, and the device is closed, or, when
+// `keepDevice`, only silenced and left open (see leaveAudioForExit).
+void closeSystemAudio(bool keepDevice) {
   if (!slot.current) return;
   SystemAudio& a = audio();
   {
@@ -393,11 +396,21 @@ void closeSystemAudio() {
   a.keeper.join();
   {
     std::lock_guard<std::mutex> lock(a.deviceMutex);
-    closeDevice(a);
+    if (keepDevice && a.deviceOpen) {
+      // Both take the audio lock: once they return, the audio thread, which
+      // lives on until the process ends, mixes silence from SDL_mixer's own
+      // state and touches nothing of ours.
+      stopChunk(a);
+      Mix_HookMusic(nullptr, nullptr);
+      a.deviceOpen = false;
+      slot.deviceLeftOpen = true;
+    } else {
+      closeDevice(a);
+    }
     a.pending = {};
   }
   stopMusicDevices();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!slot.deviceLeftOpen) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   setEffectsVolumeHook(nullptr);
   slot.current.reset();
 }
@@ -411,7 +424,12 @@ void applyEffectsVolume() {
 }
 
 void closeSystemBackEnd() {
-  closeSystemAudio();
+  closeSystemAudio(false);
+  stopMusicDevices();
+}
+
+void leaveSystemBackEnd() {
+  closeSystemAudio(true);
   stopMusicDevices();
 }
 
@@ -422,6 +440,11 @@ void startSystemAudio() {
   useRecordingAudio();
   // A keeper stuck in the system's services still holds SDL.
   if (!slot.abandoned.expired()) return;
+  if (slot.deviceLeftOpen) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    slot.deviceLeftOpen = false;
+  }
   // The setting is read here, on the caller's thread.
   const std::string soundFont = chosenSoundFont();
   // The audio thread must stop before the synthesizer's static state goes at
@@ -431,7 +454,7 @@ void startSystemAudio() {
   (void)closesAtExit;
   slot.offReason.clear();
   slot.current = std::make_shared<SystemAudio>();
-  installAudio(&systemWave, &systemLibrary, &systemSequencer, closeSystemBackEnd);
+  installAudio(&systemWave, &systemLibrary, &systemSequencer, closeSystemBackEnd, leaveSystemBackEnd);
   setEffectsVolumeHook(applyEffectsVolume);
   std::shared_ptr<SystemAudio> held = slot.current;
   slot.current->keeper = std::thread([held, soundFont] {
@@ -445,7 +468,10 @@ void startSystemAudio() {
 void prepareSystemAudio() { openMusicSynth(std::string(), deviceRate); }
 
 // Linked directly, the back-end was started by startSystemAudio itself; the
-// window module's own definition finishes opening the sound module.
+// window module's own definitions open the sound module and finish it.
+void startSoundModuleOpening(SoundModuleOpened opened) {
+  if (opened) opened();
+}
 void finishSoundModule() {}
 
 bool useSystemAudio() {

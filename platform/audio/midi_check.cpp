@@ -17,6 +17,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/midi_checker_location.h"
 #include "platform/audio/midi_checker_protocol.h"
@@ -59,8 +60,29 @@ bool await(int fd, short events, Clock::time_point deadline) {
 // The checker process and the player's end of its socket. One trial at a time.
 class Checker {
  public:
-  ~Checker() {
-    if (starter_.joinable()) starter_.join();
+  ~Checker() { stop(); }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(starterMutex_);
+      if (starter_.joinable()) starter_.join();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    end();
+    for (const pid_t ended : ending_) reap(ended);
+    ending_.clear();
+  }
+
+  // Sends the checker its end and lets it go, to be reaped by stop.
+  void endSoon() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ending_.push_back(pid_);
+    if (socket_ >= 0) ::close(socket_);
+    pid_ = -1;
+    socket_ = -1;
+    ready_ = false;
   }
 
   // posix_spawn holds its caller until the new program is under way, about half
@@ -204,11 +226,15 @@ class Checker {
     return true;
   }
 
+  static void reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+
   void end() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
-      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
+      reap(pid_);
     }
     if (socket_ >= 0) ::close(socket_);
     pid_ = -1;
@@ -222,6 +248,7 @@ class Checker {
   pid_t pid_ = -1;
   int socket_ = -1;
   bool ready_ = false;
+  std::vector<pid_t> ending_;  // checkers sent their end, not reaped yet
   std::string program_;
   std::string failure_;  // why no checker can be started; "" while one can
   bool said_ = false;
@@ -278,6 +305,10 @@ Verdicts& verdicts() {
 }  // namespace
 
 void startMidiChecker() { checker().startInBackground(); }
+
+void stopMidiChecker() { checker().stop(); }
+
+void endMidiChecker() { checker().endSoon(); }
 
 bool midiChecksAvailable(std::string& why) { return checker().available(why); }
 

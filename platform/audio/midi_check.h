@@ -34,6 +34,15 @@ constexpr int kMidiTrialDeadlineMs = 1000;
 // Starts the checker without waiting for it, unless one runs; returns at once.
 // For a host that will soon ask (a game with a sound archive).
 void startMidiChecker();
+// Ends the checker, if one runs or is starting, and waits until it has gone, so
+// that it does not outlive the player (left to itself it would notice the
+// player's end a moment later, as an orphan). A later trial starts a new one.
+void stopMidiChecker();
+// Sends the checker its end without waiting for it, for a host whose last piece
+// has been checked (the replay played, the window closed): the checker's end
+// then overlaps the host's own, and stopMidiChecker only reaps it. A later
+// trial starts a new checker.
+void endMidiChecker();
 // true when the checker runs or has just been started; false with the reason
 // in `why` when it cannot be.
 bool midiChecksAvailable(std::string& why);

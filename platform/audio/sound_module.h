@@ -3,8 +3,10 @@
 // live in the sound module harlo-sound.so with the game check's wave reader
 // (sound_checks_entry.h). The window module does not link it: SDL, SDL_mixer
 // and FluidSynth bring some 45 libraries, whose loading would stand between the
-// start and the first frame. The window opens the module on a thread of its own
-// instead (sound_module_loader.cpp) and reaches it through this table.
+// start and the first frame (and, on another thread, would hold the loader's
+// lock while Qt opens its plug-ins). The window opens the module on a thread of
+// its own after its first frame instead (sound_module_loader.cpp) and reaches
+// it through this table.
 #include <string>
 #include <vector>
 
@@ -39,11 +41,22 @@ constexpr const char* soundModuleEntriesSymbol = "harloSoundModuleEntries";
 using SoundModuleEntriesFunction = const SoundModuleEntries* (*)();
 
 // The window's side (sound_module_loader.cpp). startSystemAudio (audio.h) there
-// starts opening the module and installs devices that wait for it: the first
-// sound call, or finishSoundModule, waits until the module is open and starts its
-// back-end, which the engine then plays through. The controllers are started on
-// the opening thread, before the sound's back-end starts another part of SDL.
-// Finishes the opening and starts the sound back-end, once; on the GUI thread.
+// installs devices that keep what is asked of them, answering as the module's
+// back-end would; the module is opened on a thread of its own once
+// startSoundModuleOpening is called (the window calls it after its first
+// frame), and finishSoundModule, on the GUI thread, starts the module's
+// back-end and hands it what was kept. A call whose answer only the back-end can
+// give (the sequencer's) opens the module itself and waits for it. The
+// controllers are started on the opening thread, before the sound's back-end
+// starts another part of SDL.
+
+// Called on the opening thread once the module is open (or failed to): it must
+// only queue finishSoundModule for the GUI thread.
+using SoundModuleOpened = void (*)();
+// Starts opening the module, unless that was started.
+void startSoundModuleOpening(SoundModuleOpened opened);
+// Finishes the opening (waiting for it, starting it when it was not) and starts
+// the sound back-end with what the devices kept, once; on the GUI thread.
 void finishSoundModule();
 
 }  // namespace harlo

@@ -93,14 +93,25 @@ int32_t findName(const NameIndex& index, std::string_view name, NameOf&& nameOf)
 // Stores `number` for `name` unless the name is held already; returns the number
 // the name stands for afterwards. The caller has reserved room for it.
 template <class NameOf>
-int32_t addName(NameIndex& index, std::string_view name, int32_t number, NameOf&& nameOf) {
-  const uint32_t hash = hashName(name);
+int32_t addName(NameIndex& index, std::string_view name, uint32_t hash, int32_t number, NameOf&& nameOf) {
   NameSlot& slot = index.slots[detail::slotOf(index, name, hash, nameOf)];
   if (slot.number < 0) {
     slot = NameSlot{hash, number};
     ++index.used;
   }
   return slot.number;
+}
+
+template <class NameOf>
+int32_t addName(NameIndex& index, std::string_view name, int32_t number, NameOf&& nameOf) {
+  return addName(index, name, hashName(name), number, nameOf);
+}
+
+// Asks the processor for the slot a name of this hash goes to, ahead of its
+// addName: a table of a million names is far larger than the caches, and names
+// added one after another land in slots all over it.
+inline void prefetchSlot(const NameIndex& index, uint32_t hash) {
+  __builtin_prefetch(index.slots + (hash & (index.capacity - 1)), 1);
 }
 
 }  // namespace harlo

@@ -67,10 +67,11 @@ constexpr MenuEntry mainEntries[] = {
     {commandClose, "ゲームの終了"},
 };
 
-// Where the sequencer's ends of piece go. They come on the audio thread and are
+// Where what other threads tell the window goes: the sequencer's ends of piece
+// (from the audio thread) and the sound module's opening (from its thread),
 // queued to the window's thread. The rule: `window` is read and written only
-// under `mutex`, and an end is queued with the mutex held, so the window cannot
-// go away (it clears `window` first) while an end is being queued to it; the
+// under `mutex`, and a call is queued with the mutex held, so the window cannot
+// go away (it clears `window` first) while a call is being queued to it; the
 // queued call itself runs on the window's thread, where the window lives.
 struct PieceEndRoute {
   std::mutex mutex;
@@ -86,6 +87,17 @@ void queuePieceEnd(uint32_t generation) {
   }
 }
 
+void queueSoundModuleOpened() {
+  std::lock_guard<std::mutex> lock(pieceEnds.mutex);
+  if (GameWindow* window = pieceEnds.window)
+    QMetaObject::invokeMethod(
+        window, [window] { window->soundModuleOpened(); }, Qt::QueuedConnection);
+}
+
+// A window that shows no frame (kept hidden or minimized by its desktop) still
+// plays its sound after this long.
+constexpr int soundWithoutFrameMilliseconds = 1000;
+
 void takePieceEnds(GameWindow* window) {
   std::lock_guard<std::mutex> lock(pieceEnds.mutex);
   pieceEnds.window = window;
@@ -97,7 +109,8 @@ void givePieceEndsBack(GameWindow* window) {
 }
 
 // HARLO_REPORT_FIRST_FRAME=1 writes one line to standard error once the first
-// frame has gone to the window system, for start-up measurements.
+// frame has gone to the window system, for start-up measurements (and
+// windowed.cpp another once the window is gone).
 bool reportFirstFrame() {
   static const bool wanted = qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1");
   return wanted;
@@ -380,7 +393,10 @@ GameWindow::GameWindow()
   });
   scale_ = storedViewScale();
   if (QAction* action = scaleAction(scale_)) action->setChecked(true);
-  applyWindowedSize();
+  // The window itself is sized by start, after the engine's start: sizing asks
+  // for the menu bar's Japanese titles, whose fonts are still being looked up
+  // on another thread as the window is made.
+  view_->setFixedSize(pictureWidth * scale_, pictureHeight * scale_);
   view_->setFocus();
 }
 
@@ -530,6 +546,9 @@ void GameWindow::start() {
   followScreen(windowHandle()->screen());
   view_->setFocus();
   messageTaken();
+  QTimer::singleShot(soundWithoutFrameMilliseconds, this, [this] {
+    if (!destroyed_) startSoundModuleOpening(queueSoundModuleOpened);
+  });
 }
 
 WindowChrome GameWindow::chrome() const {
@@ -602,16 +621,13 @@ void GameWindow::pieceEnded(uint32_t generation) {
 void GameWindow::framePainted() {
   if (firstFramePainted_ || !isVisible()) return;
   firstFramePainted_ = true;
-  // What the first frame does not need comes after it: the sound's back-end,
-  // when no sound has started it yet, and the game controllers.
-  QTimer::singleShot(0, this, [this] {
-    if (destroyed_) return;
-    finishSoundModule();
-    padSource_ = new PadSource(this);
-    // The start's temporaries (the engine's, Qt's, the font lookup's) were freed
-    // into the heap, which glibc keeps for later; give the free pages back.
-    malloc_trim(0);
-  });
+  // What the first frame does not need comes after it: the sound module, with
+  // its libraries, the sound's back-end and the game controllers, opened on a
+  // thread of its own while the window goes on. The start's temporaries (the
+  // engine's, Qt's, the font lookup's) were freed into the heap, which glibc
+  // keeps for later; the free pages are given back.
+  startSoundModuleOpening(queueSoundModuleOpened);
+  QTimer::singleShot(0, this, [] { malloc_trim(0); });
   // The paint is flushed to the window system when the paint event returns; a
   // zero timer runs after that.
   if (reportFirstFrame()) {
@@ -620,6 +636,12 @@ void GameWindow::framePainted() {
       std::fflush(stderr);
     });
   }
+}
+
+void GameWindow::soundModuleOpened() {
+  if (destroyed_ || padSource_) return;
+  finishSoundModule();
+  padSource_ = new PadSource(this);
 }
 
 void GameWindow::messageTaken() {

@@ -166,6 +166,9 @@ class GameWindow final : public QMainWindow {
   int idleTicks() const { return idleTicks_; }
   // The sequencer's end of piece `generation`, on the window's thread.
   void pieceEnded(uint32_t generation);
+  // The sound module's thread has opened it: its back-end starts with what the
+  // sound devices kept, and the game controllers are watched.
+  void soundModuleOpened();
   void runModal(const std::function<void()>& box);
   void enterFullScreenWindow();
   void leaveFullScreenWindow();

@@ -1,17 +1,23 @@
 #include "shell/qt/windowed.h"
 
 #include <QtCore/QDir>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/midi_check.h"
 #include "platform/pad/game_controllers.h"
 #include "platform/qt/quit_signals.h"
 #include "shell/qt/dialogs.h"
@@ -19,6 +25,9 @@
 
 namespace harlo {
 namespace {
+
+constexpr const char* iconFiles[] = {":/harlo/harlo-16.png", ":/harlo/harlo-32.png", ":/harlo/harlo-48.png",
+                                     ":/harlo/harlo.png"};
 
 // Qt ends the process with an abort when it finds no display; say it plainly
 // instead, before any window is made.
@@ -81,17 +90,23 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   static int applicationArgc;
   applicationArgc = argc;
   // The window plays its sound (silently, on SDL's dummy driver, where no
-  // device opens). The sound module, with the game controllers, opens on a
-  // thread of its own while Qt starts and the window is made
-  // (platform/audio/sound_module.h); its back-end starts at the first sound or
-  // once the first frame is shown, whichever comes first.
+  // device opens). Until its first frame is shown the sound devices keep what
+  // the engine asks of them; then the sound module, with the game controllers,
+  // opens on a thread of its own and its back-end starts with what was kept
+  // (platform/audio/sound_module.h).
   startSystemAudio();
   struct SoundClosed {
     ~SoundClosed() {
-      useRecordingAudio();
+      leaveAudioForExit();
       stopGameControllers();
     }
   } soundClosed;
+  // The menus stay in the window on every desktop, as the game's menu bar is
+  // part of its window (and the window's size is reckoned with it). Asking
+  // whether the desktop would take them into a global menu bar costs a
+  // connection to the session's message bus and a question on it before the
+  // window can be made: 3 to 5 ms of the start.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication application(applicationArgc, argv);
   // Ctrl+C, kill and a closed terminal close the window as its close button
   // does, so that the engine shuts down and writes what it keeps, but without
@@ -120,12 +135,28 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
   QApplication::setDesktopFileName(QStringLiteral("harlo"));
   installDialogTranslations(application, desktopSpeaksJapanese());
   // The icon at the sizes drawn for it, so that neither the title bar nor the
-  // task switcher scales a large one down.
-  QIcon icon;
-  for (const char* size : {"16", "32", "48"}) icon.addFile(QStringLiteral(":/harlo/harlo-%1.png").arg(QLatin1String(size)));
-  icon.addFile(QStringLiteral(":/harlo/harlo.png"));
-  QApplication::setWindowIcon(icon);
-  if (!resolved && !chooseGameFolder(line, error)) return 2;
+  // task switcher scales a large one down. The first image Qt reads makes it
+  // look through its image plug-ins, some milliseconds: the pictures are read
+  // on a thread of their own while the window is made, and set before it shows.
+  std::vector<QImage> iconImages(std::size(iconFiles));
+  std::thread iconReader([&iconImages] {
+    for (size_t i = 0; i < iconImages.size(); ++i) iconImages[i] = QImage(QLatin1String(iconFiles[i]));
+  });
+  auto setIcon = [&iconReader, &iconImages] {
+    if (!iconReader.joinable()) return;
+    iconReader.join();
+    QIcon icon;
+    for (const QImage& image : iconImages) icon.addPixmap(QPixmap::fromImage(image));
+    QApplication::setWindowIcon(icon);
+  };
+  struct IconSet {
+    std::function<void()> set;
+    ~IconSet() { set(); }
+  } iconSet{setIcon};
+  if (!resolved) {
+    setIcon();
+    if (!chooseGameFolder(line, error)) return 2;
+  }
   if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
@@ -139,12 +170,21 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
       return 2;
     }
     closing = &window;
+    setIcon();
     window.start();
     if (line.watch) window.watchProject(line.project, line.gameDir);
     status = QApplication::exec();
     closing = nullptr;
     // A replay that could not be written whole is no success.
     if (window.recorder().failed() && status == 0) status = 1;
+  }
+  // No piece is checked once the window is gone: the checker ends while the
+  // rest of the program does.
+  endMidiChecker();
+  // For measurements of the quit: what follows is the process's own end.
+  if (qEnvironmentVariable("HARLO_REPORT_FIRST_FRAME") == QLatin1String("1")) {
+    std::fputs("harlo: window closed\n", stderr);
+    std::fflush(stderr);
   }
   return status;
 }

@@ -162,13 +162,15 @@ TEST(MemberStream, ChunksHoldBackTheLastByteOfASmallMember) {
     int remainingAfterOpen;
     int remainingAfterRefill;
     int finishingAfterRefill;
-  } cases[] = {
-      {2000, 976, 0, 1},      // 1024, then 976 with Z_FINISH
-      {600, 1, 0, 1},         // 599, then the held-back byte
-      {1025, 1, 0, 1},        // 1024, then 1
-      {2048, 1024, 0, 0},   // 1024, 1024, then 0 bytes with Z_FINISH
-      {3000, 1976, 952, 0}, // 1024, 1024, then 952 with Z_FINISH
-      {1024, 0, 0, 1},        // 1024 (ends at once), then 0 bytes
+  };
+  constexpr int refill = kMemberRefillSize;
+  const Case cases[] = {
+      {2000, 976, 0, 1},                            // 1024, then 976 with Z_FINISH
+      {600, 1, 0, 1},                               // 599, then the held-back byte
+      {1025, 1, 0, 1},                              // 1024, then 1
+      {1024 + refill, refill, 0, 0},                // 1024, a whole refill, then 0 bytes with Z_FINISH
+      {1024 + refill + 952, refill + 952, 952, 0},  // 1024, a whole refill, then 952 with Z_FINISH
+      {1024, 0, 0, 1},                              // 1024 (ends at once), then 0 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.memberSize);

@@ -119,6 +119,18 @@ TEST_F(BitmapLoader, MatchesTheReferenceLoader) {
   Bytes longer = pattern(5, 5);
   put32(longer, 22, 12);  // the header promises more rows than the member has
   cases.push_back({"more rows promised than stored", longer, 0, 0});
+  // As wide as the surface, without padding: the rows lie one after another
+  // there and are read as one block.
+  cases.push_back({"as wide as the surface, lower down", pattern(8, 5), 0, 4, 8, 12});
+  cases.push_back({"as wide as the surface, over its top and bottom", pattern(8, 30), 0, -5, 8, 12});
+  for (size_t keep : {54 + 8 * 3 * 2, 54 + 8 * 3 * 4 + 5}) {
+    Bytes cut = pattern(8, 10);
+    cut.resize(keep);
+    cases.push_back({"as wide as the surface, cut short: the rest is white", cut, 0, 1, 8, 12});
+  }
+  Bytes wideLonger = pattern(8, 4);
+  put32(wideLonger, 22, 9);
+  cases.push_back({"as wide as the surface, more rows promised", wideLonger, 0, 0, 8, 12});
 
   for (const Case& c : cases) {
     OwnedSurface fast(c.surfaceWidth, c.surfaceHeight), reference(c.surfaceWidth, c.surfaceHeight);

@@ -4,14 +4,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -247,6 +248,40 @@ TEST_F(AudioDeviceTest, WavesAndMusicComeOutOfOneDevice) {
     EXPECT_NE(long_[i + 4].first, '.') << shape;
     EXPECT_GE(long_[i + 4].second, 15) << shape;
   }
+}
+
+// Left for the process's end while a wave loops and a piece plays: the output
+// falls silent at once although the device lives on, the recording devices are
+// back, and a back-end started afterwards opens a device of its own.
+TEST_F(AudioDeviceTest, LeftForExitTheOutputFallsSilentAndANewStartOpensAgain) {
+  const std::string output = dir.path() + "/output.raw";
+  ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  ::setenv("HARLO_SOUNDFONT", pinnedSoundFont().c_str(), 1);
+  openWith("disk");
+  ::unsetenv("HARLO_SOUNDFONT");
+  ASSERT_EQ(systemAudioDriver(), "disk");
+  const Bytes tone = makeWave({WaveCoding::pcm16, 2, 44100, 0.5, 0.5});
+  waveDevice().play(tone.data(), tone.size(), true);
+  ASSERT_NE(startLoopingPiece(makeMidi({{0, 960, 60}}, 960)), 0u);
+  pause(0.3);
+  leaveAudioForExit();
+  const size_t leftAt = readFileBytes(output).size();
+  EXPECT_EQ(systemAudioDriver(), "");
+  pause(0.4);
+  const Bytes raw = readFileBytes(output);
+  // A period or two mixed before the leave may still come out.
+  const size_t settled = leftAt + 2 * 1024 * 4;
+  ASSERT_GT(raw.size(), settled + 4 * 4410) << "the device lives on";
+  std::vector<int16_t> after((raw.size() - settled) / 2);
+  std::memcpy(after.data(), raw.data() + settled, after.size() * 2);
+  int peak = 0;
+  for (int16_t sample : after) peak = std::max(peak, std::abs(int{sample}));
+  EXPECT_EQ(peak, 0);
+
+  openWith("dummy");
+  EXPECT_EQ(systemAudioDriver(), "dummy");
+  waveDevice().play(tone.data(), tone.size(), true);
+  EXPECT_TRUE(systemWaveSounding());
 }
 
 // The effects volume on the real output: a looping tone at full volume, then
