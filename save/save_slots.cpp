@@ -121,8 +121,8 @@ void makeSlotRecord(uint8_t* record) {
   record[reservedAt] = 0;
 }
 
-int applySlotRecord(const uint8_t* record, size_t size) {
-  if (size < slotFileSize) return 0;
+bool applySlotRecord(const uint8_t* record, size_t size) {
+  if (size < slotFileSize) return false;
   int32_t position = 0;
   for (int i = 0; i < 4; ++i) position = static_cast<int32_t>(static_cast<uint32_t>(position) |
                                                               uint32_t{record[positionAt + i]} << (8 * i));
@@ -132,15 +132,15 @@ int applySlotRecord(const uint8_t* record, size_t size) {
   // file: nothing of it is applied.
   if (position < 0 || messageCount < 0 || messageCount > maxRows || choiceCount < 0 ||
       choiceCount > maxRows)
-    return 0;
+    return false;
   for (int i = 0; i < 10; ++i)
-    if (!hasNul(record + namesAt + static_cast<size_t>(i) * nameSize, nameSize)) return 0;
+    if (!hasNul(record + namesAt + static_cast<size_t>(i) * nameSize, nameSize)) return false;
   for (int i = 0; i < messageCount; ++i)
-    if (!hasNul(record + messageLinesAt + static_cast<size_t>(i) * messageRowSize, messageRowSize)) return 0;
+    if (!hasNul(record + messageLinesAt + static_cast<size_t>(i) * messageRowSize, messageRowSize)) return false;
   for (int i = 0; i < choiceCount; ++i) {
     if (!hasNul(record + choiceTextsAt + static_cast<size_t>(i) * choiceTextSize, choiceTextSize) ||
         !hasNul(record + choiceTargetsAt + static_cast<size_t>(i) * choiceTargetSize, choiceTargetSize))
-      return 0;
+      return false;
   }
 
   SceneState& scene = sceneState();
@@ -167,7 +167,7 @@ int applySlotRecord(const uint8_t* record, size_t size) {
     *textBoxField(scene, which) =
         parseTextBox(record + textBoxAt + which * textBoxDigits, defaultTextBox[which]);
   markWholeSceneDirty();
-  return 1;
+  return true;
 }
 
 WriteResult saveSlot(int n) {

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static uint8_t first[slotFileSize];
   static uint8_t second[slotFileSize];
   makeSlotRecord(first);
-  check(applySlotRecord(first, slotFileSize) == 1);
+  check(applySlotRecord(first, slotFileSize));
   makeSlotRecord(second);
   check(std::memcmp(first, second, slotFileSize) == 0);
   // The restored position and choices must be safe to go on from.
