@@ -248,11 +248,11 @@ void readerFocusLost() {
   observe();
 }
 
-int readerCommand(int command) {
+bool readerCommand(int command) {
   const int group = command & 0xFF00;
   const bool restarts = group == commandLoadBase || group == commandTitle;
   if (restarts) hideHistory();
-  const int handled = windowCommand(command);
+  const bool handled = windowCommand(command);
   // A load that found its slot, or the title, marks the whole scene for the
   // next update: the history starts again from the new position.
   if (restarts && getSlot(slotRefresh) == 1) {

@@ -429,7 +429,7 @@ TEST_F(GameWindowTest, KeysClicksAndMenuCommandsDriveTheGame) {
 TEST_F(GameWindowTest, PromptIsPaintedOnlyWhileItBlinksAndNeverEntersScreen) {
   test::writePromptGame();
   open();
-  ASSERT_EQ(promptWanted(), 1);
+  ASSERT_TRUE(promptWanted());
   const test::Rgb frame = test::promptFrameColour;
   const QRgb frameRgb = qRgb(frame.r, frame.g, frame.b);
   bool seenShown = false, seenHidden = false;
@@ -450,7 +450,7 @@ TEST_F(GameWindowTest, PromptIsPaintedOnlyWhileItBlinksAndNeverEntersScreen) {
   // The decision key takes the armed jump; the prompt is no longer wanted.
   QTest::keyClick(view(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([] { return shownMessage() == shiftJis("跳んだ先。"); }));
-  EXPECT_EQ(promptWanted(), 0);
+  EXPECT_FALSE(promptWanted());
 }
 
 TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
@@ -706,9 +706,9 @@ TEST_F(GameWindowTest, SharpTextDrawsThePromptAgainWhileItBlinks) {
   test::writePromptGame();
   qputenv("HARLO_VIEWSCALE", "2");
   open();
-  ASSERT_TRUE(waitUntil([] { return promptPainted() == 1; }, 2000));
+  ASSERT_TRUE(waitUntil([] { return promptPainted(); }, 2000));
   const QImage shot = view()->grab().toImage();
-  ASSERT_EQ(promptPainted(), 1);
+  ASSERT_TRUE(promptPainted());
   std::vector<QRect> text = rowBands(getMessageCount());
   const SharpTextDifference boxOnly = differenceFromScaled(shot, painted(), 2, text);
   text.emplace_back(promptX, promptY, promptWidth, promptHeight);
