@@ -36,6 +36,13 @@ constexpr size_t flagsInSlot = 128;
 constexpr size_t textBoxDigits = 3;
 
 static_assert(reservedAt + 1 == slotFileSize);
+// The fields follow each other without a gap, so writing each one writes the
+// whole record.
+static_assert(flagsAt == positionAt + 4 && wavelAt == flagsAt + flagsInSlot && transAt == wavelAt + 1 &&
+              maskAt == transAt + 1 && namesAt == maskAt + 1);
+static_assert(autojampAt == messageAt + 1 && messageCountAt == autojampAt + 1 &&
+              messageLinesAt == messageCountAt + 1 && choiceTextsAt == choiceCountAt + 1);
+static_assert(reservedAt == textBoxAt + 4 * textBoxDigits);
 static_assert(namesAt + 10 * nameSize == messageAt);
 static_assert(messageLinesAt + sizeof SceneState::messageLines == choiceCountAt);
 static_assert(choiceTextsAt + sizeof SceneState::choiceTexts == choiceTargetsAt);
@@ -52,12 +59,6 @@ using Record = uint8_t[slotFileSize];
 
 bool validSlotNumber(int n) { return n >= 1 && n <= slotFiles; }
 
-std::string slotFileName(int n) {
-  char name[16];
-  std::snprintf(name, sizeof name, "sal%d", n);
-  return name;
-}
-
 int32_t* textBoxField(SceneState& scene, int which) {
   int32_t* fields[] = {&scene.textBoxX, &scene.textBoxY, &scene.textBoxWidth, &scene.textBoxHeight};
   return fields[which];
@@ -71,9 +72,18 @@ bool hasNul(const uint8_t* field, size_t size) { return std::memchr(field, 0, si
 void formatTextBox(int32_t value, uint8_t* out) {
   if (value > 999) value = 999;
   if (value < -99) value = -99;
-  char digits[8];
-  std::snprintf(digits, sizeof digits, value >= 0 ? "%.3d" : "%3d", static_cast<int>(value));
-  std::memcpy(out, digits, textBoxDigits);
+  // By hand rather than with snprintf: the way back makes a record at every
+  // stop the reader is shown.
+  const bool negative = value < 0;
+  const int magnitude = negative ? -value : value;
+  out[0] = static_cast<uint8_t>('0' + magnitude / 100);
+  out[1] = static_cast<uint8_t>('0' + magnitude / 10 % 10);
+  out[2] = static_cast<uint8_t>('0' + magnitude % 10);
+  if (negative) {
+    // "%3d": "-12", " -5".
+    out[0] = magnitude >= 10 ? '-' : ' ';
+    if (magnitude < 10) out[1] = '-';
+  }
 }
 
 // Three characters ended by a NUL, read as a number with leading white space
@@ -92,7 +102,8 @@ int32_t parseTextBox(const uint8_t* field, int32_t fallback) {
 
 void makeSlotRecord(uint8_t* record) {
   SceneState& scene = sceneState();
-  std::memset(record, 0, slotFileSize);
+  // Every byte of the record is written below, once (a record is made at
+  // every stop the reader is shown, for the way back).
   const int32_t position = scriptPosition();
   for (int i = 0; i < 4; ++i)
     record[positionAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(position) >> (8 * i));
@@ -103,7 +114,10 @@ void makeSlotRecord(uint8_t* record) {
   for (int i = 0; i < 10; ++i) {
     uint8_t* field = record + namesAt + static_cast<size_t>(i) * nameSize;
     const int slot = storedNames[i];
-    if (slot == slotWave && scene.slots[slotWavel] != 1) continue;  // stays empty
+    if (slot == slotWave && scene.slots[slotWavel] != 1) {
+      std::memset(field, 0, nameSize);  // empty
+      continue;
+    }
     // winkl and winkr may hold 100 bytes ("w" and a 99-byte name); the field
     // keeps its first 99 so that it always ends with its NUL.
     std::memcpy(field, slotName(slot), nameSize);
@@ -121,16 +135,24 @@ void makeSlotRecord(uint8_t* record) {
   record[reservedAt] = 0;
 }
 
-bool applySlotRecord(const uint8_t* record, size_t size) {
-  if (size < slotFileSize) return false;
+namespace {
+
+int32_t recordPosition(const uint8_t* record) {
   int32_t position = 0;
   for (int i = 0; i < 4; ++i) position = static_cast<int32_t>(static_cast<uint32_t>(position) |
                                                               uint32_t{record[positionAt + i]} << (8 * i));
+  return position;
+}
+
+}  // namespace
+
+bool slotRecordValid(const uint8_t* record, size_t size) {
+  if (size < slotFileSize) return false;
   const int messageCount = static_cast<int8_t>(record[messageCountAt]);
   const int choiceCount = static_cast<int8_t>(record[choiceCountAt]);
   // A record that could not have been saved is refused whole, like a missing
   // file: nothing of it is applied.
-  if (position < 0 || messageCount < 0 || messageCount > maxRows || choiceCount < 0 ||
+  if (recordPosition(record) < 0 || messageCount < 0 || messageCount > maxRows || choiceCount < 0 ||
       choiceCount > maxRows)
     return false;
   for (int i = 0; i < 10; ++i)
@@ -142,6 +164,22 @@ bool applySlotRecord(const uint8_t* record, size_t size) {
         !hasNul(record + choiceTargetsAt + static_cast<size_t>(i) * choiceTargetSize, choiceTargetSize))
       return false;
   }
+  return true;
+}
+
+std::string slotRecordFirstRow(const uint8_t* record) {
+  const bool choices = static_cast<int8_t>(record[choiceCountAt]) > 0;
+  const bool message = static_cast<int8_t>(record[messageCountAt]) > 0;
+  if (!choices && !message) return {};
+  const auto* row = reinterpret_cast<const char*>(record + (choices ? choiceTextsAt : messageLinesAt));
+  return std::string(row, strnlen(row, choices ? choiceTextSize : messageRowSize));
+}
+
+bool applySlotRecord(const uint8_t* record, size_t size) {
+  if (!slotRecordValid(record, size)) return false;
+  const int32_t position = recordPosition(record);
+  const int messageCount = static_cast<int8_t>(record[messageCountAt]);
+  const int choiceCount = static_cast<int8_t>(record[choiceCountAt]);
 
   SceneState& scene = sceneState();
   setScriptPosition(position);
@@ -170,20 +208,45 @@ bool applySlotRecord(const uint8_t* record, size_t size) {
   return true;
 }
 
-WriteResult saveSlot(int n) {
-  if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
+std::string slotFileName(int n) {
+  if (!validSlotNumber(n)) return {};
+  char name[16];
+  std::snprintf(name, sizeof name, "sal%d", n);
+  return name;
+}
+
+WriteResult saveSlotFile(const char* name) {
   Record record;
   makeSlotRecord(record);
-  const WriteResult result = writeSavedFile(slotFileName(n).c_str(), record, slotFileSize);
+  return writeSavedFile(name, record, slotFileSize);
+}
+
+bool readSlotFile(const char* name, std::vector<uint8_t>& record) {
+  if (!readFile(savedFileToRead(name), record, slotFileSize) || !slotRecordValid(record.data(), record.size())) {
+    record.clear();
+    return false;
+  }
+  record.resize(slotFileSize);
+  return true;
+}
+
+bool loadSlotFile(const char* name) {
+  std::vector<uint8_t> bytes;
+  return readSlotFile(name, bytes) && applySlotRecord(bytes.data(), bytes.size());
+}
+
+bool slotFileSavedAt(const char* name, int64_t& seconds) { return regularFileTime(savedFileToRead(name), seconds); }
+
+WriteResult saveSlot(int n) {
+  if (!validSlotNumber(n)) return {WriteOutcome::notAttempted, 0};
+  const WriteResult result = saveSlotFile(slotFileName(n).c_str());
   if (tracing()) [[unlikely]] trace(result ? "saved to slot %d" : "slot %d could not be written: nothing saved", n);
   return result;
 }
 
 void loadSlot(int n) {
   if (!validSlotNumber(n)) return;
-  std::vector<uint8_t> bytes;
-  const bool loaded = readFile(savedFileToRead(slotFileName(n).c_str()), bytes, slotFileSize) &&
-                      applySlotRecord(bytes.data(), bytes.size());
+  const bool loaded = loadSlotFile(slotFileName(n).c_str());
   if (tracing()) [[unlikely]] trace(loaded ? "loaded slot %d" : "slot %d holds no saved game: nothing loaded", n);
 }
 
@@ -192,7 +255,7 @@ bool slotInSaveFolder(int n) {
 }
 
 bool slotSavedAt(int n, int64_t& seconds) {
-  return validSlotNumber(n) && regularFileTime(savedFileToRead(slotFileName(n).c_str()), seconds);
+  return validSlotNumber(n) && slotFileSavedAt(slotFileName(n).c_str(), seconds);
 }
 
 }  // namespace harlo

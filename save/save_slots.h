@@ -25,6 +25,8 @@
 // platform/core/save_location.h.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/core/files.h"
 
@@ -40,6 +42,18 @@ void loadSlot(int n);
 // When slot n's file was last written (seconds since the epoch); false for an
 // empty slot, or one whose name holds no regular file.
 bool slotSavedAt(int n, int64_t& seconds);
+// The name of slot n's file ("sal1" to "sal5"), or "" outside 1 to 5.
+std::string slotFileName(int n);
+
+// The same record under another name in the save folder: the player's own
+// slots beside the game's five (a quick save), which no game reads or writes.
+WriteResult saveSlotFile(const char* name);
+// True when the file held a valid record and it was applied.
+bool loadSlotFile(const char* name);
+bool slotFileSavedAt(const char* name, int64_t& seconds);
+// The file's record, when it holds a valid one (the first slotFileSize bytes).
+bool readSlotFile(const char* name, std::vector<uint8_t>& record);
+
 // Whether anything stands at slot n's name in the save folder itself (not only
 // in the game folder a slot is also read from).
 bool slotInSaveFolder(int n);
@@ -49,5 +63,11 @@ void makeSlotRecord(uint8_t* record);
 // Applies a record as loadSlot does: true when it was valid and applied, false
 // when it was refused and nothing changed.
 bool applySlotRecord(const uint8_t* record, size_t size);
+// Whether applySlotRecord would take the record.
+bool slotRecordValid(const uint8_t* record, size_t size);
+// The first row the text box showed when the record was made: the first
+// choice of a choice list, else the first message row (Shift-JIS, without its
+// NUL; empty when there was none).
+std::string slotRecordFirstRow(const uint8_t* record);
 
 }  // namespace harlo

@@ -33,8 +33,10 @@
 #include "shell/game_folder.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
+#include "shell/reader/player_slots.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
+#include "shell/reader/rollback.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/window_procedure.h"
 #include "sound/midi_player.h"
@@ -141,6 +143,12 @@ std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
     step.kind = ReplayStep::Kind::pad;
     step.a = static_cast<int>(button);
     step.b = args == 1 ? padTap : w[2] == "down" ? padDown : padUp;
+  } else if (word == "slot") {
+    if (auto e = want(2); !e.empty()) return e;
+    if (w[1] != "save" && w[1] != "load") return "slot takes save or load, not " + quoted(w[1]);
+    if (!number(w[2], 1, playerSlotCount, step.a)) return "bad slot " + quoted(w[2]) + " (1 to 6)";
+    step.kind = ReplayStep::Kind::slot;
+    step.b = w[1] == "save" ? 1 : 0;
   } else if (word == "snapshot" || word == "state") {
     if (auto e = want(1); !e.empty()) return e;
     if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
@@ -204,6 +212,7 @@ nlohmann::json readerJson() {
       {"readSkip", advance.readSkip},
       {"auto", advance.autoAdvance},
       {"boxHidden", hiddenBox().hidden},
+      {"rollbackStops", rollback().count},
       {"timerSpeed", scaledTimers().speed()},
       {"volumes", {{"music", volumes.music}, {"effects", volumes.effects}, {"muted", volumes.muted}}},
   };
@@ -221,6 +230,7 @@ namespace {
 constexpr std::pair<const char*, int> namedKeys[] = {
     {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
     {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
+    {"backspace", vkBack},
 };
 
 }  // namespace
@@ -312,6 +322,8 @@ void HeadlessHost::showSaveFailure(const char* utf8Text) {
 
 void HeadlessHost::showSaveNote(int slot, const char*) { noteHost("saved " + std::to_string(slot)); }
 
+void HeadlessHost::showSaveScreen(bool saving) { noteHost(saving ? "save screen" : "load screen"); }
+
 void HeadlessHost::showSaveFolder(const char* utf8Text) { noteHost(std::string("save folder ") + utf8Text); }
 
 void HeadlessHost::showWriteNotice(const char* utf8Text) {
@@ -376,6 +388,10 @@ void headlessMiddle(int x, int y) {
 
 void headlessCtrl(bool held) {
   deliver([&] { held ? readerKeyDown(vkControl) : readerKeyUp(vkControl); });
+}
+
+void headlessSlot(bool saving, int n) {
+  deliver([&] { saving ? readerSaveSlot(n) : readerLoadSlot(n); });
 }
 
 void headlessPad(PadButton button, int how) {
@@ -535,6 +551,7 @@ bool runReplayStep(const ReplayStep& step, const std::string& fileName, std::str
     case ReplayStep::Kind::hold: headlessCtrl(true); break;
     case ReplayStep::Kind::release: headlessCtrl(false); break;
     case ReplayStep::Kind::pad: headlessPad(static_cast<PadButton>(step.a), static_cast<int>(step.b)); break;
+    case ReplayStep::Kind::slot: headlessSlot(step.b == 1, static_cast<int>(step.a)); break;
     case ReplayStep::Kind::snapshot: {
       const std::string path = runner.outDir + "/" + step.name + ".png";
       Surface* picture = headlessPicture();

@@ -9,9 +9,10 @@
 // only moves when the replay waits; the sound goes to the recording back-end.
 //
 // Replay lines (blank lines and lines starting with '#' are skipped):
-//   key NAME       space enter up down left right escape pageup pagedown a..z
-//                  f1..f12 vk:N (through the reading layer, so l, h, a, s, m,
-//                  pageup and vk:17 are its keys: shell/reader/reading_layer.h)
+//   key NAME       space enter up down left right escape pageup pagedown
+//                  backspace a..z f1..f12 vk:N (through the reading layer, so
+//                  l, h, a, s, m, pageup, backspace, f2, f3, f5, f9 and vk:17
+//                  are its keys: shell/reader/reading_layer.h)
 //   click X Y      a left-button press at client (X, Y)
 //   middle X Y     a middle-button press
 //   move X Y       a pointer move
@@ -19,6 +20,9 @@
 //   hold ctrl, release ctrl
 //   pad BUTTON [down|up]  a controller's button (platform/core/pad_buttons.h
 //                  names them), pressed and let go, or only one of the two
+//   slot save|load N  the window's save screen taking slot N (1 to 5, 6 the
+//                  quick slot): a save, or a load shown at once
+//                  (shell/reader/reading_layer.h, readerSaveSlot)
 //   command N      a window command (1025-1029, 1281-1285, 2304, 1792, 2048,
 //                  768; 256, 512 and 1536 are only noted in the state)
 //   wait MS        the virtual clock runs MS milliseconds
@@ -48,11 +52,11 @@ struct Surface;
 
 // One checked replay line.
 struct ReplayStep {
-  enum class Kind { key, click, move, command, wait, snapshot, state, wheel, middle, hold, release, pad };
+  enum class Kind { key, click, move, command, wait, snapshot, state, wheel, middle, hold, release, pad, slot };
   Kind kind = Kind::key;
   int line = 0;  // 1-based line number in the file
   int64_t a = 0;  // the key, x, the command, the milliseconds, the wheel's notches or the pad button
-  int64_t b = 0;  // y, or how the pad button moves (padTap, padDown, padUp)
+  int64_t b = 0;  // y, how the pad button moves (padTap, padDown, padUp), or 1 for a slot's save
   std::string name;  // snapshot and state
 };
 
@@ -86,6 +90,7 @@ class HeadlessHost final : public WindowHost {
   void setMidiBackendChecks(MidiBackend backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  void showSaveScreen(bool saving) override;
   void showSaveFolder(const char* utf8Text) override;
   void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
@@ -127,6 +132,8 @@ void headlessCtrl(bool held);
 // `how`: padTap, padDown or padUp.
 void headlessPad(PadButton button, int how);
 void headlessCommand(int command);
+// The save screen's save (or load) of slot n.
+void headlessSlot(bool saving, int n);
 // Runs the virtual clock `ms` milliseconds, firing timers and ticking as the
 // message loop would.
 void headlessWait(uint32_t ms);

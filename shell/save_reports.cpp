@@ -53,8 +53,9 @@ void tellFlagWrites(bool final) {
 }  // namespace
 
 std::string slotFailureText(int n, const WriteResult& result) {
-  return "セーブ" + std::to_string(n) + "に保存できませんでした。" + whereAndWhy(result) +
-         "\nこのスロットのそれまでのセーブはそのまま残っています。";
+  const std::string what = n == quickSlot ? "クイックセーブできませんでした。"
+                                          : "セーブ" + std::to_string(n) + "に保存できませんでした。";
+  return what + whereAndWhy(result) + "\nこのスロットのそれまでのセーブはそのまま残っています。";
 }
 
 std::string flagsFailureText(const WriteResult& result, bool final) {
@@ -64,7 +65,9 @@ std::string flagsFailureText(const WriteResult& result, bool final) {
          whereAndWhy(result);
 }
 
-std::string slotSavedText(int n) { return "セーブ" + std::to_string(n) + "に保存しました"; }
+std::string slotSavedText(int n) {
+  return n == quickSlot ? "クイックセーブしました" : "セーブ" + std::to_string(n) + "に保存しました";
+}
 
 std::string saveFolderText(bool first) {
   const bool own = saveLocation().kind == SaveFolderKind::userFolder;
@@ -109,15 +112,16 @@ void tellScratchWrites() {
     tellWriteNotice(WriteNotice::musicScratchFailed, scratchFailureText(scratch.path, scratch.lastWrite));
 }
 
-void saveSlotAndReport(int n) {
+WriteResult saveSlotAndReport(int n) {
   const bool first = firstSaveInOwnFolder();
-  const WriteResult result = saveSlot(n);
+  const WriteResult result = n == quickSlot ? saveSlotFile(quickSlotFileName) : saveSlot(n);
   if (result.written()) {
     windowHost()->showSaveNote(n, slotSavedText(n).c_str());
     if (first) windowHost()->showSaveFolder((slotSavedText(n) + "。\n\n" + saveFolderText(true)).c_str());
   } else if (result.failed()) {
     windowHost()->showSaveFailure(slotFailureText(n, result).c_str());
   }
+  return result;
 }
 
 void writeChangedFlags() {

@@ -26,8 +26,15 @@
 
 namespace harlo {
 
-// The save command of slot n: saves and tells the host how it went.
-void saveSlotAndReport(int n);
+// The player's own slot beside the game's five: quick save and quick load
+// (F5, F9). Same record, in a file no game uses; told as the slots are, as
+// slot quickSlot.
+constexpr int quickSlot = 6;
+constexpr const char* quickSlotFileName = "harlo-quick";
+
+// The save command of slot n (1 to 5, or quickSlot): saves and tells the host
+// how it went.
+WriteResult saveSlotAndReport(int n);
 // After each idle tick: writes "sag" when a persistent flag changed, and tells a
 // failure of a write of it.
 void writeChangedFlags();

@@ -6,10 +6,14 @@
 // boxes), so it belongs to the shell; the engine below never sees it.
 //
 // The Qt window implements it for real; the headless runner records the calls.
+#include <cstdint>
+
 #include "platform/core/display_mode.h"
 #include "sound/midi_player.h"
 
 namespace harlo {
+
+enum class SlotAction : uint8_t { saveOver, load };
 
 class WindowHost {
  public:
@@ -39,6 +43,24 @@ class WindowHost {
   // Slot `slot` was saved: a short note over the picture for about two seconds,
   // never drawn into the game's own picture; the slot menus show the new date.
   virtual void showSaveNote(int slot, const char* utf8Text) = 0;
+  // Before the reader's own save over slot `slot` (1 to 5, or the quick slot 6)
+  // that holds a save, or a load of it, which loses the position on the screen:
+  // true to go on. A window asks when the user wants to be asked; a host
+  // without one never asks.
+  virtual bool confirmSlotAction(SlotAction action, int slot) {
+    (void)action;
+    (void)slot;
+    return true;
+  }
+  // The save screen (F2 for saving, F3 for loading), where the host has one.
+  virtual void showSaveScreen(bool saving) { (void)saving; }
+  // The reading layer saved or loaded slot `slot` of its own (the save screen,
+  // the quick slot's keys and entries), after any question: a host that
+  // records the play writes it down.
+  virtual void slotTaken(bool saving, int slot) {
+    (void)saving;
+    (void)slot;
+  }
   // The first save kept in the user's own folder instead of the game's: a modal
   // box owned by the window with `utf8Text`, which says where the saves go.
   virtual void showSaveFolder(const char* utf8Text) = 0;

@@ -129,7 +129,7 @@ bool windowCommand(int command) {
     // A save or a load while the engine is not running (a failed start) would
     // write a slot from an empty scene or change nothing anyone sees.
     case commandSaveBase:
-      if (engineRunning()) saveSlotAndReport(n);
+      if (engineRunning() && n >= firstSaveSlot && n <= lastSaveSlot) saveSlotAndReport(n);
       return true;
     case commandLoadBase:
       if (engineRunning()) loadSlot(n);

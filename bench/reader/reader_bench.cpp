@@ -11,6 +11,9 @@
 //   closed     one Space step of a game through the layer with its history
 //              closed (the page kept, the seen text marked), against the same
 //              step through the window procedure alone
+//   way back   one Space step through the layer, which keeps the stop's record
+//              for the way back, against the same step with the record not
+//              kept
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,9 +24,11 @@
 
 #include "gfx/surface.h"
 #include "scene/presenter_resources.h"
+#include "script/flags.h"
 #include "script/scene_state.h"
 #include "shell/headless_runner.h"
 #include "shell/reader/message_history.h"
+#include "shell/reader/rollback.h"
 #include "shell/window_procedure.h"
 #include "tests/support/game_fixture.h"
 
@@ -128,9 +133,13 @@ void BM_HistoryFrameOf300Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryFrameOf300Pages)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Three messages round and round (a block ends at a row that ends in '.'),
+// each pass counting in flag 1.
+const char* const loopingScript = "#label a\n#flag 1+1\n@一行目の文。.\n@二行目の文、\nその続き。.\n@三つ目。.\n#jamp a\n";
+
 void BM_StepWithTheHistoryClosed(benchmark::State& state) {
   test::TempGameDir dir;
-  test::writeScript(test::shiftJis("#label a\n@一行目の文。\n@二行目の文、\nその続き。\n@三つ目。\n#jamp a\n"));
+  test::writeScript(test::shiftJis(loopingScript));
   startHeadless(dir.path());
   double layer = 0, bare = 0;
   for (auto _ : state) {
@@ -145,6 +154,7 @@ void BM_StepWithTheHistoryClosed(benchmark::State& state) {
     bare += since(start);
     state.SetIterationTime(l);
   }
+  if (messageHistory().pages.empty()) state.SkipWithError("no stop was shown");
   finishHeadless();
   const double n = static_cast<double>(state.iterations());
   state.counters["layer_us"] = layer / n * 1e6;
@@ -152,6 +162,35 @@ void BM_StepWithTheHistoryClosed(benchmark::State& state) {
   state.counters["layer_over_bare"] = layer / bare;
 }
 BENCHMARK(BM_StepWithTheHistoryClosed)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StepKeepingTheWayBack(benchmark::State& state) {
+  test::TempGameDir dir;
+  test::writeScript(test::shiftJis(loopingScript));
+  startHeadless(dir.path());
+  double kept = 0, without = 0;
+  for (auto _ : state) {
+    rollback().keeping = true;
+    auto start = Clock::now();
+    headlessKey(32);
+    const double k = since(start);
+    kept += k;
+    rollback().keeping = false;
+    start = Clock::now();
+    headlessKey(32);
+    without += since(start);
+    state.SetIterationTime(k);
+  }
+  rollback().keeping = true;
+  if (flagArray().flags[1] == 0) state.SkipWithError("the script did not step");
+  if (rollback().count != rollbackStopLimit && state.iterations() >= rollbackStopLimit)
+    state.SkipWithError("the stops were not kept");
+  finishHeadless();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["kept_us"] = kept / n * 1e6;
+  state.counters["without_us"] = without / n * 1e6;
+  state.counters["kept_over_without"] = kept / without;
+}
+BENCHMARK(BM_StepKeepingTheWayBack)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace harlo

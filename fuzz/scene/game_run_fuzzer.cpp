@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ReplayStep::Kind::hold: headlessCtrl(true); break;
       case ReplayStep::Kind::release: headlessCtrl(false); break;
       case ReplayStep::Kind::pad: headlessPad(static_cast<PadButton>(step.a), static_cast<int>(step.b)); break;
+      case ReplayStep::Kind::slot: headlessSlot(step.b == 1, static_cast<int>(step.a)); break;
     }
   }
   finishHeadless();

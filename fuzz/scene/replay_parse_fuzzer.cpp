@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ReplayStep::Kind::hold:
       case ReplayStep::Kind::release: break;
       case ReplayStep::Kind::pad: check(step.a >= 0 && step.a < padButtonCount && step.b >= padTap && step.b <= padUp); break;
+      case ReplayStep::Kind::slot: check(step.a >= 1 && step.a <= 6 && (step.b == 0 || step.b == 1)); break;
       case ReplayStep::Kind::snapshot:
       case ReplayStep::Kind::state:
         check(!step.name.empty() && step.name.find('/') == std::string::npos && step.name != "..");

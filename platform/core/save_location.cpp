@@ -17,10 +17,14 @@ namespace {
 SaveLocation location;
 
 // Every name the player writes in the save folder (the game's own, the seen
-// text, the music's own scratch name) and the probe of the writability test:
-// the new files of these (NAME.new-XXXXXX) are ours to clear.
-const std::vector<std::string> writtenNames = {"sal1", "sal2", "sal3",       "sal4",       "sal5",
-                                               "sag",  "temp", "harlo-seen", "harlo-temp", writeProbeName};
+// text, the music's own scratch name, the player's own slot and the slots'
+// pictures: shell/save_reports.h, shell/reader/player_slots.h) and the probe
+// of the writability test: the new files of these (NAME.new-XXXXXX) are ours
+// to clear.
+const std::vector<std::string> writtenNames = {
+    "sal1",         "sal2",         "sal3",         "sal4",         "sal5",         "sag",
+    "temp",         "harlo-seen",   "harlo-temp",   "harlo-quick",  "harlo-thumb1", "harlo-thumb2",
+    "harlo-thumb3", "harlo-thumb4", "harlo-thumb5", "harlo-thumb-quick", writeProbeName};
 
 constexpr size_t longestName = 48;
 

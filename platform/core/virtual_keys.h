@@ -8,6 +8,7 @@
 namespace harlo {
 
 enum VirtualKey : int {
+  vkBack = 8,  // Backspace
   vkReturn = 13,
   vkControl = 17,
   vkMenu = 18,  // Alt

@@ -7,9 +7,23 @@
 #include "platform/core/settings.h"
 #include "save/save_slots.h"
 #include "shell/qt/dialogs.h"
+#include "shell/save_reports.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
+namespace {
+
+QString savedWhen(int64_t seconds) {
+  return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+QString question(const QString& name, bool saving, int64_t seconds) {
+  if (saving) return QStringLiteral("%1には %2 のセーブがあります。\n上書きしますか？").arg(name, savedWhen(seconds));
+  return QStringLiteral("%1（%2）をロードしますか？\nセーブしていない今の進み具合は失われます。")
+      .arg(name, savedWhen(seconds));
+}
+
+}  // namespace
 
 bool confirmationsWanted() { return userSetting("confirm", "1") != "0"; }
 
@@ -18,12 +32,13 @@ QString slotCommandQuestion(int command) {
   const int group = command & 0xFF00;
   int64_t seconds = 0;
   if ((group != commandSaveBase && group != commandLoadBase) || !slotSavedAt(slot, seconds)) return {};
-  const QString when = QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
-  if (group == commandSaveBase)
-    return QStringLiteral("セーブ%1には %2 のセーブがあります。\n上書きしますか？").arg(slot).arg(when);
-  return QStringLiteral("セーブ%1（%2）をロードしますか？\nセーブしていない今の進み具合は失われます。")
-      .arg(slot)
-      .arg(when);
+  return question(QStringLiteral("セーブ%1").arg(slot), group == commandSaveBase, seconds);
+}
+
+QString quickSlotQuestion(bool saving) {
+  int64_t seconds = 0;
+  if (!slotFileSavedAt(quickSlotFileName, seconds)) return {};
+  return question(QStringLiteral("クイックセーブ"), saving, seconds);
 }
 
 bool askYesNo(QWidget* parent, const QString& question) {

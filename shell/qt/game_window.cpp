@@ -33,12 +33,15 @@
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
 #include "save/save_slots.h"
+#include "shell/save_reports.h"
 #include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/home_page.h"
 #include "shell/last_close_note.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
+#include "shell/qt/save_screen.h"
+#include "shell/qt/settings_dialog.h"
 #include "shell/qt/project_watch.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/save_reports.h"
@@ -116,6 +119,41 @@ bool reportFirstFrame() {
   return wanted;
 }
 
+// A line of white text on a dark rounded box over the picture, scaled with it
+// (sizes in picture pixels).
+struct Tag {
+  int pixels;  // the text's height
+  int margin;  // around the text, and from the picture's side
+  int top;     // from the picture's top
+  bool right;  // at the right side, else the left
+  int alpha;   // of the box
+};
+
+void paintTag(QPainter& painter, const QRect& picture, const QString& text, const Tag& tag) {
+  const qreal scale = picture.height() / qreal(pictureHeight);
+  QFont font = painter.font();
+  font.setPixelSize(qMax(1, qRound(tag.pixels * scale)));
+  font.setBold(true);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const int margin = qRound(tag.margin * scale);
+  const int side = qRound(8 * scale);
+  // A longer text runs over several lines, broken to the picture's width.
+  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
+  const QRect bounds = text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) > room.width()
+                           ? metrics.boundingRect(room, flags, text)
+                           : metrics.boundingRect(text);
+  const int width = bounds.width() + 2 * margin;
+  const int left = tag.right ? picture.right() + 1 - side - width : picture.left() + side;
+  const QRect box(left, picture.top() + qRound(tag.top * scale), width, qMax(bounds.height(), metrics.height()) + margin);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, tag.alpha));
+  painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
+  painter.setPen(Qt::white);
+  painter.drawText(box, flags, text);
+}
+
 bool headlessPlatform() {
   const QString name = QGuiApplication::platformName();
   return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
@@ -185,6 +223,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (window_->sharpText() && !window_->destroyed() && canvas_.pictureInImage())
     paintSharpText(painter, canvas_.image(), target, devicePixelRatioF());
   window_->paintNote(painter, target);
+  if (!window_->destroyed()) window_->paintIndicator(painter, target);
   window_->paintProblems(painter, target);
   painter.end();
   window_->framePainted();
@@ -195,12 +234,19 @@ void PictureView::keepPicture() { readerPaint(&canvas_); }
 
 void PictureView::keyPressEvent(QKeyEvent* event) {
   if (window_->destroyed()) return;
+  // The save screen has the keyboard while it is open, even when something
+  // gave the view the focus back.
+  if (SaveScreen* screen = window_->saveScreen(); screen && screen->isOpen()) {
+    QCoreApplication::sendEvent(screen, event);
+    return;
+  }
   const int key = event->key();
   const int virtualKey = virtualKeyFromQt(key, event->modifiers(), event->nativeScanCode());
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyDown(virtualKey);
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
-    window_->recorder().key(virtualKey);
+    // What F5 and F9 did, after any question, the layer tells (slotTaken).
+    if (virtualKey != vkF1 + 4 && virtualKey != vkF1 + 8) window_->recorder().key(virtualKey);
     readerKeyDown(virtualKey);
   }
   window_->messageTaken();
@@ -326,6 +372,21 @@ void QtWindowHost::showSaveNote(int, const char* utf8Text) {
   window_->showNote(QString::fromUtf8(utf8Text));
 }
 
+bool QtWindowHost::confirmSlotAction(SlotAction action, int slot) {
+  const bool saving = action == SlotAction::saveOver;
+  if (slot != quickSlot) return window_->confirmSlotCommand((saving ? commandSaveBase : commandLoadBase) + slot);
+  if (!confirmationsWanted()) return true;
+  const QString question = quickSlotQuestion(saving);
+  if (question.isEmpty()) return true;
+  bool yes = false;
+  window_->runModal([&] { yes = askYesNo(window_, question); });
+  return yes;
+}
+
+void QtWindowHost::showSaveScreen(bool saving) { window_->showSaveScreen(saving); }
+
+void QtWindowHost::slotTaken(bool saving, int slot) { window_->recorder().slot(saving, slot); }
+
 void QtWindowHost::showSaveFolder(const char* utf8Text) {
   window_->runModal(
       [&] { showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromUtf8(utf8Text), window_); });
@@ -367,6 +428,7 @@ GameWindow::GameWindow()
   setWindowTitle(QStringLiteral("Harlo ADV System"));
   setCentralWidget(view_);
   buildMenus();
+  saveScreen_ = new SaveScreen(this, view_);
   idleTimer_.setSingleShot(true);
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, &GameWindow::idle);
@@ -425,6 +487,25 @@ void GameWindow::buildMenus() {
   for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(saveMenu, commandSaveBase + slot, QStringLiteral("セーブ&%1").arg(slot));
   QMenu* loadMenu = menuBar()->addMenu(QStringLiteral("ロード(&L)"));
   for (int slot = firstSaveSlot; slot <= lastSaveSlot; ++slot) addCommand(loadMenu, commandLoadBase + slot, QStringLiteral("ロード&%1").arg(slot));
+  // The save screen opens once the menu has closed and given the keyboard back.
+  auto addScreen = [this](QMenu* menu, const QString& label, bool saving) {
+    QAction* action = menu->addAction(label);
+    connect(action, &QAction::triggered, this,
+            [this, saving] { QTimer::singleShot(0, this, [this, saving] { showSaveScreen(saving); }); });
+  };
+  saveMenu->addSeparator();
+  addScreen(saveMenu, QStringLiteral("セーブ画面(&G)…\tF2"), true);
+  connect(saveMenu->addAction(QStringLiteral("クイックセーブ(&Q)\tF5")), &QAction::triggered, this, [this] {
+    readerQuickSave();
+    messageTaken();
+  });
+  loadMenu->addSeparator();
+  addScreen(loadMenu, QStringLiteral("ロード画面(&G)…\tF3"), false);
+  quickLoad_ = loadMenu->addAction(QString());
+  connect(quickLoad_, &QAction::triggered, this, [this] {
+    readerQuickLoad();
+    messageTaken();
+  });
   // The dates may change behind the player's back (another copy of it, a file
   // manager): each opening reads them afresh.
   connect(saveMenu, &QMenu::aboutToShow, this, &GameWindow::refreshSlotMenus);
@@ -474,6 +555,8 @@ void GameWindow::buildMenus() {
       showBox(QMessageBox::Information, QStringLiteral("Harlo"), QString::fromStdString(saveFolderText(false)), this);
     });
   });
+  connect(viewMenu_->addAction(QStringLiteral("設定(&P)…")), &QAction::triggered, this,
+          [this] { QTimer::singleShot(0, this, [this] { showSettings(); }); });
 
   // Sound that is off is told here (and once on standard error); the device is
   // looked for while the window opens, so the entry is settled at each opening.
@@ -648,6 +731,12 @@ void GameWindow::messageTaken() {
   if (destroyed_) return;
   messageDispatched();
   if (!idleTimer_.isActive()) idleTimer_.start();
+  // The corner sign follows the modes, which any event may change.
+  const int indicator = static_cast<int>(readerIndicator());
+  if (indicator != indicatorShown_) {
+    indicatorShown_ = indicator;
+    view_->update();
+  }
 }
 
 void GameWindow::runModal(const std::function<void()>& box) {
@@ -672,6 +761,37 @@ void GameWindow::refreshSlotMenus() {
       load->setEnabled(saved);
     }
   }
+  int64_t seconds = 0;
+  const bool quick = slotFileSavedAt(quickSlotFileName, seconds);
+  const QString when = quick ? QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("MM/dd HH:mm"))
+                             : QStringLiteral("−");
+  quickLoad_->setText(QStringLiteral("クイックロード(&Q)\tF9  %1").arg(when));
+  quickLoad_->setEnabled(quick);
+}
+
+void GameWindow::showSaveScreen(bool saving) {
+  if (destroyed_ || !started_ || !readerGameRunning()) return;
+  saveScreen_->open(saving);
+}
+
+void GameWindow::showSettings() {
+  if (destroyed_) return;
+  SettingsDialog dialog(this);
+  runModal([&] { dialog.exec(); });
+  view_->setFocus();
+  messageTaken();
+}
+
+void GameWindow::paintIndicator(QPainter& painter, const QRect& picture) const {
+  QString text;
+  switch (readerIndicator()) {
+    case ReadingIndicator::none: return;
+    case ReadingIndicator::skip: text = QStringLiteral("スキップ ▶▶"); break;
+    case ReadingIndicator::readSkip: text = QStringLiteral("既読スキップ ▶▶"); break;
+    case ReadingIndicator::autoAdvance: text = QStringLiteral("オート ▶"); break;
+  }
+  // At the top right, below the prompt's strip.
+  paintTag(painter, picture, text, {14, 6, 30, true, 150});
 }
 
 void GameWindow::refreshSoundNote() {
@@ -727,27 +847,8 @@ void GameWindow::closeForSignal() {
 void GameWindow::paintNote(QPainter& painter, const QRect& picture) const {
   if (note_.isEmpty()) return;
   // Over the top-left corner of the picture (the prompt blinks at the top
-  // right), scaled with it.
-  const qreal scale = picture.height() / qreal(pictureHeight);
-  QFont font = painter.font();
-  font.setPixelSize(qMax(1, qRound(16 * scale)));
-  font.setBold(true);
-  painter.setFont(font);
-  const QFontMetrics metrics(font);
-  const int margin = qRound(8 * scale);
-  // A notice runs over several lines, broken to the picture's width.
-  constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
-  const QRect room(0, 0, picture.width() - 4 * margin, picture.height() - 4 * margin);
-  const QRect text = note_.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(note_) > room.width()
-                         ? metrics.boundingRect(room, flags, note_)
-                         : metrics.boundingRect(note_);
-  const QRect box(picture.left() + margin, picture.top() + margin, text.width() + 2 * margin,
-                  qMax(text.height(), metrics.height()) + margin);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 170));
-  painter.drawRoundedRect(box, margin / 2.0, margin / 2.0);
-  painter.setPen(Qt::white);
-  painter.drawText(box, flags, note_);
+  // right).
+  paintTag(painter, picture, note_, {16, 8, 8, false, 170});
 }
 
 void GameWindow::idle() {
@@ -835,6 +936,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     // The shutdown writes "sag"; a box about it waits until the engine is gone
     // and the window takes no more events.
     closing_ = true;
+    saveScreen_->close();
     readerWindowDestroyed();
     destroyed_ = true;
     givePieceEndsBack(this);

@@ -33,6 +33,9 @@
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
 // empty ロード entries are disabled; the menus follow every save. A failed save is
 // told in a box; one that worked in a note over the picture for two seconds.
+// The menus also hold the save screen (F2, F3; shell/qt/save_screen.h) and the
+// quick slot (F5, F9). While the layer skips or reads on by itself a small sign
+// says so at the picture's top right, below the prompt's strip.
 // A file of the player's own that cannot be written is told in a longer note.
 // What cannot be told as the window closes (a signal ends it without boxes, a
 // notice at the close) is kept for the next start, which shows it in a note
@@ -61,6 +64,7 @@ namespace harlo {
 
 class GameWindow;
 class PadSource;
+class SaveScreen;
 class ProjectWatch;
 
 // The widget that shows the picture and takes the keys and the pointer.
@@ -104,6 +108,9 @@ class QtWindowHost final : public WindowHost {
   void setMidiBackendChecks(MidiBackend backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
+  bool confirmSlotAction(SlotAction action, int slot) override;
+  void showSaveScreen(bool saving) override;
+  void slotTaken(bool saving, int slot) override;
   void showSaveFolder(const char* utf8Text) override;
   void showWriteNotice(const char* utf8Text) override;
   bool displayMode(int index, DisplayMode& mode) override;
@@ -190,6 +197,17 @@ class GameWindow final : public QMainWindow {
   void paintNote(QPainter& painter, const QRect& picture) const;
   // The slot entries' date column and the ロード entries' state, from the files.
   void refreshSlotMenus();
+  // The save screen (shell/qt/save_screen.h), on the page for saving or
+  // loading; nothing while the engine is not running.
+  void showSaveScreen(bool saving);
+  SaveScreen* saveScreen() const { return saveScreen_; }
+  // ロード's quick-load entry, with the quick slot's date; disabled while empty.
+  QAction* quickLoadAction() const { return quickLoad_; }
+  // The settings dialog (shell/qt/settings_dialog.h), modal.
+  void showSettings();
+  // The corner sign while the reading layer reads on by itself (skip,
+  // read-skip, auto), over the picture; painted by the view.
+  void paintIndicator(QPainter& painter, const QRect& picture) const;
   // harlo --watch: makes the game in `game` again from `project` on every
   // save and reloads it (shell/qt/project_watch.h).
   void watchProject(const std::string& project, const std::string& game);
@@ -237,6 +255,9 @@ class GameWindow final : public QMainWindow {
   ReaderMenus readerMenus_;
   ReplayRecorder recorder_;
   PadSource* padSource_ = nullptr;
+  SaveScreen* saveScreen_ = nullptr;
+  QAction* quickLoad_ = nullptr;
+  int indicatorShown_ = 0;  // the ReadingIndicator last painted
   ProjectWatch* watch_ = nullptr;
   QString note_;
   bool closing_ = false;           // the engine is shutting down: boxes wait

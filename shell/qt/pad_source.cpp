@@ -8,6 +8,7 @@
 
 #include "platform/pad/game_controllers.h"
 #include "shell/qt/game_window.h"
+#include "shell/qt/save_screen.h"
 #include "shell/reader/reading_layer.h"
 
 namespace harlo {
@@ -73,6 +74,7 @@ void PadSource::deliver(const PadEvent& event) {
   if (window_->destroyed()) return;
   QWidget* box = QApplication::activePopupWidget();
   if (!box) box = QApplication::activeModalWidget();
+  if (!box && window_->saveScreen()->isOpen()) box = window_->saveScreen();
   if (box) {
     if (const int key = widgetKey(event.button)) {
       QKeyEvent keyEvent(event.pressed ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);

@@ -7,8 +7,8 @@
 // wake-up at all.
 //
 // A button goes to the reading layer (readerPadButton) as a message of the
-// window; while a popup menu or a message box is open it is that widget's key
-// instead: the d-pad its arrow keys, A Return and B Escape, so that the menus
+// window; while a popup menu, a message box or the save screen is open it is
+// that widget's key instead: the d-pad its arrow keys, A Return and B Escape, so that the menus
 // can be walked with the pad.
 #include <QtCore/QObject>
 #include <QtCore/QTimer>

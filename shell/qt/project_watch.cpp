@@ -13,6 +13,7 @@
 #include "project/project_build.h"
 #include "project/project_check.h"
 #include "shell/qt/game_window.h"
+#include "shell/reader/reading_layer.h"
 #include "shell/watched_project.h"
 #include "shell/window_procedure.h"
 
@@ -106,7 +107,10 @@ void ProjectWatch::buildDone(std::shared_ptr<BuildResult> build) {
     return;
   }
   if (build->built && !window_->destroyed()) {
-    if (reloadRunningGame(build->archiveWritten[2])) std::fprintf(stderr, "harlo: reloaded %s\n", game_.c_str());
+    if (reloadRunningGame(build->archiveWritten[2])) {
+      readerGameReloaded();
+      std::fprintf(stderr, "harlo: reloaded %s\n", game_.c_str());
+    }
     window_->messageTaken();
   }
   show(buildText_);

@@ -65,6 +65,7 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.read->addSeparator();
   m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, keyed(letter('L'), readerOpenHistory), then);
   m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, keyed(letter('H'), readerHideBox), then);
+  m.stepBack = entry(m.read, QStringLiteral("ひとつ戻る(&B)\tBackspace"), owner, keyed(vkBack, readerStepBack), then);
 
   viewMenu->addSeparator();
   m.volume = viewMenu->addMenu(QStringLiteral("音量(&O)"));

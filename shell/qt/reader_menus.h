@@ -1,6 +1,6 @@
 #pragma once
 // The reading layer's menus in the Qt window: 読む (read-skip, auto, the
-// history, the hidden box) in the menu bar, and 音量 in 表示 (music and sound
+// history, the hidden box, one stop back) in the menu bar, and 音量 in 表示 (music and sound
 // effects from 0 to 100 % in steps of 10, and the mute). Each entry calls the
 // layer (shell/reader/reading_layer.h, shell/reader/reader_volume.h) at once;
 // the check marks are read from its records whenever a menu opens, so keys
@@ -21,6 +21,7 @@ struct ReaderMenus {
   QAction* autoAdvance = nullptr;
   QAction* history = nullptr;
   QAction* hideBox = nullptr;
+  QAction* stepBack = nullptr;
   QMenu* volume = nullptr;
   std::vector<QAction*> music;    // 0 %, 10 %, ... 100 %
   std::vector<QAction*> effects;

@@ -120,6 +120,12 @@ void ReplayRecorder::pad(PadButton button, bool pressed) {
   line(std::string("pad ") + padButtonName(button) + (pressed ? " down" : " up"));
 }
 
+void ReplayRecorder::slot(bool saving, int n) {
+  if (!started_) return;
+  waitUntilNow();
+  line(std::string("slot ") + (saving ? "save " : "load ") + std::to_string(n));
+}
+
 void ReplayRecorder::command(int command) {
   if (!started_) return;
   // The close ends the replay, and the runner closes the window at its end.

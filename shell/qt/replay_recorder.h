@@ -22,6 +22,10 @@
 //                   the box comes back, the history closes, the menus open)
 //   a controller    pad BUTTON down|up
 //   a menu command  command N (a close from the menu ends the replay)
+//   a slot of the   slot save N, slot load N for what the save screen, F5,
+//   layer's own     F9 and the quick slot's entries saved or loaded, after
+//                   any question (the save screen's own keys and clicks are
+//                   not the game's, and a load answered no did nothing)
 //   the 読む menu    key s, key a, key l, key h, and key m for the mute
 // Not written, as they change nothing the runner shows: Alt+Enter and other
 // keys with Alt, the view size and sharp text, the volumes.
@@ -66,6 +70,7 @@ class ReplayRecorder {
   void wheel(int notches);
   void pad(PadButton button, bool pressed);
   void command(int command);
+  void slot(bool saving, int n);
 
   // The window closes: the last snapshot and state, and the file is closed.
   // Once only; false when any line could not be written.

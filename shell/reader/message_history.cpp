@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "gfx/pixel_address.h"
 #include "gfx/surface.h"
@@ -25,6 +26,9 @@ constexpr uint8_t panelRed = 14, panelGreen = 14, panelBlue = 28;
 constexpr char olderMark[] = "\x81\xa3";
 constexpr char newerMark[] = "\x81\xa5";
 constexpr int markX = 594;
+// The bar beside a page the reader can go back to.
+constexpr int markGap = 12;
+constexpr int markWidth = 4;
 
 MessageHistory history;
 
@@ -122,20 +126,33 @@ void resetMessageHistory() {
   history = MessageHistory{};
 }
 
-void addShownPage(bool choices) {
+uint64_t addShownPage(bool choices) {
   HistoryPage page;
   page.choices = choices;
+  page.serial = history.nextSerial++;
   const int count = choices ? getChoiceCount() : getMessageCount();
   for (int i = 0; i < count; ++i) {
     const char* row = choices ? getChoiceText(i) : getMessageLine(i);
     page.rows.emplace_back(row, strnlen(row, choices ? choiceTextSize : messageRowSize));
   }
   history.pages.push_back(std::move(page));
-  if (history.pages.size() > static_cast<size_t>(historyPageLimit)) history.pages.pop_front();
+  if (history.pages.size() > static_cast<size_t>(historyPageLimit)) {
+    history.pages.pop_front();
+    history.pointed = history.selected = history.marked = -1;
+  }
   // An open history keeps showing the same pages when a new one comes in
   // below them (a wait that ran out behind it), unless it showed the newest.
   if (history.open && history.scroll > 0) ++history.scroll;
   history.scroll = std::min(history.scroll, oldestEndScroll());
+  return history.pages.back().serial;
+}
+
+void dropPagesFrom(uint64_t serial) {
+  while (!history.pages.empty() && history.pages.back().serial >= serial) history.pages.pop_back();
+  history.scroll = std::min(history.scroll, oldestEndScroll());
+  history.pointed = -1;
+  history.selected = -1;
+  history.marked = -1;
 }
 
 void markPickedChoice(int i) {
@@ -147,6 +164,9 @@ void markPickedChoice(int i) {
 void clearHistory() {
   history.pages.clear();
   history.scroll = 0;
+  history.pointed = -1;
+  history.selected = -1;
+  history.marked = -1;
 }
 
 void openHistory() {
@@ -162,9 +182,13 @@ void openHistory() {
 void closeHistory() {
   history.open = false;
   history.scroll = 0;
+  history.pointed = -1;
+  history.selected = -1;
+  history.marked = -1;
 }
 
 bool scrollHistory(int pages) {
+  history.selected = -1;
   const int wanted = history.scroll + pages;
   history.scroll = std::clamp(wanted, 0, oldestEndScroll());
   return wanted >= 0;
@@ -177,6 +201,59 @@ int historyPagesShown() {
     return pageTop >= top;
   });
   return std::max(whole, 1);
+}
+
+int historyPageAt(int x, int y) {
+  if (x < left - markGap || x >= left + width) return -1;
+  int found = -1;
+  layOut([&](int p, int pageTop) {
+    const int rows = std::max<int>(1, static_cast<int>(history.pages[static_cast<size_t>(p)].rows.size()));
+    if (y >= std::max(pageTop, top) && y < pageTop + rows * fontHeight) found = p;
+    return found < 0;
+  });
+  return found;
+}
+
+namespace {
+
+// The oldest and the newest page shown (-1, -1 without pages).
+std::pair<int, int> shownPages() {
+  int first = -1, last = -1;
+  layOut([&](int p, int) {
+    first = first < 0 ? p : std::min(first, p);
+    last = std::max(last, p);
+    return true;
+  });
+  return {first, last};
+}
+
+}  // namespace
+
+void stepHistory(int pages) {
+  const auto [first, last] = shownPages();
+  if (pages > 0 && history.scroll >= oldestEndScroll()) {
+    const int from = history.selected >= 0 ? history.selected : last;
+    history.selected = std::max(first, from - 1);
+    return;
+  }
+  if (pages < 0 && history.selected >= 0) {
+    ++history.selected;
+    if (history.selected >= last) history.selected = -1;
+    return;
+  }
+  history.selected = -1;
+  scrollHistory(pages);
+}
+
+int historyChosenPage() {
+  // A page that came in while the history was open may have pushed the
+  // oldest out from under the pointer.
+  const int count = static_cast<int>(history.pages.size());
+  if (history.pointed >= count) history.pointed = -1;
+  if (history.selected >= count) history.selected = -1;
+  if (history.pointed >= 0) return history.pointed;
+  if (history.selected >= 0) return history.selected;
+  return shownPages().second;
 }
 
 const Surface* drawHistory(const Surface* picture) {
@@ -205,6 +282,7 @@ const Surface* drawHistory(const Surface* picture) {
       drawText(canvas, page.rows[i].c_str(), left, y, width);
       if (page.choices && page.picked == static_cast<int>(i))
         blitRop(canvas, canvas, left, y, left, y, width, fontHeight, RasterOp::notSourceErase);
+      if (p == history.marked) fillRect(canvas, left - markGap, y, markWidth, fontHeight, 255, 255, 255);
     }
     topPage = std::min(topPage, p);
     cut = cut || pageTop < top;

@@ -55,6 +55,7 @@ bool noteNewStop() {
   stop.advanced = false;
   stop.advancedAt = 0;
   stop.pendingPick = -1;
+  stop.page = 0;
   return true;
 }
 

@@ -24,6 +24,7 @@ struct MessageStop {
   bool advanced;        // the reading layer has pressed Space on it
   uint32_t advancedAt;
   int32_t pendingPick;  // the choice the input the next tick takes will pick, -1
+  uint64_t page;        // its page in the message history, 0 before it has one
 };
 
 MessageStop& messageStop();

@@ -51,6 +51,7 @@ void resetReadingAdvance() { advance = ReadingAdvance{}; }
 void loadAdvanceSettings() {
   advance.autoPause = settingMilliseconds("autoPause", defaultAutoPause);
   advance.autoPerCharacter = settingMilliseconds("autoPerCharacter", defaultAutoPerCharacter);
+  advance.skipUnread = userSetting("skipUnread", "1") != "0";
 }
 
 bool skipRequested() { return advance.ctrlHeld || advance.padSkipHeld || advance.readSkip; }
@@ -85,7 +86,7 @@ uint32_t wantedTimerSpeed() {
 int millisecondsUntilAdvance() {
   const bool held = advance.ctrlHeld || advance.padSkipHeld;
   const MessageStop& stop = messageStop();
-  const bool skip = held || (advance.readSkip && stop.seenBefore);
+  const bool skip = (held && (advance.skipUnread || stop.seenBefore)) || (advance.readSkip && stop.seenBefore);
   if ((!skip && !advance.autoAdvance) || !waitingAtMessage()) return -1;
   const uint32_t now = mainWindow()->clock();
   uint32_t since = stop.shownAt;

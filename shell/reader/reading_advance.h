@@ -7,7 +7,9 @@
 //              as a stop has been on the screen for one frame, and the
 //              transitions' and waits' timers run skipSpeed times faster
 //              (shell/reader/scaled_timers.h). It pauses at choices and the
-//              prompt and goes on after them while still held.
+//              prompt and goes on after them while still held. With the
+//              setting "skipUnread" at 0 (default 1) it also pauses at text
+//              not seen before, as read-skip would, until the reader goes on.
 //   read-skip  a toggle (S, or 既読スキップ in the 読む menu): the same, but only
 //              over stops seen before (shell/reader/seen_text.h); it turns
 //              itself off at the first unseen stop, at a choice list and at
@@ -42,11 +44,12 @@ struct ReadingAdvance {
   uint32_t autoFrom = 0;  // clock reading auto was turned on at
   uint32_t autoPause = defaultAutoPause;
   uint32_t autoPerCharacter = defaultAutoPerCharacter;
+  bool skipUnread = true;  // a held skip reads on through text not seen before
 };
 
 ReadingAdvance& readingAdvance();
 void resetReadingAdvance();
-// The two auto settings from the user's settings.
+// The auto settings and skipUnread from the user's settings.
 void loadAdvanceSettings();
 
 // Ctrl or the shoulder held, or read-skip on.

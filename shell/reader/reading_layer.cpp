@@ -8,12 +8,19 @@
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
 #include "shell/reader/message_stop.h"
+#include "shell/reader/player_slots.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
+#include "shell/reader/rollback.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/reader/seen_text.h"
 #include "shell/save_reports.h"
+#include "shell/window_host.h"
 #include "shell/window_procedure.h"
+#include "input/event_latch.h"
+#include "scene/game_driver.h"
+#include "script/script_source.h"
+#include "save/save_slots.h"
 
 namespace harlo {
 namespace {
@@ -25,6 +32,11 @@ constexpr int keyHide = letter('H');
 constexpr int keyHistory = letter('L');
 constexpr int keyMute = letter('M');
 constexpr int keyReadSkip = letter('S');
+constexpr int functionKey(int n) { return vkF1 + n - 1; }
+constexpr int keySaveScreen = functionKey(2);
+constexpr int keyLoadScreen = functionKey(3);
+constexpr int keyQuickSave = functionKey(5);
+constexpr int keyQuickLoad = functionKey(9);
 constexpr int pictureCentreX = screenWidth / 2;
 constexpr int pictureCentreY = screenHeight / 2;
 
@@ -39,7 +51,8 @@ void observe() {
   if (noteNewStop()) {
     MessageStop& stop = messageStop();
     if (stop.kind == StopKind::message) stop.seenBefore = markSeen(stop.position, stop.textHash);
-    addShownPage(stop.kind == StopKind::choices);
+    stop.page = addShownPage(stop.kind == StopKind::choices);
+    keepRollbackStop(stop.page);
     advanceAtNewStop();
   }
   scaledTimers().setSpeed(wantedTimerSpeed());
@@ -70,18 +83,90 @@ void bringBoxBack() {
   repaint();
 }
 
+// The game stands at a position the reader did not read on to (a load, the
+// title, a way back): the history and the way back start again from it, and
+// the stop it shows is a new one. Skipping on from there would hide it.
+void afterJump() {
+  resetMessageStop();
+  setAutoAdvance(false);
+  setReadSkip(false);
+}
+
+void afterLoad() {
+  clearHistory();
+  clearRollback();
+  afterJump();
+}
+
+// The engine shows a loaded scene at its next update, which only an input or
+// a blink brings; the layer's own loads ask for it at once with the code the
+// window latches when a transition ends, which only redraws. (Otherwise the
+// reader's next Space would first step on from the stop it went back to.) A
+// timed wait of the scene left behind would step on from it too when it ran
+// out: a record holds no wait, so none runs after it.
+void showRestoredScene() {
+  mainWindow()->killTimer(waitTimer);
+  postKey(eventTransitionEnd);
+}
+
+// The history page of the stop on the screen, when it is the one the script
+// stands at (0 while the script reads on to the next).
+uint64_t pageOnScreen() {
+  const MessageStop& stop = messageStop();
+  return stop.kind != StopKind::none && stop.readCount == scriptReadCount() ? stop.page : 0;
+}
+
+void returnToPage(uint64_t page) {
+  if (!engineRunning() || !rollbackHolds(page)) return;
+  hideHistory();
+  // An input on its way to the game would step on from the stop at once.
+  takeEvent();
+  if (!rollBackTo(page)) return;
+  dropPagesFrom(page);
+  afterJump();
+  showRestoredScene();
+  observe();
+  repaint();
+}
+
+// The bar beside the page of the history that a choice would go back to.
+void markChosenPage() {
+  MessageHistory& history = messageHistory();
+  const int chosen = historyChosenPage();
+  const bool back = chosen >= 0 && history.pages[static_cast<size_t>(chosen)].serial != pageOnScreen() &&
+                    rollbackHolds(history.pages[static_cast<size_t>(chosen)].serial);
+  history.marked = back ? chosen : -1;
+}
+
+// Enter or a click in the history: back to the marked page; true when there
+// was one.
+bool chooseHistoryPage() {
+  MessageHistory& history = messageHistory();
+  markChosenPage();
+  if (history.marked < 0) return false;
+  returnToPage(history.pages[static_cast<size_t>(history.marked)].serial);
+  return true;
+}
+
 void historyKey(int virtualKey) {
+  MessageHistory& history = messageHistory();
+  history.pointed = -1;
   switch (virtualKey) {
-    case vkUp: scrollHistory(1); break;
-    case vkDown: scrollHistory(-1); break;
+    case vkUp: stepHistory(1); break;
+    case vkDown: stepHistory(-1); break;
     case vkPageUp: scrollHistory(historyPagesShown()); break;
     case vkPageDown: scrollHistory(-historyPagesShown()); break;
+    case vkReturn:
+      // Scrolled back or chosen with Up, Enter goes back to the page marked.
+      if ((history.scroll > 0 || history.selected >= 0) && chooseHistoryPage()) return;
+      hideHistory();
+      return;
     case vkEscape:
     case vkSpace:
-    case vkReturn:
     case keyHistory: hideHistory(); return;
     default: return;
   }
+  markChosenPage();
   repaint();
 }
 
@@ -98,6 +183,7 @@ void resetReaderRecords() {
   resetSeenText();
   resetReadingAdvance();
   resetMessageStop();
+  resetRollback();
   created = false;
 }
 
@@ -163,6 +249,13 @@ void readerKeyDown(int virtualKey) {
     case keyAuto: readerToggleAuto(); return;
     case keyReadSkip: readerToggleReadSkip(); return;
     case keyMute: toggleMute(); return;
+    case vkBack: readerStepBack(); return;
+    case keyQuickSave: readerQuickSave(); return;
+    case keyQuickLoad: readerQuickLoad(); return;
+    case keySaveScreen:
+    case keyLoadScreen:
+      if (engineRunning()) windowHost()->showSaveScreen(virtualKey == keySaveScreen);
+      return;
     default: break;
   }
   toGame();
@@ -179,13 +272,26 @@ void readerSysKeyDown(int virtualKey) { windowSysKeyDown(virtualKey); }
 void readerSysKeyUp(int virtualKey) { windowSysKeyUp(virtualKey); }
 
 void readerMouseMove(int x, int y) {
-  if (messageHistory().open) return;
-  windowMouseMove(x, y);
+  MessageHistory& history = messageHistory();
+  if (!history.open) return windowMouseMove(x, y);
+  const int pointed = historyPageAt(x & 0xFFFF, y & 0xFFFF);
+  if (pointed == history.pointed) return;
+  history.pointed = pointed;
+  const int marked = history.marked;
+  markChosenPage();
+  if (history.marked != marked) repaint();
 }
 
 void readerLeftButtonDown(int x, int y) {
   if (hiddenBox().hidden) return bringBoxBack();
-  if (messageHistory().open) return hideHistory();
+  if (messageHistory().open) {
+    // A click on a page the reader can go back to goes back to it; anywhere
+    // else it closes the history.
+    MessageHistory& history = messageHistory();
+    history.pointed = historyPageAt(x & 0xFFFF, y & 0xFFFF);
+    if (history.pointed < 0 || !chooseHistoryPage()) hideHistory();
+    return;
+  }
   toGame();
   windowLeftButtonDown(x, y);
 }
@@ -212,6 +318,7 @@ void readerWheel(int notches) {
     if (notches == 0) return;
   }
   if (!scrollHistory(notches)) return hideHistory();
+  markChosenPage();
   repaint();
 }
 
@@ -250,15 +357,15 @@ void readerFocusLost() {
 
 bool readerCommand(int command) {
   const int group = command & 0xFF00;
+  const int slot = command & 0xFF;
   const bool restarts = group == commandLoadBase || group == commandTitle;
   if (restarts) hideHistory();
-  const bool handled = windowCommand(command);
+  // A save is the window's, with the slot's picture beside it.
+  const bool save = group == commandSaveBase && slot >= firstSaveSlot && slot <= lastSaveSlot && engineRunning();
+  const bool handled = save ? (saveSlotWithThumbnail(slot), true) : windowCommand(command);
   // A load that found its slot, or the title, marks the whole scene for the
   // next update: the history starts again from the new position.
-  if (restarts && getSlot(slotRefresh) == 1) {
-    clearHistory();
-    resetMessageStop();
-  }
+  if (restarts && getSlot(slotRefresh) == 1) afterLoad();
   if (group == commandSaveBase) saveSeenAndTell();
   observe();
   return handled;
@@ -304,6 +411,66 @@ void readerToggleAuto() {
 void readerOpenHistory() {
   if (hiddenBox().hidden) showBox();
   showHistory();
+}
+
+void readerStepBack() {
+  if (!engineRunning()) return;
+  uint64_t target = 0;
+  if (!newestRollbackPage(target)) return;
+  // On the newest stop, one step back is the stop before it; while the script
+  // reads on from it, the stop itself.
+  if (target == pageOnScreen() && !rollbackPageBefore(target, target)) return;
+  returnToPage(target);
+}
+
+void readerQuickSave() {
+  if (!engineRunning()) return;
+  windowHost()->slotTaken(true, quickSlot);
+  if (saveSlotWithThumbnail(quickSlot)) saveSeenAndTell();
+  observe();
+}
+
+void readerQuickLoad() { readerLoadSlot(quickSlot); }
+
+bool readerSaveSlot(int n) {
+  if (!engineRunning() || n < 1 || n > playerSlotCount) return false;
+  int64_t seconds = 0;
+  if (slotFileSavedAt(playerSlotFileName(n).c_str(), seconds) &&
+      !windowHost()->confirmSlotAction(SlotAction::saveOver, n))
+    return false;
+  if (n == quickSlot) return readerQuickSave(), true;
+  windowHost()->slotTaken(true, n);
+  readerCommand(commandSaveBase + n);
+  return true;
+}
+
+bool readerGameRunning() { return engineRunning(); }
+
+void readerGameReloaded() { clearRollback(); }
+
+bool readerLoadSlot(int n) {
+  if (!engineRunning() || n < 1 || n > playerSlotCount) return false;
+  std::vector<uint8_t> record;
+  if (!readSlotFile(playerSlotFileName(n).c_str(), record)) return false;
+  if (!windowHost()->confirmSlotAction(SlotAction::load, n)) return false;
+  windowHost()->slotTaken(false, n);
+  if (n != quickSlot) {
+    readerCommand(commandLoadBase + n);
+  } else {
+    hideHistory();
+    if (loadPlayerSlot(n)) afterLoad();
+  }
+  showRestoredScene();
+  observe();
+  return true;
+}
+
+ReadingIndicator readerIndicator() {
+  const ReadingAdvance& advance = readingAdvance();
+  if (advance.ctrlHeld || advance.padSkipHeld) return ReadingIndicator::skip;
+  if (advance.readSkip) return ReadingIndicator::readSkip;
+  if (advance.autoAdvance) return ReadingIndicator::autoAdvance;
+  return ReadingIndicator::none;
 }
 
 void readerHideBox() {

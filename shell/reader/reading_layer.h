@@ -15,12 +15,19 @@
 //   Ctrl (17)        held: skip                 PageUp (33), L (76): history
 //   H (72)           hide the box               A (65): auto on and off
 //   S (83)           read-skip on and off       M (77): mute on and off
+//   Backspace (8)    one stop back              F5 (116), F9 (120): quick save, load
+//   F2 (113), F3 (114): the host's save screen, for saving or loading
 // and the wheel up opens the history, a middle click hides the box. Every other
 // key goes to the game; a key or click that goes to the game ends auto.
 //   History open:    wheel, Up/Down scroll a page, PageUp/PageDown a picture's
 //                    worth; wheel down past the newest page, Escape, Space,
 //                    Enter, L, a left or right click close it; no input reaches
 //                    the game, and the timers go on as behind a message box.
+//                    A page the reader can go back to (shell/reader/rollback.h)
+//                    is marked when the pointer is over it, or, with the keys,
+//                    when it is the lowest one shown after a scroll, or the
+//                    one Up chose where the pages cannot scroll further: a
+//                    click on it, or Enter, goes back to it.
 //   Box hidden:      the next key, click or wheel only brings the box back.
 // A controller: A is Enter, the d-pad the arrow keys, B the history (and back
 // out of it), Y hides the box, the right shoulder held skips, Start is a right
@@ -78,5 +85,24 @@ void readerToggleReadSkip();
 void readerToggleAuto();
 void readerOpenHistory();
 void readerHideBox();
+// One stop back (Backspace).
+void readerStepBack();
+// The quick slot (F5, F9): saved without a question, loaded after the host's.
+void readerQuickSave();
+void readerQuickLoad();
+// The save screen's picks (slots 1 to 5, or the quick slot 6): a save over a
+// slot that holds one and every load ask the host first; true when it was
+// done (false also for a load of an empty slot).
+bool readerSaveSlot(int n);
+// The game runs, so that a save or a load can act (not after a failed start).
+bool readerGameRunning();
+// The game's files were made again and reloaded (harlo --watch): the way back's
+// records belong to the script before, so they are forgotten.
+void readerGameReloaded();
+bool readerLoadSlot(int n);
+
+// What the window shows in its corner while the layer reads on by itself.
+enum class ReadingIndicator : uint8_t { none, skip, readSkip, autoAdvance };
+ReadingIndicator readerIndicator();
 
 }  // namespace harlo

@@ -172,6 +172,10 @@ TEST_F(RunnerCommandsTest, BadLinesStopTheRunWithTheirLineNumber) {
       {"pad z", "unknown pad button"},
       {"pad a sideways", "a pad button goes down or up"},
       {"pad a down now", "pad takes a button"},
+      {"slot save", "slot takes 2 arguments"},
+      {"slot keep 1", "slot takes save or load"},
+      {"slot load 0", "bad slot"},
+      {"slot save 7", "bad slot"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(play(std::string("# a comment\n\nwait 1\n") + c.line + "\nsnapshot never\n"), 2) << c.line;

@@ -129,7 +129,8 @@ TEST_F(SavesTest, AReadOnlyGameFolderSavesInTheUsersOwnFolder) {
   EXPECT_EQ(state("s")["midi"]["playing"], 1) << "the music's scratch file went to the user's folder too";
   EXPECT_EQ(readFileBytes(own + "/sal1").size(), 6552u);
   EXPECT_EQ(readFileBytes(own + "/sag").at(200 - 128), 5);
-  EXPECT_EQ(entries(own), (std::set<std::string>{"notes", "sag", "sal1"})) << "leftovers cleared, temp removed";
+  EXPECT_EQ(entries(own), (std::set<std::string>{"harlo-thumb1", "notes", "sag", "sal1"}))
+      << "leftovers cleared, temp removed, the slot's picture beside it";
   EXPECT_EQ(entries("game"), (std::set<std::string>{"fa", "ga", "text", "wa"}));
 }
 
@@ -145,7 +146,7 @@ TEST_F(SavesTest, AFullDiskKeepsTheOldSaveAndTellsWhy) {
   EXPECT_NE(error.find(root + "/forced"), std::string::npos) << error;
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   EXPECT_EQ(readFileBytes("forced/sal1"), old);
-  EXPECT_EQ(entries("forced"), (std::set<std::string>{"sag", "sal1"}));
+  EXPECT_EQ(entries("forced"), (std::set<std::string>{"harlo-thumb1", "sag", "sal1"}));
 }
 
 TEST_F(SavesTest, PlantedLinksPipesAndFoldersAtSaveNamesAreNeverWrittenThroughOrWaitedOn) {

@@ -188,6 +188,7 @@ std::vector<QRect> rowBands(int rows) {
 struct MenuShape {
   const char* title;
   std::vector<std::pair<int, const char*>> entries;  // command, label
+  std::vector<const char*> ownEntries;  // the player's own after the game's, from a separator ("")
 };
 
 TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
@@ -199,9 +200,14 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
         {512, "Ｈａｒｌｏへ(&H)"},
         {256, "クレジット(&C)"},
         {2304, "タイトルへ戻る(&T)"},
-        {768, "ゲームの終了"}}},
-      {"セーブ(&S)", {{1025, "セーブ&1"}, {1026, "セーブ&2"}, {1027, "セーブ&3"}, {1028, "セーブ&4"}, {1029, "セーブ&5"}}},
-      {"ロード(&L)", {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}}},
+        {768, "ゲームの終了"}},
+       {}},
+      {"セーブ(&S)",
+       {{1025, "セーブ&1"}, {1026, "セーブ&2"}, {1027, "セーブ&3"}, {1028, "セーブ&4"}, {1029, "セーブ&5"}},
+       {"", "セーブ画面(&G)…\tF2", "クイックセーブ(&Q)\tF5"}},
+      {"ロード(&L)",
+       {{1281, "ロード&1"}, {1282, "ロード&2"}, {1283, "ロード&3"}, {1284, "ロード&4"}, {1285, "ロード&5"}},
+       {"", "ロード画面(&G)…\tF3", "クイックロード(&Q)\tF9  −"}},
   };
   const QList<QAction*> bar = window_->menuBar()->actions();
   ASSERT_EQ(bar.size(), 5);
@@ -210,7 +216,10 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), utf8(shapes[m].title));
     const QList<QAction*> entries = menu->actions();
-    ASSERT_EQ(entries.size(), static_cast<qsizetype>(shapes[m].entries.size())) << shapes[m].title;
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(shapes[m].entries.size() + shapes[m].ownEntries.size()))
+        << shapes[m].title;
+    for (size_t e = 0; e < shapes[m].ownEntries.size(); ++e)
+      EXPECT_EQ(entries[static_cast<int>(shapes[m].entries.size() + e)]->text(), utf8(shapes[m].ownEntries[e]));
     for (size_t e = 0; e < shapes[m].entries.size(); ++e) {
       const auto& [command, label] = shapes[m].entries[e];
       // Slot entries carry their date column after a tab ("−" while empty).
@@ -225,7 +234,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   QStringList reading;
   for (QAction* action : bar[3]->menu()->actions()) reading << action->text();
   EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
-                                  utf8("テキストボックスを隠す(&H)\tH")}));
+                                  utf8("テキストボックスを隠す(&H)\tH"), utf8("ひとつ戻る(&B)\tBackspace")}));
   EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
   const QList<QAction*> view = bar[4]->menu()->actions();
   QStringList viewEntries;
@@ -233,7 +242,7 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
     if (!action->isSeparator() && action->isVisible() && !action->menu()) viewEntries << action->text();
   EXPECT_EQ(viewEntries, QStringList({utf8("1 倍  640 x 480(&1)"), utf8("2 倍  1280 x 960(&2)"),
                                       utf8("3 倍  1920 x 1440(&3)"), utf8("くっきり文字(&K)"),
-                                      utf8("セーブの保存先(&F)…")}));
+                                      utf8("セーブの保存先(&F)…"), utf8("設定(&P)…")}));
   EXPECT_TRUE(std::any_of(view.begin(), view.end(),
                           [&](QAction* action) { return action->menu() == window_->readerMenus().volume; }));
   QStringList volume;

@@ -1,7 +1,7 @@
 // The reading comforts in the Qt window on the offscreen platform: their keys,
 // the wheel and the middle button, Ctrl held and let go, the 読む and 音量
 // menus and what harlo.conf keeps of them, and a game controller through SDL's
-// virtual joystick, walking the game's popup menu too.
+// virtual joystick, walking the game's popup menu and the save screen too.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -13,6 +13,7 @@
 #include "platform/pad/game_controllers.h"
 #include "script/script_source.h"
 #include "shell/qt/pad_source.h"
+#include "shell/qt/save_screen.h"
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
 #include "shell/reader/reading_advance.h"
@@ -233,6 +234,19 @@ TEST_F(ReaderWindowTest, AControllerPlaysAndWalksTheMenusWithoutPollingWhileAbse
   ASSERT_TRUE(waitUntil([&] { return walked; }));
   EXPECT_TRUE(waitUntil([] { return test::fileExists("sal1"); }));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // On the save screen the d-pad chooses, A takes and B goes back: down from
+  // the first empty slot (2) to slot 3, saved.
+  window_->showSaveScreen(true);
+  ASSERT_TRUE(window_->saveScreen()->isOpen());
+  ASSERT_EQ(window_->saveScreen()->highlighted(), 1);
+  press(PadButton::down);
+  press(PadButton::a);
+  EXPECT_TRUE(waitUntil([] { return test::fileExists("sal3"); }));
+  EXPECT_FALSE(window_->saveScreen()->isOpen());
+  window_->showSaveScreen(false);
+  press(PadButton::b);
+  EXPECT_FALSE(window_->saveScreen()->isOpen());
 
   detachVirtualController();
   EXPECT_TRUE(waitUntil([&] { return !window_->padSource()->polling(); }));

@@ -1,9 +1,13 @@
 // harlo --record and --start-at in the Qt window on the offscreen platform: what
-// the player does is written as the runner's replay lines, a play-through
-// replayed by the runner ends on the picture the window showed, and a start
+// the player does is written as the runner's replay lines (the quick slot and
+// the save screen as what they did), a play-through replayed by the runner
+// ends on the picture the window showed, and a start
 // point starts the window's game at its label with its flags.
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "script/start_point.h"
 #include "shell/headless_runner.h"
 #include "shell/qt/replay_recorder.h"
+#include "shell/qt/save_screen.h"
 #include "tests/qt/window_fixture.h"
 #include "tests/support/picture_checks.h"
 
@@ -59,6 +64,8 @@ TEST(ReplayRecorder, WritesEachInputAsTheRunnersLineAfterItsWait) {
     recorder.wheel(-2);
     recorder.pad(PadButton::rightShoulder, true);
     recorder.command(1025);
+    recorder.slot(true, 6);
+    recorder.slot(false, 2);
     recorder.key(vkF1 + 4);
     recorder.key(vkA + 18);
     recorder.key(9);
@@ -77,7 +84,7 @@ TEST(ReplayRecorder, WritesEachInputAsTheRunnersLineAfterItsWait) {
             "wait 86400000\nwait 86400000\nwait 86400000\nwait 40800000\n"
             "hold ctrl\nrelease ctrl\n"
             "wait 16\nmove 320 65535\nclick 10 20\nmiddle 1 2\npad start\nwheel down\nwheel down\n"
-            "pad rightshoulder down\ncommand 1025\nkey f5\nkey s\nkey vk:9\n"
+            "pad rightshoulder down\ncommand 1025\nslot save 6\nslot load 2\nkey f5\nkey s\nkey vk:9\n"
             "wait 5\nsnapshot end\nstate end\n");
   std::vector<ReplayStep> steps;
   std::string error;
@@ -100,6 +107,43 @@ class RecordedWindowTest : public GameWindowTest {
     clearStartPoint();
     GameWindowTest::TearDown();
   }
+  // Opens the window on the game written, recording into the game folder's
+  // play.replay.
+  void openRecording() {
+    window_ = std::make_unique<GameWindow>();
+    std::string error;
+    CommandLine line;
+    line.gameDir = game_->path();
+    ASSERT_TRUE(window_->recorder().open(replay(), recordedReplayHeader(line), error)) << error;
+    window_->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    settle();
+  }
+  std::string replay() const { return game_->path() + "/play.replay"; }
+  // Plays the recorded replay through the runner, from fresh records and
+  // without the files the window wrote (`written`), and counts the pixels of
+  // its last picture that differ from `shown`; -1 when it did not run.
+  int differingFromTheRunner(const QImage& shown, const std::vector<const char*>& written) {
+    resetRecords();
+    std::remove("sag");
+    for (const char* name : written) std::remove(name);
+    const std::string out = game_->path() + "/out";
+    std::filesystem::create_directory(out);
+    std::string error;
+    if (runHeadless(replay(), out, error) != 0) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    const test::SurfacePtr end(readPng(out + "/end.png"));
+    if (!end || shown.width() != 640) return -1;
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const test::Rgb p = test::pixelOf(end.get(), x, y);
+        differing += shown.pixel(x, y) != qRgb(p.r, p.g, p.b);
+      }
+    return differing;
+  }
 };
 
 // Keys, the pointer, the wheel and a menu command in the window; the runner,
@@ -108,15 +152,7 @@ TEST_F(RecordedWindowTest, APlayThroughReplayedByTheRunnerEndsOnTheSamePicture) 
   test::PictureGameOptions options = stillGame();
   options.choice = true;
   test::writePictureGame(options);
-  const std::string replay = game_->path() + "/play.replay";
-  window_ = std::make_unique<GameWindow>();
-  std::string error;
-  CommandLine line;
-  line.gameDir = game_->path();
-  ASSERT_TRUE(window_->recorder().open(replay, recordedReplayHeader(line), error)) << error;
-  window_->start();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  settle();
+  openRecording();
   for (int i = 0; i < 3; ++i) {
     QTest::keyClick(view(), Qt::Key_Space);
     settle();
@@ -139,29 +175,53 @@ TEST_F(RecordedWindowTest, APlayThroughReplayedByTheRunnerEndsOnTheSamePicture) 
   const QImage shown = painted().convertToFormat(QImage::Format_RGB32);
   window_.reset();
 
-  const std::string text = fileText(replay);
+  const std::string text = fileText(replay());
   EXPECT_NE(text.find("key space\n"), std::string::npos) << text;
   EXPECT_NE(text.find("command 1025\n"), std::string::npos) << text;
   EXPECT_NE(text.find("wheel up\nwait "), std::string::npos) << text;
   ASSERT_NE(text.find("snapshot end\nstate end\n"), std::string::npos) << text;
 
-  resetRecords();
-  std::remove("sag");
-  std::remove("sal1");
-  const std::string out = game_->path() + "/out";
-  std::filesystem::create_directory(out);
-  ASSERT_EQ(runHeadless(replay, out, error), 0) << error;
-  const test::SurfacePtr end(readPng(out + "/end.png"));
-  ASSERT_TRUE(end);
-  ASSERT_EQ(shown.width(), 640);
-  int differing = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const test::Rgb p = test::pixelOf(end.get(), x, y);
-      differing += shown.pixel(x, y) != qRgb(p.r, p.g, p.b);
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differingFromTheRunner(shown, {"sal1"}), 0);
   EXPECT_TRUE(test::fileExists("sal1"));
+}
+
+// F5, F9 and the save screen are written as what they did, after the
+// question: a load answered no is not in the replay, and the runner, which
+// never asks, ends on the window's picture.
+TEST_F(RecordedWindowTest, TheQuickSlotAndTheSaveScreenAreWrittenAsWhatTheyDid) {
+  test::writePictureGame(stillGame());
+  openRecording();
+  QTest::keyClick(view(), Qt::Key_F5);
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(view(), Qt::Key_Space);
+    settle();
+  }
+  {
+    BoxKeyAnswerer no(Qt::Key_N);
+    QTest::keyClick(view(), Qt::Key_F9);
+    ASSERT_EQ(no.answers(), 1);
+  }
+  QTest::keyClick(view(), Qt::Key_F3);
+  ASSERT_TRUE(window_->saveScreen()->isOpen());
+  {
+    BoxKeyAnswerer yes(Qt::Key_Y);
+    QTest::keyClick(window_->saveScreen(), Qt::Key_Return);  // on the quick slot, the newest save
+    ASSERT_EQ(yes.answers(), 1);
+  }
+  ASSERT_TRUE(waitUntil([&] { return shownMessage() == shiftJis(test::pictureGameFirstMessage); }));
+  settle();
+  window_->close();
+  const QImage shown = painted().convertToFormat(QImage::Format_RGB32);
+  window_.reset();
+
+  const std::string text = fileText(replay());
+  EXPECT_NE(text.find("slot save 6\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("slot load 6\n"), text.rfind("slot load 6\n")) << text;
+  EXPECT_NE(text.find("slot load 6\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("key f5"), std::string::npos) << text;
+  EXPECT_EQ(text.find("key f9"), std::string::npos) << text;
+
+  EXPECT_EQ(differingFromTheRunner(shown, {"harlo-quick"}), 0);
 }
 
 TEST_F(RecordedWindowTest, TheWindowStartsAtTheLabelWithTheFlagsGiven) {

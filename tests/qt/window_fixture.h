@@ -6,6 +6,9 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -109,6 +112,30 @@ class GameWindowTest : public testing::Test {
   QTemporaryDir config_;
   std::unique_ptr<test::TempGameDir> game_;
   std::unique_ptr<GameWindow> window_;
+};
+
+// Answers each message box that opens with a key, once (a letter clicks its
+// button after a moment, so it is not pressed again), keeping its text.
+class BoxKeyAnswerer {
+ public:
+  explicit BoxKeyAnswerer(Qt::Key key) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, key] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box && box != answered_) {
+        answered_ = box;
+        texts << box->text();
+        QTest::keyClick(box, key);
+      }
+    });
+    timer_.start();
+  }
+  QStringList texts;
+  int answers() const { return static_cast<int>(texts.size()); }
+
+ private:
+  QTimer timer_;
+  QMessageBox* answered_ = nullptr;
 };
 
 inline test::PictureGameOptions stillGame() {

@@ -1,5 +1,6 @@
 // The reading layer's own records: the timers it speeds up while skipping, and
-// the file of seen text, against damaged and hostile files.
+// the files of seen text and of the slots' pictures, against damaged and
+// hostile files.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/core/fake_window.h"
 #include "shell/reader/scaled_timers.h"
 #include "shell/reader/seen_text.h"
+#include "shell/reader/slot_thumbnails.h"
 #include "tests/support/game_fixture.h"
 
 namespace harlo {
@@ -90,6 +92,45 @@ TEST(SeenTextFile, ReadsBackWhatItWroteAndRefusesAnythingElse) {
     EXPECT_FALSE(decodeSeenText(bad[i].data(), bad[i].size(), read)) << "case " << i;
     EXPECT_TRUE(read.empty()) << "case " << i;
   }
+}
+
+// A slot's picture reads back as written, for its own record only; every
+// other file is no picture.
+TEST(SlotThumbnailFile, ReadsBackWhatItWroteAndRefusesAnythingElse) {
+  Thumbnail thumbnail;
+  thumbnail.recordHash = 0x0123456789abcdefull;
+  thumbnail.rgb.resize(size_t{thumbnailWidth} * thumbnailHeight * 3);
+  for (size_t i = 0; i < thumbnail.rgb.size(); ++i) thumbnail.rgb[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<uint8_t> good = encodeThumbnail(thumbnail);
+  ASSERT_EQ(good.size(), thumbnailFileSize);
+  Thumbnail read;
+  ASSERT_TRUE(decodeThumbnail(good.data(), good.size(), read));
+  EXPECT_EQ(read.recordHash, thumbnail.recordHash);
+  EXPECT_EQ(read.rgb, thumbnail.rgb);
+
+  auto withChecksum = [](std::vector<uint8_t> bytes) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i + 4 < bytes.size(); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(hash >> (8 * i));
+    return bytes;
+  };
+  std::vector<std::vector<uint8_t>> bad = {{}, {good.begin(), good.end() - 1}, good, good, good, good};
+  bad[2].push_back(0);
+  bad[3][1000] ^= 1;  // a pixel
+  bad[4][7] = '2';    // magic
+  bad[5][16] = 80;    // another width, with a checksum that fits
+  bad[5] = withChecksum(bad[5]);
+  for (size_t i = 0; i < bad.size(); ++i) {
+    read.rgb = {1};
+    EXPECT_FALSE(decodeThumbnail(bad[i].data(), bad[i].size(), read)) << "case " << i;
+    EXPECT_TRUE(read.rgb.empty()) << "case " << i;
+  }
+
+  test::TempGameDir dir;
+  ASSERT_TRUE(writeThumbnail("harlo-thumb1", thumbnail).written());
+  EXPECT_TRUE(readThumbnail("harlo-thumb1", thumbnail.recordHash, read));
+  EXPECT_FALSE(readThumbnail("harlo-thumb1", thumbnail.recordHash + 1, read)) << "another record's picture";
+  EXPECT_FALSE(readThumbnail("harlo-thumb2", thumbnail.recordHash, read));
 }
 
 // Nothing is written for a player who never turned read-skip on; a file that

@@ -25,6 +25,10 @@
 #    and the opener's messages stay off the terminal.
 # 8. A play-through recorded in the window (--record FILE), played again by
 #    the headless runner, ends on the picture the window showed.
+# 8. Backspace goes one stop back, to the runner's very picture; the corner
+#    sign of auto-advance is over the picture and gone with it; F2 opens the
+#    save screen over the whole picture, whose Enter saves slot 1 with its
+#    picture beside it.
 # Exits 77 (skipped) when no X server with a window manager can be started.
 set -u
 harlo=$1
@@ -290,7 +294,47 @@ rm -f "$work/recorded/sag"
 differing=$(compare -metric AE "$work/played.png[640x480+0+$menu]" "$work/replayed/end.png" "$work/diff-played.png" 2>&1)
 [ "$differing" = 0 ] || fail "the recorded play-through ends $differing pixels away from the window's picture"
 
+
+printf 'wait 1000\nkey space\nwait 1000\nkey space\nwait 1000\nkey backspace\nwait 1000\nsnapshot back\n' >"$work/back.replay"
+"$harlo" --headless --replay "$work/back.replay" --out "$work/back" "$work/game" || fail "headless run of the way back"
+rm -f "$work/game/sag"
+XDG_CONFIG_HOME="$work/config" HARLO_VIEWSCALE=1 HARLO_AUTOPAUSE=60000 "$harlo" "$work/game" >"$work/harlo.log" 2>&1 &
+player=$!
+wid=$(wait_for_window "Harlo ADV" 10) || fail "no window appeared for the way back"
+focus "$wid"
+sleep 1
+for key in space space BackSpace; do
+  xdotool key --clearmodifiers $key
+  sleep 1
+done
+same_back() {
+  timeout 20 import -window "$wid" "$work/window-$1.png" || fail "no screenshot ($1)"
+  convert "$work/window-$1.png" -crop "640x480+0+$menu" +repage "$work/picture-$1.png"
+  compare -metric AE "$work/picture-$1.png" "$work/back/back.png" "$work/diff-$1.png" 2>&1
+}
+[ "$(same_back back)" = 0 ] || fail "one stop back, the window's picture differs from the runner's"
+xdotool key --clearmodifiers a
+sleep 0.5
+differing=$(same_back auto)
+[ "$differing" -gt 20 ] 2>/dev/null || fail "no corner sign while auto-advancing ($differing pixels differ)"
+corner=$(compare -metric AE "$work/picture-auto.png[400x40+0+0]" "$work/back/back.png[400x40+0+0]" null: 2>&1)
+[ "$corner" = 0 ] || fail "the corner sign spread beyond the corner ($corner pixels)"
+xdotool key --clearmodifiers a
+sleep 0.5
+[ "$(same_back noauto)" = 0 ] || fail "the corner sign stayed after auto-advance ended"
+xdotool key --clearmodifiers F2
+sleep 0.5
+timeout 20 import -window "$wid" "$work/window-screen.png" || fail "no screenshot of the save screen"
+[ "$(pixel "$work/window-screen.png" 4 $((menu + 240)))" = "srgb(14,16,28)" ] || fail "the save screen does not cover the picture"
+xdotool key --clearmodifiers Return
+sleep 0.5
+[ -f "$work/game/sal1" ] && [ -f "$work/game/harlo-thumb1" ] || fail "Enter on the save screen saved no slot 1 with its picture"
+# The note of the save lasts two seconds.
+sleep 2.5
+[ "$(same_back closed)" = 0 ] || fail "the save screen stayed over the picture after saving"
+end_player "the way back"
+
 echo "real window: picture equals the snapshot; full screen and back; closed by SIGTERM; 3x greyed on 1280 x 1024," \
   "sharp text at 2x; a game folder chosen; skip, history and the hidden box as the runner shows them;" \
   "a recorded play-through replays to the same picture; the keys back to the picture after a menu, a question" \
-  "before saving over a save, a failed opening of the guide told"
+  "before saving over a save, a failed opening of the guide told; one stop back, the corner sign and the save screen"
