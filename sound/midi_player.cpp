@@ -77,15 +77,15 @@ bool playMidi() {
   if (p.backend == MidiBackend::library) {
     MidiLibrary& library = midiLibrary();
     library.configure(10, -1);
-    if (library.load(&p.libraryHandle, path.c_str()) != 0) return false;
+    if (!library.load(&p.libraryHandle, path.c_str())) return false;
     library.prepare(p.libraryHandle);
     library.locate(p.libraryHandle, 0, 0);
-    library.start(p.libraryHandle, 1);
+    library.start(p.libraryHandle, PieceRun::play);
   } else {
     int32_t device = 0;
-    if (sequencer().open(path.c_str(), &device) != 0) return false;
+    if (!sequencer().open(path.c_str(), &device)) return false;
     p.sequencerDevice = device;
-    if (sequencer().play(device, p.generation) != 0) {
+    if (!sequencer().play(device, p.generation)) {
       sequencer().close(device);
       p.sequencerDevice = 0;
       return false;
@@ -117,7 +117,7 @@ void stopMidi() {
 
 bool replayMidi() {
   MidiPlayer& p = midiPlayer();
-  return sequencer().play(p.sequencerDevice, p.generation) == 0;
+  return sequencer().play(p.sequencerDevice, p.generation);
 }
 
 void midiEnded(uint32_t generation) {
