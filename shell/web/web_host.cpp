@@ -346,15 +346,15 @@ void webKey(bool down, const std::string& code, bool altHeld, bool repeat) {
   });
 }
 
-void webPointer(int kind, double x, double y, double scale) {
+void webPointer(PointerAction action, double x, double y, double scale) {
   const int px = pictureCoordinate(x, scale);
   const int py = pictureCoordinate(y, scale);
   deliver([&] {
-    switch (kind) {
-      case 0: readerMouseMove(px, py); break;
-      case 1: readerLeftButtonDown(px, py); break;
-      case 2: readerRightButtonDown(px, py); break;
-      case 3: readerMiddleButtonDown(px, py); break;
+    switch (action) {
+      case PointerAction::move: readerMouseMove(px, py); break;
+      case PointerAction::left: readerLeftButtonDown(px, py); break;
+      case PointerAction::right: readerRightButtonDown(px, py); break;
+      case PointerAction::middle: readerMiddleButtonDown(px, py); break;
       default: break;
     }
   });

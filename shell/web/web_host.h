@@ -90,9 +90,10 @@ void stopWebGame();
 
 // The inputs, each a message followed by the idle tick when it is due.
 void webKey(bool down, const std::string& domCode, bool altHeld, bool repeat);
-// A pointer action at (x, y) of the canvas in CSS pixels, shown at `scale`:
-// 0 move, 1 left, 2 right, 3 middle button.
-void webPointer(int kind, double x, double y, double scale);
+// What the page's pointer did, by the numbers its JavaScript passes.
+enum class PointerAction : int32_t { move = 0, left = 1, right = 2, middle = 3 };
+// A pointer action at (x, y) of the canvas in CSS pixels, shown at `scale`.
+void webPointer(PointerAction action, double x, double y, double scale);
 // The wheel, in lines (deltaMode 1) or pixels (0): whole notches go on.
 void webWheel(double deltaY, int deltaMode);
 void webFocusLost();
