@@ -110,9 +110,9 @@ enum class ArchiveOpen : uint8_t {
   opened,
   missing,       // nothing stands at the name
   folder,        // a folder stands there
-  notRegular,    // a pipe, a device or a socket stands there
+  notRegular,    // a pipe or a device stands there
   noPermission,  // the file may not be read
-  unreadable,    // it could not be opened for another reason (an I/O error)
+  unreadable,    // it could not be opened for another reason (an I/O error, a socket)
   noMemory,      // no memory for the index or the stream
 };
 // The reason as a user is told it, such as "it is a folder"; "" for opened.

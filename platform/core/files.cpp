@@ -260,7 +260,6 @@ namespace {
 OpenOutcome openFailure(int error) {
   switch (error) {
     case ENOENT: return OpenOutcome::missing;
-    case ENXIO: return OpenOutcome::notRegular;  // a socket, or a device no driver answers for
     case EACCES:
     case EPERM: return OpenOutcome::noPermission;
     default: return OpenOutcome::failed;

@@ -82,9 +82,9 @@ enum class OpenOutcome : uint8_t {
   opened,
   missing,       // nothing stands at the name (a dangling link counts as nothing)
   folder,        // a folder stands there
-  notRegular,    // a pipe, a device or a socket stands there
+  notRegular,    // a pipe or a device stands there
   noPermission,  // the file may not be read
-  failed,        // it could not be opened for another reason (an I/O error, no descriptor left)
+  failed,        // it could not be opened for another reason (an I/O error, a socket, no descriptor left)
 };
 // Opens `path` for reading when it is a regular file; false otherwise (`file`
 // is then closed), with the reason in `why` when it is given.
