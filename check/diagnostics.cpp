@@ -40,31 +40,38 @@ void eachCharacter(const std::string& utf8, Visit visit) {
   }
 }
 
-// The source's line as a terminal shows it, tabs made blanks to the next stop.
-std::string expandTabs(const std::string& utf8) {
-  std::string shown;
+// A source's line as a terminal shows it, and the column of the caret under
+// its character `column` (1 for the first): tabs become blanks to the next
+// stop, and what a terminal would act on or cannot show (control characters,
+// bytes that are no UTF-8, which u8_mbtouc reads as U+FFFD) one U+FFFD each.
+struct ShownLine {
+  std::string text;
+  int caret = 0;
+};
+ShownLine shownLine(const std::string& utf8, int32_t column) {
+  ShownLine shown;
   int width = 0;
+  int32_t seen = 0;
   eachCharacter(utf8, [&](ucs4_t character, size_t at, size_t length) {
+    if (++seen == column) shown.caret = width;
     if (character == '\t') {
       const int blanks = tabStop - width % tabStop;
-      shown.append(static_cast<size_t>(blanks), ' ');
+      shown.text.append(static_cast<size_t>(blanks), ' ');
       width += blanks;
       return;
     }
-    shown.append(utf8, at, length);
-    width += displayWidth(utf8.substr(at, length));
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0) || character == 0xFFFD) {
+      shown.text += "\xEF\xBF\xBD";
+      width += 1;
+      return;
+    }
+    shown.text.append(utf8, at, length);
+    const int columns = uc_width(character, "UTF-8");
+    width += columns < 0 ? 0 : columns;
   });
+  // A column past the line's end: the caret after its last character.
+  if (column > seen) shown.caret = width;
   return shown;
-}
-
-// The first `characters` characters of a UTF-8 text.
-std::string firstCharacters(const std::string& utf8, int32_t characters) {
-  size_t end = 0;
-  int32_t seen = 0;
-  eachCharacter(utf8, [&](ucs4_t, size_t at, size_t length) {
-    if (seen++ < characters) end = at + length;
-  });
-  return utf8.substr(0, end);
 }
 
 // A path as a URI reference: the bytes outside the unreserved set and '/'
@@ -135,27 +142,66 @@ void finishReport(CheckReport& report) {
 
 int countDiagnostics(const CheckReport& report, Severity severity) { return report.totals[static_cast<int>(severity)]; }
 
+int countDiagnostics(const std::vector<Diagnostic>& diagnostics, Severity severity) {
+  return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(),
+                                        [&](const Diagnostic& d) { return d.severity == severity; }));
+}
+
+std::string diagnosticText(const Diagnostic& d, DiagnosticForm form) {
+  std::string text = d.file;
+  if (d.line > 0) text += ":" + std::to_string(d.line);
+  if (d.line > 0 && d.column > 0) text += ":" + std::to_string(d.column);
+  text += std::string(": ") + severityWord(d.severity) + ": " + d.message;
+  if (form == DiagnosticForm::plain) return text + "\n";
+  text += " [" + d.code + "]\n";
+  if (d.line <= 0 || d.sourceText.empty()) return text;
+  const ShownLine shown = shownLine(d.sourceText, d.column);
+  text += shown.text + "\n";
+  if (d.column > 0) text += std::string(static_cast<size_t>(shown.caret), ' ') + "^\n";
+  return text;
+}
+
+std::string totalsText(int errors, int warnings, int notes) {
+  return counted(errors, "error") + ", " + counted(warnings, "warning") + ", " + counted(notes, "note");
+}
+
 std::string diagnosticsText(const CheckReport& report) {
   std::string text;
-  for (const Diagnostic& d : report.diagnostics) {
-    text += d.file;
-    if (d.line > 0) text += ":" + std::to_string(d.line);
-    if (d.line > 0 && d.column > 0) text += ":" + std::to_string(d.column);
-    text += std::string(": ") + severityWord(d.severity) + ": " + d.message;
-    const bool mapped = !d.scriptFile.empty();
-    if (mapped) text += " [" + d.code + "]";
-    text += "\n";
-    if (!mapped || d.sourceText.empty()) continue;
-    text += expandTabs(d.sourceText) + "\n";
-    if (d.column > 0)
-      text += std::string(static_cast<size_t>(displayWidth(firstCharacters(d.sourceText, d.column - 1))), ' ') +
-              "^\n";
-  }
+  for (const Diagnostic& d : report.diagnostics) text += diagnosticText(d, report.form);
   const std::string folder = report.folder.empty() ? "." : report.folder;
-  text += folder + ": " + counted(countDiagnostics(report, Severity::error), "error") + ", " +
-          counted(countDiagnostics(report, Severity::warning), "warning") + ", " +
-          counted(countDiagnostics(report, Severity::note), "note") + "\n";
+  text += folder + ": " +
+          totalsText(countDiagnostics(report, Severity::error), countDiagnostics(report, Severity::warning),
+                     countDiagnostics(report, Severity::note)) +
+          "\n";
   return text;
+}
+
+void showSourceLines(std::vector<Diagnostic>& diagnostics, const std::string& file, std::string_view source) {
+  std::vector<int32_t> wanted;
+  for (const Diagnostic& d : diagnostics)
+    if (d.file == file && d.line > 0) wanted.push_back(d.line);
+  if (wanted.empty()) return;
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  // One pass over the source for every line wanted.
+  std::vector<std::string> found(wanted.size());
+  size_t start = source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  size_t next = 0;
+  for (int32_t line = 1; next < wanted.size() && start <= source.size(); ++line) {
+    const size_t end = std::min(source.find('\n', start), source.size());
+    if (line == wanted[next]) {
+      std::string_view row = source.substr(start, end - start);
+      if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+      found[next++] = std::string(row);
+    }
+    if (end == source.size()) break;
+    start = end + 1;
+  }
+  for (Diagnostic& d : diagnostics) {
+    if (d.file != file || d.line <= 0) continue;
+    const size_t at = static_cast<size_t>(std::lower_bound(wanted.begin(), wanted.end(), d.line) - wanted.begin());
+    if (at < next) d.sourceText = found[at];
+  }
 }
 
 nlohmann::ordered_json diagnosticsJson(const CheckReport& report) {
@@ -211,19 +257,6 @@ nlohmann::ordered_json diagnosticsSarif(const CheckReport& report, const std::st
   return {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
           {"version", "2.1.0"},
           {"runs", ordered_json::array({std::move(run)})}};
-}
-
-int displayWidth(const std::string& utf8) {
-  int width = 0;
-  eachCharacter(utf8, [&](ucs4_t character, size_t, size_t) {
-    if (character == '\t') {
-      width += tabStop - width % tabStop;
-      return;
-    }
-    const int columns = uc_width(character, "UTF-8");
-    width += columns < 0 ? 0 : columns;
-  });
-  return width;
 }
 
 std::string inQuotes(const std::string& shiftJis) {

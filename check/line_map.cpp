@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <span>
-#include <unordered_map>
 
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
@@ -23,29 +22,25 @@ std::string shownSource(const CheckReport& report, const std::string& source) {
   return std::filesystem::path(gamePath(report, source)).lexically_normal().string();
 }
 
-// The source's lines that the findings name, as UTF-8 without a byte-order
-// mark or a CR at the end; a line the source does not have stays out.
-std::unordered_map<int32_t, std::string> sourceLines(const std::string& path, const std::vector<int32_t>& wanted) {
-  std::unordered_map<int32_t, std::string> found;
-  std::vector<uint8_t> bytes;
-  if (wanted.empty() || !readFile(path, bytes, largestSource)) return found;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  const int32_t last = *std::max_element(wanted.begin(), wanted.end());
-  for (int32_t line = 1; line <= last && start <= text.size(); ++line) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    if (std::binary_search(wanted.begin(), wanted.end(), line)) {
-      std::string_view row = text.substr(start, end - start);
-      if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-      found.emplace(line, std::string(row));
-    }
-    if (end == text.size()) break;
-    start = end + 1;
-  }
-  return found;
+}  // namespace
+
+LineMap lineForLineMap(std::string_view generated, const std::string& script, const std::string& source) {
+  LineMap map{script, source, {}};
+  int32_t line = 1;
+  for (const char c : generated)
+    if (c == '\n') map.lines.push_back(line++);
+  if (!generated.empty() && generated.back() != '\n') map.lines.push_back(line);
+  return map;
 }
 
-}  // namespace
+std::string lineMapJson(const LineMap& map) {
+  nlohmann::ordered_json json;
+  json["version"] = lineMapVersion;
+  json["script"] = map.script;
+  json["source"] = map.source;
+  json["lines"] = map.lines;
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
 
 std::string readLineMap(const std::string& text, const std::string& script, int32_t scriptLines, LineMap& map) {
   map = LineMap{};
@@ -74,6 +69,7 @@ std::string readLineMap(const std::string& text, const std::string& script, int3
     }
     map.lines.push_back(static_cast<int32_t>(line.get<int64_t>()));
   }
+  map.script = script;
   map.source = source->get<std::string>();
   return "";
 }
@@ -98,21 +94,17 @@ void applyLineMap(CheckReport& report) {
   }
   const std::string script = gamePath(report, report.script);
   const std::string shown = shownSource(report, map.source);
-  std::vector<int32_t> wanted;
+  bool any = false;
   for (Diagnostic& d : report.diagnostics) {
     if (d.file != script || d.line <= 0 || static_cast<size_t>(d.line) > map.lines.size()) continue;
     d.scriptFile = d.file;
     d.scriptLine = d.line;
     d.file = shown;
     d.line = map.lines[static_cast<size_t>(d.line) - 1];
-    wanted.push_back(d.line);
+    any = true;
   }
-  std::sort(wanted.begin(), wanted.end());
-  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  const auto text = sourceLines(map.source, wanted);
-  for (Diagnostic& d : report.diagnostics)
-    if (!d.scriptFile.empty())
-      if (const auto found = text.find(d.line); found != text.end()) d.sourceText = found->second;
+  report.form = DiagnosticForm::source;
+  if (any && readFile(map.source, bytes, largestSource)) showSourceLines(report.diagnostics, shown, asText(bytes));
 }
 
 }  // namespace harlo

@@ -1,7 +1,9 @@
 #pragma once
 // The line map that harlo-make writes into the game folder it makes,
 // "harlo-source.json": for each line of the generated script, the line of the
-// author's UTF-8 source it came from, so that the check names the source.
+// author's UTF-8 source it came from, so that the check names the source. The
+// project build writes it (lineMapJson) and the check reads it (readLineMap):
+// the form is defined here alone.
 //
 //   {"version": 1, "script": "text" or "ta", "source": "PATH", "lines": [N1, N2, ...]}
 //
@@ -18,6 +20,7 @@
 // line shown.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/diagnostics.h"
@@ -31,9 +34,16 @@ constexpr size_t largestLineMap = 64u << 20;
 constexpr size_t largestSource = 256u << 20;
 
 struct LineMap {
-  std::string source;           // PATH, as the map gives it
-  std::vector<int32_t> lines;   // by script line - 1
+  std::string script;          // "ta" or "text"
+  std::string source;          // PATH, as the map gives it
+  std::vector<int32_t> lines;  // by script line - 1
 };
+
+// The map of a script generated line for line from its source: line n to n,
+// for each line of `generated` (a last line without its LF counts).
+LineMap lineForLineMap(std::string_view generated, const std::string& script, const std::string& source);
+// The map as its file holds it, with a line end.
+std::string lineMapJson(const LineMap& map);
 
 // Reads a map's text for the script `script` ("text" or "ta") of `scriptLines`
 // lines: "" when it can be used, else why not (for the warning).
@@ -44,8 +54,9 @@ std::string readLineMap(const std::string& text, const std::string& script, int3
 int32_t scriptLineTotal();
 
 // With a map in the working directory: the findings of the open script moved
-// to the author's source (with the source's lines, when it can be read), or,
-// for a map that cannot be used, one warning that says why. Nothing without one.
+// to the author's source (with the source's lines, when it can be read) and
+// the report put in the source form, or, for a map that cannot be used, one
+// warning that says why. Nothing without one.
 void applyLineMap(CheckReport& report);
 
 }  // namespace harlo

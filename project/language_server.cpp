@@ -112,7 +112,7 @@ std::string encodableText(const std::string& text, std::vector<EncodingProblem>&
   return out;
 }
 
-json diagnosticJson(const std::string& text, const ProjectProblem& p) {
+json diagnosticJson(const std::string& text, const Diagnostic& p) {
   const int32_t line = std::max(0, p.line - 1);
   const std::string_view lineText = lineOf(text, line);
   TextSpan span{{line, 0}, {line, utf16Units(lineText, lineText.size())}};
@@ -125,7 +125,7 @@ json diagnosticJson(const std::string& text, const ProjectProblem& p) {
   }
   std::string message = p.message;
   if (p.file != projectScriptName) message = p.file + ": " + message;
-  const int severity = p.severity == ProblemSeverity::error ? 1 : p.severity == ProblemSeverity::warning ? 2 : 3;
+  const int severity = p.severity == Severity::error ? 1 : p.severity == Severity::warning ? 2 : 3;
   return {{"range", spanJson(span)}, {"severity", severity}, {"code", p.code}, {"source", "harlo"}, {"message", message}};
 }
 
@@ -145,22 +145,18 @@ void publishDiagnostics(Server& server, std::ostream& out, const std::string& ur
     request.output = game;
     request.scriptText = &text;
     const BuildResult build = buildProject(request);
-    std::vector<ProjectProblem> problems;
-    for (const EncodingProblem& p : unencodable)
-      problems.push_back({projectScriptName, p.line, p.column, ProblemSeverity::error, "unencodable-character",
-                          p.codePoint == 0 ? "bytes that are not UTF-8"
-                                           : "the character " + describeProblemCharacter(p) +
-                                                 " cannot be written in Shift-JIS (CP932), which the player reads"});
+    std::vector<Diagnostic> problems;
+    for (const EncodingProblem& p : unencodable) problems.push_back(unencodableCharacter(p));
     problems.insert(problems.end(), build.problems.begin(), build.problems.end());
     if (build.built) {
-      const std::vector<ProjectProblem> found = checkBuiltGame(build);
-      problems.insert(problems.end(), found.begin(), found.end());
+      const CheckReport found = checkBuiltGame(build);
+      problems.insert(problems.end(), found.diagnostics.begin(), found.diagnostics.end());
     }
     // What the check says of the game's own files is named as in a game
     // folder ("ga"), not by the server's folder.
     std::error_code error;
     const std::string gameShown = fs::relative(game, project, error).string();
-    for (ProjectProblem& p : problems) {
+    for (Diagnostic& p : problems) {
       if (!gameShown.empty() && p.file.compare(0, gameShown.size(), gameShown) == 0)
         p.file = fs::path(p.file).filename().string();
       if (p.file.compare(0, server.scratch.size(), server.scratch) == 0) p.file = fs::path(p.file).filename().string();

@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/archive_writer.h"
+#include "check/line_map.h"
 #include "harlo_version.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
 #include "platform/core/text_encoding.h"
-#include "project/line_map.h"
 #include "project/picture_conversion.h"
 
 namespace harlo {
@@ -36,6 +36,8 @@ struct Stamp {
   int64_t modified = 0;  // nanoseconds of the file system's clock
   bool operator==(const Stamp&) const = default;
 };
+
+std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 bool stampOf(const fs::path& path, Stamp& stamp) {
   std::error_code error;
@@ -130,9 +132,9 @@ struct ArchiveBuild {
   RecordedArchive recorded;  // what the new record says of it
 };
 
-void addProblem(BuildResult& result, const std::string& file, ProblemSeverity severity, const char* code,
-                const std::string& message, int32_t line = 0, int32_t column = 0) {
-  result.problems.push_back({file, line, column, severity, code, message});
+void addProblem(BuildResult& result, const std::string& file, Severity severity, const char* code,
+                const std::string& message) {
+  result.problems.push_back({file, 0, severity, code, message});
 }
 
 // The files of one source folder as members, sorted by their names.
@@ -150,7 +152,7 @@ void collectMembers(const fs::path& project, ArchiveBuild& archive, BuildResult&
     if (file.empty() || file[0] == '.' || file.back() == '~') continue;
     const std::string source = std::string(archive.folder) + "/" + file;
     if (entry.is_directory(entryError)) {
-      addProblem(result, source, ProblemSeverity::warning, "folder-in-sources",
+      addProblem(result, source, Severity::warning, "folder-in-sources",
                  "a folder: its files are not packed (the player finds members by name alone, without folders)");
       continue;
     }
@@ -160,19 +162,19 @@ void collectMembers(const fs::path& project, ArchiveBuild& archive, BuildResult&
     member.path = entry.path();
     std::vector<EncodingProblem> problems;
     if (!utf8ToShiftJis(memberNameOf(file), member.name, problems)) {
-      addProblem(result, source, ProblemSeverity::error, "unencodable-name",
+      addProblem(result, source, Severity::error, "unencodable-name",
                  "the name holds " + describeProblemCharacter(problems.front()) +
                      ", which Shift-JIS (CP932) cannot hold: the script could never name it; rename the file");
       continue;
     }
     if (member.name.empty() || member.name.size() > longestMemberName) {
-      addProblem(result, source, ProblemSeverity::error, "member-name-length",
+      addProblem(result, source, Severity::error, "member-name-length",
                  "its member name \"" + memberNameOf(file) + "\" is " + std::to_string(member.name.size()) +
                      " bytes in Shift-JIS; the player finds names of 1 to 99 bytes");
       continue;
     }
     if (!stampOf(member.path, member.stamp)) {
-      addProblem(result, source, ProblemSeverity::error, "unreadable-source", "cannot be read");
+      addProblem(result, source, Severity::error, "unreadable-source", "cannot be read");
       continue;
     }
     archive.members.push_back(std::move(member));
@@ -181,7 +183,7 @@ void collectMembers(const fs::path& project, ArchiveBuild& archive, BuildResult&
             [](const Member& a, const Member& b) { return a.name != b.name ? a.name < b.name : a.source < b.source; });
   for (size_t i = 1; i < archive.members.size(); ++i) {
     if (archive.members[i].name != archive.members[i - 1].name) continue;
-    addProblem(result, archive.members[i].source, ProblemSeverity::error, "duplicate-member",
+    addProblem(result, archive.members[i].source, Severity::error, "duplicate-member",
                "makes the same member \"" + memberNameOf(archive.members[i].path.filename().string()) + "\" as " +
                    archive.members[i - 1].source + ": the game could only ever show one of them; rename one");
   }
@@ -350,6 +352,16 @@ std::string mapSourcePath(const fs::path& script, const fs::path& game) {
 
 }  // namespace
 
+Diagnostic unencodableCharacter(const EncodingProblem& problem) {
+  Diagnostic d{projectScriptName, problem.line, Severity::error, "unencodable-character",
+               problem.codePoint == 0 ? "bytes that are not UTF-8: save the script as UTF-8"
+                                      : "the character " + describeProblemCharacter(problem) +
+                                            " cannot be written in Shift-JIS (CP932), which the player reads; "
+                                            "replace it"};
+  d.column = problem.column;
+  return d;
+}
+
 std::string memberNameOf(const std::string& fileName) {
   const fs::path path(fileName);
   return path.has_extension() ? path.stem().string() : fileName;
@@ -362,13 +374,16 @@ BuildResult buildProject(const BuildRequest& request) {
   std::string error;
   if (!readProjectSettings(project.string(), result.settings, error)) {
     // "harlo-project.toml:LINE:COLUMN: message" into its parts.
-    ProjectProblem problem{projectFileName, 0, 0, ProblemSeverity::error, "project-file", error};
+    Diagnostic problem{projectFileName, 0, Severity::error, "project-file", error};
     const size_t colon = error.find(": ", std::string(projectFileName).size() + 1);
     if (colon != std::string::npos && error.compare(0, std::string(projectFileName).size(), projectFileName) == 0) {
       std::sscanf(error.c_str() + std::string(projectFileName).size(), ":%d:%d", &problem.line, &problem.column);
       problem.message = error.substr(colon + 2);
     }
     result.problems.push_back(problem);
+    std::vector<uint8_t> text;
+    if (problem.line > 0 && readFile((project / projectFileName).string(), text, size_t{1} << 20))
+      showSourceLines(result.problems, projectFileName, asText(text));
     return result;
   }
   const fs::path game = absolutePath(request.output.empty() ? (project / result.settings.output).string()
@@ -383,7 +398,7 @@ BuildResult buildProject(const BuildRequest& request) {
   } else {
     std::vector<uint8_t> bytes;
     if (!readFile(scriptPath.string(), bytes, largestScript + 1) || bytes.size() > largestScript) {
-      addProblem(result, projectScriptName, ProblemSeverity::error, "no-script",
+      addProblem(result, projectScriptName, Severity::error, "no-script",
                  "cannot be read: a project holds its script in script.txt");
       return result;
     }
@@ -391,13 +406,8 @@ BuildResult buildProject(const BuildRequest& request) {
   }
   std::vector<EncodingProblem> unencodable;
   if (!utf8ToShiftJis(utf8, result.generatedScript, unencodable)) {
-    for (const EncodingProblem& p : unencodable)
-      addProblem(result, projectScriptName, ProblemSeverity::error, "unencodable-character",
-                 p.codePoint == 0 ? "bytes that are not UTF-8: save the script as UTF-8"
-                                  : "the character " + describeProblemCharacter(p) +
-                                        " cannot be written in Shift-JIS (CP932), which the player reads; "
-                                        "replace it",
-                 p.line, p.column);
+    for (const EncodingProblem& p : unencodable) result.problems.push_back(unencodableCharacter(p));
+    showSourceLines(result.problems, projectScriptName, utf8);
   }
 
   // The archives.
@@ -419,19 +429,19 @@ BuildResult buildProject(const BuildRequest& request) {
              [&](size_t i) { makeMember(*toMake[i], pictureOf[i], result.settings.keyColour); });
   for (const Member* member : toMake)
     if (!member->problem.empty())
-      addProblem(result, member->source, ProblemSeverity::error, "unconvertible-source", member->problem);
-  if (countProblems(result.problems, ProblemSeverity::error) > 0) return result;
+      addProblem(result, member->source, Severity::error, "unconvertible-source", member->problem);
+  if (countDiagnostics(result.problems, Severity::error) > 0) return result;
 
   // Everything is made: now the game folder is written.
   if (!makeFolders(game.string())) {
-    addProblem(result, game.string(), ProblemSeverity::error, "unwritable-game", "the game folder cannot be made");
+    addProblem(result, game.string(), Severity::error, "unwritable-game", "the game folder cannot be made");
     return result;
   }
   const std::string& form = result.settings.script;
   const std::string other = form == "ta" ? "text" : "ta";
   const bool otherIsOurs = std::find(record.scripts.begin(), record.scripts.end(), other) != record.scripts.end();
   if (form == "text" && entryExists((game / "ta").string()) && !otherIsOurs) {
-    addProblem(result, (game / "ta").string(), ProblemSeverity::error, "foreign-script",
+    addProblem(result, (game / "ta").string(), Severity::error, "foreign-script",
                "the player would read this ta instead of the text made from script.txt: remove it");
     return result;
   }
@@ -442,7 +452,7 @@ BuildResult buildProject(const BuildRequest& request) {
     ArchiveBuild& archive = archives[a];
     for (const Member& member : archive.members) ++(member.kept ? result.membersKept : result.membersMade);
     if (layOutArchive(archive) > largestArchive) {
-      addProblem(result, (game / archive.name).string(), ProblemSeverity::error, "archive-too-large",
+      addProblem(result, (game / archive.name).string(), Severity::error, "archive-too-large",
                  "would be larger than 2 GiB, which the player cannot read");
       return result;
     }
@@ -450,7 +460,7 @@ BuildResult buildProject(const BuildRequest& request) {
     if (archive.write || !entryExists(path.string())) {
       const WriteResult written = writeArchiveFile(archive, path);
       if (!written) {
-        addProblem(result, path.string(), ProblemSeverity::error, "unwritable-game",
+        addProblem(result, path.string(), Severity::error, "unwritable-game",
                    "cannot be written: " + writeFailureReason(written));
         return result;
       }
@@ -468,8 +478,8 @@ BuildResult buildProject(const BuildRequest& request) {
       lineForLineMap(result.generatedScript, form, mapSourcePath(scriptPath, game));
   bool mapWritten = false;
   if (!writeIfChanged(game / form, stored, result.scriptWritten) ||
-      !writeIfChanged(game / lineMapFileName, lineMapJson(map), mapWritten)) {
-    addProblem(result, (game / form).string(), ProblemSeverity::error, "unwritable-game", "cannot be written");
+      !writeIfChanged(game / lineMapFile, lineMapJson(map), mapWritten)) {
+    addProblem(result, (game / form).string(), Severity::error, "unwritable-game", "cannot be written");
     return result;
   }
   if (otherIsOurs) {
@@ -479,7 +489,7 @@ BuildResult buildProject(const BuildRequest& request) {
   const std::string recordText = recordJson(next);
   if (!writeBuildFile(game / buildRecordFileName, recordText.data(), recordText.size())) {
     // The game itself is whole; only the next build will make everything again.
-    addProblem(result, (game / buildRecordFileName).string(), ProblemSeverity::warning, "unwritable-record",
+    addProblem(result, (game / buildRecordFileName).string(), Severity::warning, "unwritable-record",
                "cannot be written: the next build makes every member again");
   }
   result.built = true;

@@ -1,6 +1,6 @@
 #pragma once
 // Builds a game folder from a project folder (project_file.h): the script
-// encoded to Shift-JIS as "ta" or "text" with its line map (line_map.h), the
+// encoded to Shift-JIS as "ta" or "text" with its line map (check/line_map.h), the
 // pictures of pictures/ and faces/ converted to the player's BMP
 // (picture_conversion.h) and packed with the sounds of sounds/ into "ga", "fa"
 // and "wa".
@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "check/diagnostics.h"
+#include "platform/core/text_encoding.h"
 #include "project/project_file.h"
-#include "project/project_problem.h"
 
 namespace harlo {
 
@@ -46,7 +47,11 @@ struct BuildResult {
   ProjectSettings settings;
   std::string project;       // the project folder, absolute
   std::string game;          // the game folder, absolute
-  std::vector<ProjectProblem> problems;
+  // What the build has to tell, in the source form: files named from the
+  // project ("script.txt", "pictures/sky.png", "harlo-project.toml") or, for
+  // the game's own, by their absolute paths; a finding at a line of
+  // script.txt or of the project file comes with that line.
+  std::vector<Diagnostic> problems;
   bool scriptWritten = false;
   std::array<bool, 3> archiveWritten = {false, false, false};
   int membersMade = 0;       // converted and compressed this time
@@ -58,5 +63,9 @@ BuildResult buildProject(const BuildRequest& request);
 
 // The member name a source file gets, in UTF-8: its name without the extension.
 std::string memberNameOf(const std::string& fileName);
+
+// The error of a character of script.txt that Shift-JIS cannot hold, or of
+// bytes that are not UTF-8, at its line and column.
+Diagnostic unencodableCharacter(const EncodingProblem& problem);
 
 }  // namespace harlo

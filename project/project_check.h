@@ -1,31 +1,36 @@
 #pragma once
-// The game check (check/game_check.h) over a game the project build made,
-// with its findings about the script placed at the lines of the author's
-// script.txt through the line map, for harlo-make, harlo --watch and the
-// language server.
+// The game check (check/game_check.h) over a game the project build made, and
+// how what the build and the check found is told, for harlo-make, harlo
+// --watch and the language server.
+//
+// The check finds the line map the build wrote beside the script, so its
+// findings of the script name script.txt at their lines, with those lines
+// shown: the build's findings and the check's are told alike, in the source
+// form (check/diagnostics.h).
 #include <string>
-#include <vector>
 
 #include "check/diagnostics.h"
 #include "project/project_build.h"
-#include "project/project_problem.h"
 
 namespace harlo {
 
-// Checks build.game (entering it for the check and leaving it again): the
-// check's findings as problems, script findings named "script.txt" at their
-// source lines, others by their path inside the game folder.
-std::vector<ProjectProblem> checkBuiltGame(const BuildResult& build);
+// Checks build.game (entering it for the check and leaving it again), its
+// findings named from the project folder: "script.txt" through the line map,
+// the game's files by their path inside the project ("game/ga"). A game that
+// holds no script the player can read is an error of its own (no-script).
+CheckReport checkBuiltGame(const BuildResult& build);
 
-// The findings of a report made over a game with that line map, as problems.
-std::vector<ProjectProblem> sourceProblems(const CheckReport& report, const std::string& lineMapJson);
-
-// The same from the JSON report of harlo --check (diagnosticsJson), for a
-// check run in a program of its own; nothing for text that is no report.
-std::vector<ProjectProblem> sourceProblemsFromJson(const std::string& reportJson, const std::string& lineMapJson);
-
-// `problem` with its file named as the author reaches it from the working
+// `diagnostic` with its file named as the author reaches it from the working
 // directory: under `project` as given ("" or "." for the working directory).
-ProjectProblem shownFrom(const std::string& project, ProjectProblem problem);
+Diagnostic shownFrom(const std::string& project, Diagnostic diagnostic);
+
+// What the build found, then what the check found (`checked` nullptr for no
+// check), each in the source form and named from `project` as shownFrom names.
+std::string projectFindingsText(const BuildResult& build, const CheckReport* checked, const std::string& project);
+// The findings of both of that severity (the check's counted whole, as its
+// report counts them).
+int countProjectFindings(const BuildResult& build, const CheckReport* checked, Severity severity);
+// "1 error, 0 warnings, 2 notes" of both.
+std::string projectTotalsText(const BuildResult& build, const CheckReport* checked);
 
 }  // namespace harlo

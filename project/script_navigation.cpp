@@ -12,20 +12,23 @@
 namespace harlo {
 namespace {
 
-// The commands whose argument names an archive member, and which.
-struct MemberCommand {
-  const char* word;
-  CompletionKind kind;
-  const char* alsoMeant;  // an argument word the player takes as meant ("" for none)
-};
-constexpr MemberCommand memberCommands[] = {
-    {"frame", CompletionKind::picture, ""},  {"back", CompletionKind::picture, "clear black"},
-    {"charl", CompletionKind::picture, "clear"}, {"charr", CompletionKind::picture, "clear"},
-    {"winkl", CompletionKind::picture, ""},  {"winkr", CompletionKind::picture, ""},
-    {"face", CompletionKind::face, "none"},  {"wave", CompletionKind::sound, "stop"},
-    {"wavel", CompletionKind::sound, "stop"}, {"midi", CompletionKind::sound, "stop"},
-};
-constexpr const char* labelCommands[] = {"jamp", "autojamp"};
+// The names a member argument completes with, by the archive it names.
+const std::vector<std::string>* memberNamesFor(MemberKind kind, const MemberNames& members, CompletionKind& as) {
+  switch (kind) {
+    case MemberKind::frame:
+    case MemberKind::back:
+    case MemberKind::character: as = CompletionKind::picture; return &members.pictures;
+    case MemberKind::face: as = CompletionKind::face; return &members.faces;
+    case MemberKind::wave:
+    case MemberKind::music: as = CompletionKind::sound; return &members.sounds;
+    case MemberKind::none: break;
+  }
+  return nullptr;
+}
+
+// The command table's row for a '#' line's word; nullptr for a word that is
+// no command.
+const CommandArguments* argumentsOf(std::string_view word) { return commandArguments(std::string(word).c_str()); }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -157,25 +160,23 @@ std::vector<Completion> completionsAt(std::string_view text, TextPlace place, co
     out.push_back({"label", CompletionKind::commandWord});
     return out;
   }
-  const std::string word(command->word);
-  const char* argumentWords[mostArgumentWords];
-  const int count = commandArgumentWords(word.c_str(), argumentWords);
-  for (int i = 0; i < count; ++i) out.push_back({argumentWords[i], CompletionKind::argumentWord});
-  for (const char* jump : labelCommands)
-    if (word == jump) labels();
-  if (word == "flagjamp" && command->argument.find(',') != std::string_view::npos) labels();
-  for (const MemberCommand& m : memberCommands) {
-    if (word != m.word) continue;
-    const std::vector<std::string>& names =
-        m.kind == CompletionKind::picture ? members.pictures : m.kind == CompletionKind::face ? members.faces : members.sounds;
-    for (const std::string& name : names) out.push_back({name, m.kind});
-    std::string_view meant = m.alsoMeant;
-    while (!meant.empty()) {
-      const size_t space = meant.find(' ');
-      out.push_back({std::string(meant.substr(0, space)), CompletionKind::argumentWord});
-      meant = space == std::string_view::npos ? std::string_view{} : meant.substr(space + 1);
-    }
-  }
+  // What the command takes, from the table that runs it: for flagjamp the
+  // first kind before the comma, the second after it.
+  const CommandArguments* arguments = argumentsOf(command->word);
+  if (!arguments) return out;
+  const bool second = arguments->count == 2 && command->argument.find(',') != std::string_view::npos;
+  const ArgumentKind kind = arguments->kinds[second ? 1 : 0];
+  if (kind == ArgumentKind::words)
+    for (int i = 0; i < arguments->wordCount; ++i)
+      out.push_back({arguments->words[i].word, CompletionKind::argumentWord});
+  if (kind == ArgumentKind::label) labels();
+  CompletionKind as = CompletionKind::picture;
+  if (const std::vector<std::string>* names =
+          kind == ArgumentKind::name ? memberNamesFor(arguments->member, members, as) : nullptr)
+    for (const std::string& name : *names) out.push_back({name, as});
+  if (!second)
+    for (const char* own : arguments->ownWords)
+      if (own) out.push_back({own, CompletionKind::argumentWord});
   return out;
 }
 
@@ -186,9 +187,13 @@ std::string flagHoverAt(std::string_view text, TextPlace place) {
   // condition, or a choice's "(condition)".
   size_t from = 0, to = 0;
   if (const std::optional<CommandParts> command = commandOf(line)) {
-    if (command->word != "flag" && command->word != "flagjamp") return "";
+    const CommandArguments* arguments = argumentsOf(command->word);
+    if (!arguments ||
+        (arguments->kinds[0] != ArgumentKind::flagChange && arguments->kinds[0] != ArgumentKind::flagTest))
+      return "";
     from = command->argumentAt;
-    to = command->word == "flag" ? line.size() : std::min(line.size(), line.find(',', from));
+    // A second argument (flagjamp's label) follows the first comma.
+    to = arguments->count == 2 ? std::min(line.size(), line.find(',', from)) : line.size();
   } else {
     const size_t comma = line.find(',');
     const size_t open = line.substr(0, comma).rfind('(');
@@ -213,12 +218,16 @@ std::string flagHoverAt(std::string_view text, TextPlace place) {
     start = end + 1;
     if (!other.empty() && other.back() == '\r') other.remove_suffix(1);
     const std::optional<CommandParts> command = commandOf(other);
-    if (!command || command->word != "flag") continue;
+    if (!command) continue;
+    const CommandArguments* arguments = argumentsOf(command->word);
+    if (!arguments || arguments->kinds[0] != ArgumentKind::flagChange) continue;
     FlagExpression change{};
     if (readFlagExpression(std::string(command->argument).c_str(), change) != FlagExpressionForm::whole ||
         change.index != flag)
       continue;
-    if (++setCount <= 20) sets += "\n- line " + std::to_string(n + 1) + ": `#flag " + std::string(command->argument) + "`";
+    if (++setCount <= 20)
+      sets += "\n- line " + std::to_string(n + 1) + ": `#" + std::string(command->word) + " " +
+              std::string(command->argument) + "`";
   }
   if (setCount == 0) return hover + "\n\nnothing in the script changes it: it stays 0 unless a save or sag brings it";
   hover += "\n\nchanged at:" + sets;

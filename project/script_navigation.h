@@ -1,8 +1,9 @@
 #pragma once
 // What an editor asks about a script in UTF-8, answered with the engine's own
 // readers: the label index (script/script_source.h, over the script encoded as
-// the player reads it), the command words and their argument words
-// (script/commands.h) and the flag expressions (script/flags.h). Lines and
+// the player reads it), the command table with what each command's argument
+// is (script/commands.h: a new command completes and hovers as its row says)
+// and the flag expressions (script/flags.h). Lines and
 // columns count from 0, columns in UTF-16 units, as the Language Server
 // Protocol does.
 #include <cstdint>

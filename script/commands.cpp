@@ -373,11 +373,4 @@ const CommandArguments* commandArguments(const char* word) {
   return i < 0 ? nullptr : &commands[i].arguments;
 }
 
-int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]) {
-  const CommandArguments* arguments = commandArguments(word);
-  if (!arguments) return 0;
-  for (int i = 0; i < arguments->wordCount; ++i) words[i] = arguments->words[i].word;
-  return arguments->wordCount;
-}
-
 }  // namespace harlo

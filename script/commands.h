@@ -97,10 +97,7 @@ struct CommandArguments {
 // for a word that is no command (label among them).
 const CommandArguments* commandArguments(const char* word);
 
-// The argument words that command `word` acts on (trans, message, fade, mask,
-// mixkind), in `words`; their number, or 0 for a command that takes a name, a
-// label, a number or an expression instead.
+// The most argument words a command of words has (mixkind's seven).
 constexpr int mostArgumentWords = 7;
-int commandArgumentWords(const char* word, const char* (&words)[mostArgumentWords]);
 
 }  // namespace harlo

@@ -373,9 +373,15 @@ void jumpToLabel(const char* name) {
     if (tracing()) [[unlikely]] traceJump(cut, 0, false);
     return;
   }
-  setScriptPosition(table.labels[row].offset);
+  jumpToLabelAt(row);
+}
+
+void jumpToLabelAt(int i) {
+  if (i < 0 || i >= table.labelCount) return;
+  setScriptPosition(table.labels[i].offset);
   ++engine.jumps;
-  if (tracing()) [[unlikely]] traceJump(cut, table.labels[row].offset, true);
+  if (tracing()) [[unlikely]]
+    traceJump(labelName(i), table.labels[i].offset, true);
 }
 
 int labelCount() { return table.labelCount; }

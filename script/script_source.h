@@ -82,6 +82,9 @@ CommandLineLengths readCommandLineByteByByte(char* word, int wordSize, char* arg
 bool addLabel(const char* name, int32_t offset);
 // Moves to the first label of that name; an unknown name changes nothing.
 void jumpToLabel(const char* name);
+// Moves to label i of the index (0 to labelCount() - 1) as a jump to it does:
+// for a label chosen by its place, which a name defined twice would not find.
+void jumpToLabelAt(int i);
 // Labels indexed, and the offset of label i (for tools and tests).
 int labelCount();
 const char* labelName(int i);

@@ -91,11 +91,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.watch = true;
     } else if (arg == "--lsp") {
       line.lsp = true;
-    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir" || arg == "--record") {
-      std::string& value = arg == "--replay" ? line.replay
-                           : arg == "--out"  ? line.out
-                           : arg == "--record" ? line.record
-                                               : line.saveDir;
+    } else if (arg == "--replay" || arg == "--out" || arg == "--save-dir" || arg == "--record" || arg == "--text-out") {
+      std::string& value = arg == "--replay"     ? line.replay
+                           : arg == "--out"      ? line.out
+                           : arg == "--record"   ? line.record
+                           : arg == "--text-out" ? line.textOut
+                                                 : line.saveDir;
       if (!takeValue(arg, value, args, i, error)) return false;
     } else if (arg == "--start-at") {
       if (!takeValue(arg, line.startAt, args, i, error)) return false;
@@ -122,10 +123,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     error = "--replay and --out belong to --headless";
     return false;
   }
-  const bool playing = line.startAtGiven || !line.flags.empty() || !line.record.empty();
+  const bool playing = line.startAtGiven || !line.flags.empty() || !line.record.empty() || !line.textOut.empty();
   if (line.check && (line.headless || line.trace || !line.saveDir.empty() || playing)) {
     error = "--check reads the game without playing it: it takes none of --headless, --trace, --save-dir, "
-            "--start-at, --flag and --record";
+            "--start-at, --flag, --record and --text-out";
     return false;
   }
   if ((line.json || line.sarif) && !line.check) {
@@ -187,6 +188,7 @@ bool resolveCommandLine(CommandLine& line, std::string& error) {
   line.gameDir = absolutePath(dir);
   if (!line.saveDir.empty()) line.saveDir = absolutePath(line.saveDir);
   if (!line.record.empty()) line.record = absolutePath(line.record);
+  if (!line.textOut.empty()) line.textOut = absolutePath(line.textOut);
   return true;
 }
 
@@ -239,9 +241,10 @@ bool setStartFromCommandLine(const CommandLine& line, std::string& error) {
 }
 
 std::string usageText() {
-  return "usage: harlo [--save-dir DIR] [--start-at LABEL] [--flag N=V]... [--record FILE] [--trace] [GAME_DIR]\n"
-         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--start-at LABEL] [--flag N=V]...\n"
+  return "usage: harlo [--save-dir DIR] [--start-at LABEL] [--flag N=V]... [--record FILE] [--text-out PATH]\n"
          "             [--trace] [GAME_DIR]\n"
+         "       harlo --headless --replay FILE --out DIR [--save-dir DIR] [--start-at LABEL] [--flag N=V]...\n"
+         "             [--text-out PATH] [--trace] [GAME_DIR]\n"
          "       harlo --check [--json | --sarif] [GAME_DIR]\n"
          "       harlo --watch [--save-dir DIR] [--trace] [PROJECT]\n"
          "       harlo --lsp\n"
@@ -271,6 +274,8 @@ std::string usageText() {
          "  --flag N=V      start with flag N (0 to 255) set to V (-128 to 127); repeatable\n"
          "  --record FILE   in the window: write what the player does to FILE, a replay\n"
          "                  for --headless\n"
+         "  --text-out PATH write a line of UTF-8 for each message and choice shown to\n"
+         "                  PATH: a file (appended to), a named pipe or a local socket\n"
          "  --help          this text\n"
          "  --version       the program's name and version\n"
          "  --              end of the options: a GAME_DIR may then begin with '-'\n"

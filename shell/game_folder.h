@@ -10,10 +10,12 @@
 //   harlo --lsp                                            the language server
 //   harlo --help | --version
 // The window and the runner take --save-dir DIR: the folder for the saves
-// instead of the one chosen by the rules of platform/core/save_location.h; and
+// instead of the one chosen by the rules of platform/core/save_location.h;
 // --start-at LABEL with --flag N=V (repeatable): the game starts at the label
-// with those flags set (script/start_point.h). --record FILE is the window's:
-// it writes what the player does as a replay for the runner.
+// with those flags set (script/start_point.h); and --text-out PATH: a line of
+// UTF-8 for each stop shown, for tools that follow the game
+// (shell/reader/text_out.h). --record FILE is the window's: it writes what the
+// player does as a replay for the runner.
 //
 // "--" ends the options, so that a GAME_DIR beginning with '-' can be named.
 // GAME_DIR defaults to the working directory; the window, started with no
@@ -44,6 +46,7 @@ struct CommandLine {
   std::string out;      // absolute after resolveCommandLine
   std::string gameDir;  // "" for the working directory
   std::string saveDir;  // --save-dir, absolute after resolveCommandLine; "" when not given
+  std::string textOut;  // --text-out, absolute after resolveCommandLine; "" when not given
   std::string project;  // with --watch: the project folder, absolute; gameDir is the game it makes
   bool startAtGiven = false;
   std::string startAt;  // --start-at, the label as given (UTF-8 from a terminal)

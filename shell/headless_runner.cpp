@@ -34,6 +34,7 @@
 #include "shell/reader/hidden_box.h"
 #include "shell/reader/message_history.h"
 #include "shell/reader/player_slots.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/reader/rollback.h"
@@ -216,6 +217,18 @@ nlohmann::json readerJson() {
       {"timerSpeed", scaledTimers().speed()},
       {"volumes", {{"music", volumes.music}, {"effects", volumes.effects}, {"muted", volumes.muted}}},
   };
+}
+
+// What the reading layer said (or would have: the runner has no voice) and
+// copied, with a count of each.
+nlohmann::json speechJson() {
+  const ReaderOutputs& o = readerOutputs();
+  return {{"on", o.speech}, {"last", o.lastSpoken}, {"count", o.spoken}, {"cancels", o.cancels}};
+}
+
+nlohmann::json clipboardJson() {
+  const ReaderOutputs& o = readerOutputs();
+  return {{"on", o.copyToClipboard}, {"last", o.lastCopied}, {"count", o.copied}};
 }
 
 bool writeText(const std::string& path, const std::string& content) {
@@ -530,6 +543,8 @@ nlohmann::json headlessState() {
       {"commandsRun", commandsRunJson},
       {"saveFolder", saveFolderInUse()},
       {"reader", readerJson()},
+      {"speech", speechJson()},
+      {"clipboard", clipboardJson()},
       {"window",
        {{"promptphase", windowState().promptphase},
         {"fullscreen", windowState().fullscreen},

@@ -11,8 +11,9 @@
 // Replay lines (blank lines and lines starting with '#' are skipped):
 //   key NAME       space enter up down left right escape pageup pagedown
 //                  backspace a..z f1..f12 vk:N (through the reading layer, so
-//                  l, h, a, s, m, pageup, backspace, f2, f3, f5, f9 and vk:17
-//                  are its keys: shell/reader/reading_layer.h)
+//                  l, h, a, s, m, v, pageup, backspace, f2, f3, f5, f9 and
+//                  vk:17 are its keys, and c while ctrl is held:
+//                  shell/reader/reading_layer.h)
 //   click X Y      a left-button press at client (X, Y)
 //   middle X Y     a middle-button press
 //   move X Y       a pointer move

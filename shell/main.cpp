@@ -14,6 +14,7 @@
 #include "project/language_server.h"
 #include "shell/game_folder.h"
 #include "shell/headless_runner.h"
+#include "shell/reader/text_out.h"
 #include "shell/watched_project.h"
 #include "shell/windowed.h"
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     stopMidiChecker();
     return status;
   }
-  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
+  if (!resolveCommandLine(line, error) || !enterGameFolder(line, error) || !setStartFromCommandLine(line, error) ||
+      (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   // fonts do. The engine's own start (attachSoundStream) then finds it running.
   if (gameFolderHasSounds(".")) startMidiChecker();
   const int status = runHeadless(line.replay, line.out, error, line.replayAsGiven);
+  closeTextOut();
   stopMidiChecker();
   if (status != 0) std::fprintf(stderr, "harlo: %s\n", error.c_str());
   return status;

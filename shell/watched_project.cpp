@@ -15,22 +15,11 @@
 #include "script/stepper.h"
 
 namespace harlo {
-namespace {
 
-std::string counted(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
-
-}  // namespace
-
-std::string buildReportText(const BuildResult& build, const std::vector<ProjectProblem>& checked) {
-  std::vector<ProjectProblem> all = build.problems;
-  all.insert(all.end(), checked.begin(), checked.end());
-  std::string text;
-  for (const ProjectProblem& p : all) text += problemText(p);
-  text += (build.built ? "made " + build.game : std::string("nothing made: the game plays as it was")) + "; " +
-          counted(countProblems(all, ProblemSeverity::error), "error") + ", " +
-          counted(countProblems(all, ProblemSeverity::warning), "warning") + ", " +
-          counted(countProblems(all, ProblemSeverity::note), "note") + "\n";
-  return text;
+std::string buildReportText(const BuildResult& build) {
+  return projectFindingsText(build, nullptr, "") +
+         (build.built ? "made " + build.game : std::string("nothing made: the game plays as it was")) + "; " +
+         projectTotalsText(build, nullptr) + "\n";
 }
 
 bool makeWatchedGame(CommandLine& line, std::string& error) {
@@ -42,9 +31,7 @@ bool makeWatchedGame(CommandLine& line, std::string& error) {
   BuildRequest request;
   request.project = project;
   const BuildResult build = buildProject(request);
-  const std::vector<ProjectProblem> checked = build.built ? checkBuiltGame(build) : std::vector<ProjectProblem>{};
-  const std::string report = buildReportText(build, checked);
-  std::fputs(report.c_str(), stderr);
+  std::fputs(buildReportText(build).c_str(), stderr);
   line.project = build.project;
   line.gameDir = build.game;
   if (!gameFolderHasScript(line.gameDir)) {
@@ -62,11 +49,14 @@ ReloadPlan planReload(const std::vector<uint8_t>& old, const std::vector<uint8_t
   if (position >= 0 && changed >= static_cast<size_t>(position)) return {ReloadPoint::sameStop, position};
   // Else the nearest label whose line stands wholly above the change; a
   // label's offset is the start of the line after its own.
-  int32_t best = -1;
-  for (const int32_t offset : labelOffsets)
-    if (offset >= 0 && static_cast<size_t>(offset) <= changed) best = std::max(best, offset);
+  int best = -1;
+  for (size_t i = 0; i < labelOffsets.size(); ++i) {
+    const int32_t offset = labelOffsets[i];
+    if (offset >= 0 && static_cast<size_t>(offset) <= changed && (best < 0 || offset > labelOffsets[best]))
+      best = static_cast<int>(i);
+  }
   if (best < 0) return {ReloadPoint::top, 0};
-  return {ReloadPoint::label, best};
+  return {ReloadPoint::label, labelOffsets[static_cast<size_t>(best)], best};
 }
 
 bool reloadRunningGame(bool soundsChanged) {
@@ -82,9 +72,22 @@ bool reloadRunningGame(bool soundsChanged) {
   if (plan.point == ReloadPoint::sameStop) {
     applySlotRecord(record, sizeof record);
   } else {
-    // Read on from the place, with the flags and the pictures as they are.
+    // Read on from the label as a jump to it would, with the flags and the
+    // pictures as they are. This is not --start-at's start (StartPoint,
+    // script/start_point.h), though both move to a label through the engine's
+    // jump: that one is taken once, as the driver starts on a clean scene with
+    // the command line's flags, and names its label, so the first label of
+    // the name is meant; this one comes in the middle of a reading whose flags
+    // and scene stay, picks its label by place (a name defined twice is
+    // another label the second time), and must end what the old reading left
+    // pending (the choices offered, the wait running) and step at once, as no
+    // start follows that would.
     clearChoices();
-    setScriptPosition(plan.offset);
+    mainWindow()->killTimer(waitTimer);
+    if (plan.point == ReloadPoint::label)
+      jumpToLabelAt(plan.label);
+    else
+      setScriptPosition(0);
     stepScript();
     markWholeSceneDirty();
   }

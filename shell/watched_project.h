@@ -14,28 +14,29 @@
 #include <vector>
 
 #include "project/project_build.h"
-#include "project/project_problem.h"
 #include "shell/game_folder.h"
 
 namespace harlo {
 
-// The first build of --watch, into the project's game folder, with its check;
-// what it found goes to standard error. Sets line.project and line.gameDir.
-// false with a message when no game folder with a script came of it.
+// The first build of --watch, into the project's game folder; what it found
+// goes to standard error (the check follows in the window, as after every
+// build). Sets line.project and line.gameDir. false with a message when no
+// game folder with a script came of it.
 bool makeWatchedGame(CommandLine& line, std::string& error);
 
-// The problems of a build and its check as lines "FILE:LINE:COLUMN: ...", the
-// files named from the project, and a last line with the totals.
-std::string buildReportText(const BuildResult& build, const std::vector<ProjectProblem>& checked);
+// What a build found, in the source form with the files named from the
+// project, and a last line with what was made and the totals.
+std::string buildReportText(const BuildResult& build);
 
 // Where a reload resumes.
 enum class ReloadPoint { sameStop, label, top };
 struct ReloadPlan {
   ReloadPoint point = ReloadPoint::top;
   int32_t offset = 0;  // the byte offset in the new script to read on from
+  int label = -1;      // for label: its index in the label table
 };
 // The place to resume in `fresh`, for a reader at byte `position` of `old`.
-// `labelOffsets` are the label table's offsets in `fresh`.
+// `labelOffsets` are the label table's offsets in `fresh`, by index.
 ReloadPlan planReload(const std::vector<uint8_t>& old, const std::vector<uint8_t>& fresh, int32_t position,
                       const std::vector<int32_t>& labelOffsets);
 

@@ -32,6 +32,7 @@
 #include "platform/core/virtual_keys.h"
 #include "platform/qt/display_modes.h"
 #include "platform/qt/virtual_keys.h"
+#include "platform/speech/system_speech.h"
 #include "save/save_slots.h"
 #include "shell/save_reports.h"
 #include "shell/qt/confirmations.h"
@@ -40,9 +41,12 @@
 #include "shell/last_close_note.h"
 #include "shell/qt/sharp_text_paint.h"
 #include "shell/qt/pad_source.h"
+#include "shell/qt/picture_accessible.h"
 #include "shell/qt/save_screen.h"
 #include "shell/qt/settings_dialog.h"
 #include "shell/qt/project_watch.h"
+#include "shell/qt/reader_text_host.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/save_reports.h"
 #include "shell/window_procedure.h"
@@ -245,6 +249,12 @@ void PictureView::keyPressEvent(QKeyEvent* event) {
   if (isSystemKey(key, event->modifiers())) {
     if (virtualKey) readerSysKeyDown(virtualKey);
   } else if (virtualKey && !(key == Qt::Key_Control && event->isAutoRepeat())) {
+    // Ctrl pressed while another window had the keyboard is still Ctrl here
+    // (for Ctrl+C).
+    if (key != Qt::Key_Control && (event->modifiers() & Qt::ControlModifier) && !readerOutputs().controlDown) {
+      window_->recorder().key(vkControl);
+      readerKeyDown(vkControl);
+    }
     // What F5 and F9 did, after any question, the layer tells (slotTaken).
     if (virtualKey != vkF1 + 4 && virtualKey != vkF1 + 8) window_->recorder().key(virtualKey);
     readerKeyDown(virtualKey);
@@ -422,7 +432,15 @@ GameWindow::GameWindow()
                 }),
       host_(this),
       // Owned by the window, so that Wayland places it relative to the window.
-      popup_(this) {
+      popup_(this),
+      speech_(std::make_unique<SystemSpeech>(nullptr,
+                                             [this](const std::string& reason) {
+                                               QMetaObject::invokeMethod(
+                                                   this, [this, reason] { speechFailed(reason); },
+                                                   Qt::QueuedConnection);
+                                             },
+                                             true)),
+      textHost_(std::make_unique<QtReaderTextHost>(view_)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Harlo ADV System"));
@@ -464,6 +482,7 @@ GameWindow::GameWindow()
 
 GameWindow::~GameWindow() {
   if (started_ && !destroyed_) close();
+  speech_.reset();
   givePieceEndsBack(this);
   idleTimer_.stop();
   blinkTimer_.stop();
@@ -612,6 +631,9 @@ void GameWindow::start() {
   started_ = true;
   takePieceEnds(this);
   setPieceEndHook(queuePieceEnd);
+  installPictureAccessibility();
+  setSpeechDevice(speech_.get());
+  setReaderTextHost(textHost_.get());
   // The replay's clock starts with the engine, as the runner's does.
   recorder_.start([this] { return services_.clock(); });
   readerWindowCreated(true);
@@ -630,7 +652,9 @@ void GameWindow::start() {
   view_->setFocus();
   messageTaken();
   QTimer::singleShot(soundWithoutFrameMilliseconds, this, [this] {
-    if (!destroyed_) startSoundModuleOpening(queueSoundModuleOpened);
+    if (destroyed_) return;
+    startSoundModuleOpening(queueSoundModuleOpened);
+    speech_->release();
   });
 }
 
@@ -710,6 +734,8 @@ void GameWindow::framePainted() {
   // engine's, Qt's, the font lookup's) were freed into the heap, which glibc
   // keeps for later; the free pages are given back.
   startSoundModuleOpening(queueSoundModuleOpened);
+  // Reading aloud remembered as on connects now.
+  speech_->release();
   QTimer::singleShot(0, this, [] { malloc_trim(0); });
   // The paint is flushed to the window system when the paint event returns; a
   // zero timer runs after that.
@@ -801,6 +827,14 @@ void GameWindow::refreshSoundNote() {
   soundOffAction_->setText(QStringLiteral("音は出ません"));
   soundOffAction_->setToolTip(QStringLiteral("音を出す装置が開けませんでした。\n%1").arg(reason));
   soundOffAction_->setVisible(!reason.isEmpty());
+}
+
+void GameWindow::speechFailed(const std::string& reason) {
+  if (destroyed_) return;
+  speechUnavailable(reason);
+  refreshReaderMenus(readerMenus_);
+  std::fprintf(stderr, "harlo: reading aloud is off: %s\n", reason.c_str());
+  showNote(QStringLiteral("読み上げできません（読む メニューに理由があります）"));
 }
 
 void GameWindow::showSaveFailure(const QString& text) {
@@ -938,6 +972,8 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     saveScreen_->close();
     readerWindowDestroyed();
+    setSpeechDevice(nullptr);
+    setReaderTextHost(nullptr);
     destroyed_ = true;
     givePieceEndsBack(this);
     for (int timer = firstWindowTimer; timer <= lastWindowTimer; ++timer) services_.killTimer(timer);

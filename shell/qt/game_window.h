@@ -29,6 +29,12 @@
 // shell/qt/reader_menus.h, the game controllers in shell/qt/pad_source.h. The
 // loop wakes for the layer's next Space (skip, auto) as for a blink.
 //
+// Text for readers: 読み上げ speaks through the desktop's speech service
+// (platform/speech/system_speech.h, opened on its own thread when first turned
+// on; when there is none, a note and a greyed entry in 読む say why), copies go
+// to the clipboard (shell/qt/reader_text_host.h), and the picture view is
+// readable by screen readers (shell/qt/picture_accessible.h).
+//
 // Saves: each slot entry of the セーブ and ロード menus shows in its right-hand
 // column when its file was written ("12/31 09:45") or "−" for an empty slot, and
 // empty ロード entries are disabled; the menus follow every save. A failed save is
@@ -66,6 +72,8 @@ class GameWindow;
 class PadSource;
 class SaveScreen;
 class ProjectWatch;
+class QtReaderTextHost;
+class SystemSpeech;
 
 // The widget that shows the picture and takes the keys and the pointer.
 class PictureView final : public QWidget {
@@ -154,6 +162,9 @@ class GameWindow final : public QMainWindow {
   QAction* saveFolderAction() const { return saveFolderAction_; }
   void refreshSoundNote();
   bool destroyed() const { return destroyed_; }
+  // The speech service could not be used: told once on standard error, in a
+  // note and in 読む.
+  void speechFailed(const std::string& reason);
   // --record: what the player does, as a replay (quiet until opened).
   ReplayRecorder& recorder() { return recorder_; }
 
@@ -255,6 +266,8 @@ class GameWindow final : public QMainWindow {
   ReaderMenus readerMenus_;
   ReplayRecorder recorder_;
   PadSource* padSource_ = nullptr;
+  std::unique_ptr<SystemSpeech> speech_;
+  std::unique_ptr<QtReaderTextHost> textHost_;
   SaveScreen* saveScreen_ = nullptr;
   QAction* quickLoad_ = nullptr;
   int indicatorShown_ = 0;  // the ReadingIndicator last painted

@@ -8,10 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/core/files.h"
-#include "project/line_map.h"
 #include "project/project_build.h"
-#include "project/project_check.h"
 #include "shell/qt/game_window.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/watched_project.h"
@@ -98,7 +95,7 @@ void ProjectWatch::startBuild() {
 
 void ProjectWatch::buildDone(std::shared_ptr<BuildResult> build) {
   building_ = false;
-  buildText_ = QString::fromStdString(buildReportText(*build, {}));
+  buildText_ = QString::fromStdString(buildReportText(*build));
   std::fputs(buildText_.toUtf8().constData(), stderr);
   // Not under a message box: the engine must not change beneath it.
   if (windowState().modalDepth > 0) {
@@ -128,21 +125,19 @@ void ProjectWatch::startCheck() {
     check_.kill();
     check_.waitForFinished(1000);
   }
-  // From the project, so that the game's files are named as harlo-make names them.
+  // From the project, so that the game's files are named as the build names
+  // them; the check's own report, in the form harlo-make prints, since the
+  // game's line map leads it to script.txt.
   check_.setWorkingDirectory(QString::fromStdString(project_));
+  check_.setProcessChannelMode(QProcess::MergedChannels);
   const QString game = QDir(QString::fromStdString(project_)).relativeFilePath(QString::fromStdString(game_));
-  check_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--check"), QStringLiteral("--json"), game});
+  check_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--check"), game});
 }
 
 void ProjectWatch::checkDone() {
-  const QByteArray report = check_.readAllStandardOutput();
-  std::vector<uint8_t> map;
-  readFile(game_ + "/" + lineMapFileName, map, size_t{64} << 20);
-  std::string found;
-  for (const ProjectProblem& problem : sourceProblemsFromJson(report.toStdString(), std::string(map.begin(), map.end())))
-    found += problemText(problem);
-  std::fputs(found.c_str(), stderr);
-  show(buildText_ + QString::fromStdString(found));
+  const QByteArray found = check_.readAll();
+  std::fwrite(found.constData(), 1, static_cast<size_t>(found.size()), stderr);
+  show(buildText_ + QString::fromUtf8(found));
 }
 
 void ProjectWatch::show(const QString& text) {

@@ -6,6 +6,7 @@
 
 #include "platform/audio/volume.h"
 #include "platform/core/virtual_keys.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
@@ -66,6 +67,15 @@ ReaderMenus addReaderMenus(QMenuBar* bar, QMenu* before, QMenu* viewMenu, QObjec
   m.history = entry(m.read, QStringLiteral("履歴(&L)\tL"), owner, keyed(letter('L'), readerOpenHistory), then);
   m.hideBox = entry(m.read, QStringLiteral("テキストボックスを隠す(&H)\tH"), owner, keyed(letter('H'), readerHideBox), then);
   m.stepBack = entry(m.read, QStringLiteral("ひとつ戻る(&B)\tBackspace"), owner, keyed(vkBack, readerStepBack), then);
+  m.read->addSeparator();
+  m.speech = entry(m.read, QStringLiteral("読み上げ(&V)\tV"), owner, keyed(letter('V'), readerToggleSpeech), then, true);
+  m.speechUnavailable = m.read->addAction(QString());
+  m.speechUnavailable->setEnabled(false);
+  m.speechUnavailable->setVisible(false);
+  m.read->setToolTipsVisible(true);
+  // No key of the game's window does these two: a replay has no line for them.
+  m.copyToClipboard = entry(m.read, QStringLiteral("クリップボードにコピー(&C)"), owner, readerToggleCopyToClipboard, then, true);
+  m.copyText = entry(m.read, QStringLiteral("このメッセージをコピー(&P)\tCtrl+C"), owner, readerCopyText, then);
 
   viewMenu->addSeparator();
   m.volume = viewMenu->addMenu(QStringLiteral("音量(&O)"));
@@ -83,6 +93,14 @@ void refreshReaderMenus(const ReaderMenus& m) {
   const ReadingAdvance& advance = readingAdvance();
   m.readSkip->setChecked(advance.readSkip);
   m.autoAdvance->setChecked(advance.autoAdvance);
+  const ReaderOutputs& outputs = readerOutputs();
+  m.speech->setChecked(outputs.speech);
+  // Short in the menu; the service's own words, which can run long, in the tooltip.
+  m.speechUnavailable->setText(QStringLiteral("読み上げできません"));
+  m.speechUnavailable->setToolTip(
+      QStringLiteral("音声サービスにつながりませんでした。\n%1").arg(QString::fromStdString(outputs.speechUnavailable)));
+  m.speechUnavailable->setVisible(!outputs.speechUnavailable.empty());
+  m.copyToClipboard->setChecked(outputs.copyToClipboard);
   const AudioVolumes volumes = audioVolumes();
   checkStep(m.music, volumes.music);
   checkStep(m.effects, volumes.effects);

@@ -1,13 +1,16 @@
 #include "shell/qt/save_screen.h"
 
 #include <QtCore/QDateTime>
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QAccessibleWidget>
 
 #include "shell/qt/game_window.h"
 #include "shell/qt/view_sizes.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/save_reports.h"
 #include "shell/window_procedure.h"
@@ -30,6 +33,10 @@ QString slotName(int row) {
   return n == quickSlot ? QStringLiteral("クイックセーブ") : QStringLiteral("セーブ%1").arg(n);
 }
 
+QString savedAtText(const SlotSummary& slot) {
+  return QDateTime::fromSecsSinceEpoch(slot.savedAt).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
 QFont sized(const QFont& base, int pixels, bool bold) {
   QFont font = base;
   font.setPixelSize(pixels);
@@ -37,9 +44,33 @@ QFont sized(const QFont& base, int pixels, bool bold) {
   return font;
 }
 
+// The screen as screen readers see it: a text whose name is the page and the
+// slot chosen, read from the screen whenever they ask.
+class SaveScreenAccessible final : public QAccessibleWidget {
+ public:
+  explicit SaveScreenAccessible(SaveScreen* screen) : QAccessibleWidget(screen, QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<const SaveScreen*>(widget())->choiceText(true);
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* saveScreenFactory(const QString&, QObject* object) {
+  auto* screen = dynamic_cast<SaveScreen*>(object);
+  return screen ? new SaveScreenAccessible(screen) : nullptr;
+}
+
+void installAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  QAccessible::installFactory(saveScreenFactory);
+  installed = true;
+}
+
 }  // namespace
 
 SaveScreen::SaveScreen(GameWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
+  installAccessibility();
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -73,6 +104,29 @@ void SaveScreen::open(bool saving) {
   setFocus();
 }
 
+QString SaveScreen::choiceText(bool withPage) const {
+  const SlotSummary& slot = slots_[static_cast<size_t>(highlight_)];
+  QStringList parts;
+  if (withPage) parts << (saving_ ? QStringLiteral("セーブ画面") : QStringLiteral("ロード画面"));
+  parts << slotName(highlight_);
+  if (!slot.saved) parts << QStringLiteral("空き");
+  else parts << savedAtText(slot);
+  if (slot.saved && !slot.firstRow.empty()) parts << QString::fromStdString(slot.firstRow);
+  return parts.join(QStringLiteral("、"));
+}
+
+void SaveScreen::choiceMoved(bool pageTurned) {
+  update();
+  // Reading aloud says it; else a screen reader is told, so that the two
+  // voices do not talk at once.
+  if (readerOutputs().speech) {
+    sayHostText(choiceText(pageTurned).toStdString());
+  } else if (QAccessible::isActive()) {
+    QAccessibleEvent name(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+  }
+}
+
 void SaveScreen::close() {
   if (!open_) return;
   open_ = false;
@@ -100,14 +154,14 @@ void SaveScreen::turnTo(bool saving) {
       }
     }
   }
-  update();
+  choiceMoved(true);
 }
 
 bool SaveScreen::takeable(int row) const { return saving_ || slots_[static_cast<size_t>(row)].saved; }
 
 void SaveScreen::move(int by) {
   highlight_ = ((highlight_ + by) % rows + rows) % rows;
-  update();
+  choiceMoved(false);
 }
 
 void SaveScreen::take(int row) {
@@ -160,7 +214,7 @@ void SaveScreen::mouseMoveEvent(QMouseEvent* event) {
   const int row = rowAt(event->position());
   if (row >= 0 && row != highlight_) {
     highlight_ = row;
-    update();
+    choiceMoved(false);
   }
 }
 
@@ -234,7 +288,7 @@ void SaveScreen::paintEvent(QPaintEvent*) {
     painter.setFont(sized(base, 14, false));
     if (slot.saved) {
       painter.drawText(QRect(box.x() + 300, box.y() + 4, box.width() - 310, 26), Qt::AlignRight | Qt::AlignVCenter,
-                       QDateTime::fromSecsSinceEpoch(slot.savedAt).toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+                       savedAtText(slot));
     }
     painter.setFont(sized(base, 16, false));
     const QRect first(box.x() + textLeft, box.y() + 34, box.width() - textLeft - 10, 26);

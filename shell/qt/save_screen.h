@@ -13,6 +13,12 @@
 // Taking a slot saves or loads through the reading layer, which asks first
 // before a save over a save and before a load; done, the screen closes.
 //
+// For those who do not read it off the picture: with 読み上げ on, the slot
+// chosen is said each time the choice moves (the page too when it turns or
+// opens); screen readers see the screen as a text named for the page and the
+// slot chosen, told of each change while 読み上げ is off
+// (shell/reader/reader_outputs.h).
+//
 // It is a widget of its own over the picture, painted at the window's scale
 // (sharp at every size), never drawn into the game's picture; while it is
 // open the game takes no input and its timers go on, as behind a message box.
@@ -38,6 +44,9 @@ class SaveScreen final : public QWidget {
   bool saving() const { return saving_; }
   int highlighted() const { return highlight_; }  // 0 to 5: slot 1 to 5, then the quick slot
   const SlotSummary& summary(int row) const { return slots_[static_cast<size_t>(row)]; }
+  // The slot chosen in words: its name, 空き or when it was saved and its
+  // first row; after the page's name with `withPage`.
+  QString choiceText(bool withPage) const;
 
   // The rectangles in picture coordinates (640 x 480), for the pointer and tests.
   static QRect rowRect(int row);
@@ -58,6 +67,8 @@ class SaveScreen final : public QWidget {
   void readSlots();
   void turnTo(bool saving);
   void move(int by);
+  // Repaints and tells reading aloud or a screen reader.
+  void choiceMoved(bool pageTurned);
   void take(int row);
   bool takeable(int row) const;
   // The row under a point of the widget, or -1; the picture point it is.

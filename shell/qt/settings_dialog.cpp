@@ -20,6 +20,7 @@
 #include "shell/qt/confirmations.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
 
@@ -105,6 +106,22 @@ SettingsDialog::SettingsDialog(GameWindow* window) : QDialog(window, boxWindowFl
     if (audioVolumes().muted != on) toggleMute();
   });
 
+  // Through the 読む menu's entries, as the keys and the menu would.
+  auto* text = new QGroupBox(QStringLiteral("読み上げとコピー"));
+  auto* textForm = new QFormLayout(text);
+  const ReaderOutputs& outputs = readerOutputs();
+  const ReaderMenus& menus = window->readerMenus();
+  QCheckBox* speech = checkBox(QStringLiteral("読み上げ"), "speech", outputs.speech);
+  QCheckBox* copy = checkBox(QStringLiteral("クリップボードにコピー"), "copyToClipboard", outputs.copyToClipboard);
+  textForm->addRow(speech);
+  textForm->addRow(copy);
+  connect(speech, &QCheckBox::toggled, this, [entry = menus.speech](bool on) {
+    if (readerOutputs().speech != on) entry->trigger();
+  });
+  connect(copy, &QCheckBox::toggled, this, [entry = menus.copyToClipboard](bool on) {
+    if (readerOutputs().copyToClipboard != on) entry->trigger();
+  });
+
   auto* view = new QGroupBox(QStringLiteral("表示"));
   auto* viewForm = new QFormLayout(view);
   auto* sizes = new QHBoxLayout;
@@ -133,6 +150,7 @@ SettingsDialog::SettingsDialog(GameWindow* window) : QDialog(window, boxWindowFl
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(reading);
   layout->addWidget(sound);
+  layout->addWidget(text);
   layout->addWidget(view);
   layout->addWidget(buttons);
 }

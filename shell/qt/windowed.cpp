@@ -22,6 +22,7 @@
 #include "platform/qt/quit_signals.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/game_window.h"
+#include "shell/reader/text_out.h"
 
 namespace harlo {
 namespace {
@@ -157,10 +158,14 @@ int runQtWindow(int argc, char** argv, CommandLine line) {
     setIcon();
     if (!chooseGameFolder(line, error)) return 2;
   }
-  if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error)) {
+  if (!enterGameFolder(line, error) || !setStartFromCommandLine(line, error) ||
+      (!line.textOut.empty() && !openTextOut(line.textOut, error))) {
     std::fprintf(stderr, "harlo: %s\n", error.c_str());
     return 2;
   }
+  struct TextOutClosed {
+    ~TextOutClosed() { closeTextOut(); }
+  } textOutClosed;
 
   int status = 0;
   {

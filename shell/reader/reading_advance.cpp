@@ -54,7 +54,31 @@ void loadAdvanceSettings() {
   advance.skipUnread = userSetting("skipUnread", "1") != "0";
 }
 
-bool skipRequested() { return advance.ctrlHeld || advance.padSkipHeld || advance.readSkip; }
+bool ctrlSkips() { return advance.ctrlHeld && mainWindow()->clock() - advance.ctrlFrom >= ctrlSkipDelay; }
+
+bool skipRequested() { return ctrlSkips() || advance.padSkipHeld || advance.readSkip; }
+
+void holdCtrl() {
+  if (advance.ctrlHeld) return;
+  advance.ctrlHeld = true;
+  advance.ctrlFrom = mainWindow()->clock();
+}
+
+namespace {
+
+// Skip goes on over `stop`: a held skip (`held`) through text not seen before
+// only with skipUnread, read-skip only over what was seen.
+bool skipsOver(const MessageStop& stop, bool held) {
+  return (held && (advance.skipUnread || stop.seenBefore)) || (advance.readSkip && stop.seenBefore);
+}
+
+}  // namespace
+
+bool skipWillPass() {
+  const MessageStop& stop = messageStop();
+  if (stop.kind != StopKind::message || promptWanted() == 1) return false;
+  return skipsOver(stop, advance.ctrlHeld || advance.padSkipHeld);
+}
 
 void advanceAtNewStop() {
   const MessageStop& stop = messageStop();
@@ -84,11 +108,15 @@ uint32_t wantedTimerSpeed() {
 }
 
 int millisecondsUntilAdvance() {
-  const bool held = advance.ctrlHeld || advance.padSkipHeld;
-  const MessageStop& stop = messageStop();
-  const bool skip = (held && (advance.skipUnread || stop.seenBefore)) || (advance.readSkip && stop.seenBefore);
-  if ((!skip && !advance.autoAdvance) || !waitingAtMessage()) return -1;
   const uint32_t now = mainWindow()->clock();
+  // Until Ctrl skips, the host wakes when it will, so that the timers speed up
+  // then and the stop on the screen is skipped.
+  if (advance.ctrlHeld && !ctrlSkips() && !advance.padSkipHeld && !advance.readSkip)
+    return static_cast<int>(ctrlSkipDelay - (now - advance.ctrlFrom));
+  const bool held = ctrlSkips() || advance.padSkipHeld;
+  const MessageStop& stop = messageStop();
+  const bool skip = skipsOver(stop, held);
+  if ((!skip && !advance.autoAdvance) || !waitingAtMessage()) return -1;
   uint32_t since = stop.shownAt;
   uint32_t wait = skipStopMilliseconds;
   if (!skip) {

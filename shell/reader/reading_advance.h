@@ -4,7 +4,9 @@
 // while the decision-key prompt blinks (it never picks or jumps).
 //
 //   skip       while Ctrl (or a pad's right shoulder) is held: Space as soon
-//              as a stop has been on the screen for one frame, and the
+//              as a stop has been on the screen for one frame (Ctrl first
+//              held for ctrlSkipDelay, so that Ctrl+C copies the message
+//              without going on), and the
 //              transitions' and waits' timers run skipSpeed times faster
 //              (shell/reader/scaled_timers.h). It pauses at choices and the
 //              prompt and goes on after them while still held. With the
@@ -30,6 +32,8 @@ namespace harlo {
 
 // At least one frame of a skipped stop is painted.
 constexpr uint32_t skipStopMilliseconds = 16;
+// Ctrl skips once it has been held this long: a Ctrl+C is over by then.
+constexpr uint32_t ctrlSkipDelay = 200;
 // A Space that did not step the script (lost to a later input in the latch)
 // is pressed again after this long.
 constexpr uint32_t advanceRetryMilliseconds = 500;
@@ -38,6 +42,7 @@ constexpr uint32_t defaultAutoPerCharacter = 80;
 
 struct ReadingAdvance {
   bool ctrlHeld = false;
+  uint32_t ctrlFrom = 0;  // clock reading Ctrl went down at
   bool padSkipHeld = false;
   bool readSkip = false;
   bool autoAdvance = false;
@@ -52,8 +57,15 @@ void resetReadingAdvance();
 // The auto settings and skipUnread from the user's settings.
 void loadAdvanceSettings();
 
-// Ctrl or the shoulder held, or read-skip on.
+// Ctrl held (past ctrlSkipDelay) or the shoulder, or read-skip on.
 bool skipRequested();
+// Ctrl has been held for ctrlSkipDelay: its skip has begun.
+bool ctrlSkips();
+// Ctrl goes down (a repeat of a held Ctrl changes nothing).
+void holdCtrl();
+// Skip will go on over the stop just noted: a message that a held Ctrl or
+// shoulder reads on through, or read before under read-skip.
+bool skipWillPass();
 // What a new stop on the screen does to the modes: read-skip stops at unseen
 // text, read-skip and auto at a choice list or the prompt.
 void advanceAtNewStop();

@@ -9,6 +9,7 @@
 #include "shell/reader/message_history.h"
 #include "shell/reader/message_stop.h"
 #include "shell/reader/player_slots.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reader_volume.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/rollback.h"
@@ -28,10 +29,12 @@ namespace {
 // The layer's letters, as virtual keys.
 constexpr int letter(char c) { return vkA + (c - 'A'); }
 constexpr int keyAuto = letter('A');
+constexpr int keyCopy = letter('C');  // with Ctrl
 constexpr int keyHide = letter('H');
 constexpr int keyHistory = letter('L');
 constexpr int keyMute = letter('M');
 constexpr int keyReadSkip = letter('S');
+constexpr int keySpeech = letter('V');
 constexpr int functionKey(int n) { return vkF1 + n - 1; }
 constexpr int keySaveScreen = functionKey(2);
 constexpr int keyLoadScreen = functionKey(3);
@@ -54,7 +57,9 @@ void observe() {
     stop.page = addShownPage(stop.kind == StopKind::choices);
     keepRollbackStop(stop.page);
     advanceAtNewStop();
+    outputsAtNewStop(skipWillPass());
   }
+  outputsFollow();
   scaledTimers().setSpeed(wantedTimerSpeed());
 }
 
@@ -66,6 +71,7 @@ void showHistory() {
   if (!messageHistory().open) return;
   ++windowState().modalDepth;
   observe();
+  sayHistoryPage();
   repaint();
 }
 
@@ -85,9 +91,11 @@ void bringBoxBack() {
 
 // The game stands at a position the reader did not read on to (a load, the
 // title, a way back): the history and the way back start again from it, and
-// the stop it shows is a new one. Skipping on from there would hide it.
+// the stop it shows is a new one, said and copied when it comes (what was
+// being said stops now). Skipping on from there would hide it.
 void afterJump() {
   resetMessageStop();
+  outputsCleared();
   setAutoAdvance(false);
   setReadSkip(false);
 }
@@ -138,6 +146,13 @@ void markChosenPage() {
   history.marked = back ? chosen : -1;
 }
 
+// The page a choice would take may have changed: its mark follows, and it is
+// read aloud.
+void followChosenPage() {
+  markChosenPage();
+  sayHistoryPage();
+}
+
 // Enter or a click in the history: back to the marked page; true when there
 // was one.
 bool chooseHistoryPage() {
@@ -166,12 +181,34 @@ void historyKey(int virtualKey) {
     case keyHistory: hideHistory(); return;
     default: return;
   }
-  markChosenPage();
+  followChosenPage();
   repaint();
 }
 
 // Input that goes to the game ends auto-advance.
 void toGame() { setAutoAdvance(false); }
+
+void controlDown() {
+  ReaderOutputs& outputs = readerOutputs();
+  if (outputs.controlDown) return;
+  outputs.controlDown = true;
+  outputs.copyAtControl = textToCopy();
+}
+
+void controlUp() {
+  readerOutputs().controlDown = false;
+  readerOutputs().copyAtControl.clear();
+}
+
+// Ctrl+C: the history's page, or the stop the reader saw when Ctrl went down
+// (a skip may have begun since); the skip ends until Ctrl is let go.
+void copyWithCtrl() {
+  ReaderOutputs& outputs = readerOutputs();
+  if (messageHistory().open || outputs.copyAtControl.empty()) copyText(textToCopy());
+  else copyText(outputs.copyAtControl);
+  readingAdvance().ctrlHeld = false;
+  observe();
+}
 
 }  // namespace
 
@@ -183,6 +220,7 @@ void resetReaderRecords() {
   resetSeenText();
   resetReadingAdvance();
   resetMessageStop();
+  resetReaderOutputs();
   resetRollback();
   created = false;
 }
@@ -203,6 +241,7 @@ void readerWindowCreated(bool remembersSettings) {
   setMainWindow(&scaledTimers());
   loadVolumeSettings(remembersSettings);
   loadAdvanceSettings();
+  loadOutputSettings(remembersSettings);
   loadSeenText();
   if (remembersSettings) keepSeenText();
   windowCreated();
@@ -215,6 +254,7 @@ void readerWindowDestroyed() {
   if (!created) return;
   created = false;
   hideHistory();
+  outputsCleared();
   windowDestroyed();
   releaseHistorySurface();
   resetHiddenBox();
@@ -230,15 +270,18 @@ void readerKeyDown(int virtualKey) {
   // A held Ctrl is kept whatever is open, so that it skips as soon as nothing
   // is: its press does not repeat when the history closes or the box comes back.
   if (virtualKey == vkControl) {
+    controlDown();
     toGame();
-    readingAdvance().ctrlHeld = true;
+    holdCtrl();
   }
   if (hiddenBox().hidden) {
     bringBoxBack();
     return;
   }
+  if (virtualKey == keyCopy && readerOutputs().controlDown) return copyWithCtrl();
   if (messageHistory().open) {
-    historyKey(virtualKey);
+    // Ctrl is only held there (for Ctrl+C): the page pointed at stays chosen.
+    if (virtualKey != vkControl) historyKey(virtualKey);
     return;
   }
   switch (virtualKey) {
@@ -249,6 +292,7 @@ void readerKeyDown(int virtualKey) {
     case keyAuto: readerToggleAuto(); return;
     case keyReadSkip: readerToggleReadSkip(); return;
     case keyMute: toggleMute(); return;
+    case keySpeech: readerToggleSpeech(); return;
     case vkBack: readerStepBack(); return;
     case keyQuickSave: readerQuickSave(); return;
     case keyQuickLoad: readerQuickLoad(); return;
@@ -264,6 +308,7 @@ void readerKeyDown(int virtualKey) {
 
 void readerKeyUp(int virtualKey) {
   if (virtualKey != vkControl) return;
+  controlUp();
   readingAdvance().ctrlHeld = false;
   observe();
 }
@@ -278,7 +323,9 @@ void readerMouseMove(int x, int y) {
   if (pointed == history.pointed) return;
   history.pointed = pointed;
   const int marked = history.marked;
-  markChosenPage();
+  // Leaving every page says nothing: the choice falls back to the keys'.
+  if (pointed >= 0) followChosenPage();
+  else markChosenPage();
   if (history.marked != marked) repaint();
 }
 
@@ -318,7 +365,7 @@ void readerWheel(int notches) {
     if (notches == 0) return;
   }
   if (!scrollHistory(notches)) return hideHistory();
-  markChosenPage();
+  followChosenPage();
   repaint();
 }
 
@@ -349,6 +396,7 @@ void readerPadButton(PadButton button, bool pressed) {
 }
 
 void readerFocusLost() {
+  controlUp();
   ReadingAdvance& advance = readingAdvance();
   if (!advance.ctrlHeld) return;
   advance.ctrlHeld = false;
@@ -395,7 +443,9 @@ void readerPaint(WindowCanvas* canvas) {
 int readerMillisecondsUntilAdvance() { return millisecondsUntilAdvance(); }
 
 void readerAdvance() {
-  if (advanceWhenDue()) observe();
+  // Also when no Space was due: Ctrl's skip may have begun.
+  advanceWhenDue();
+  observe();
 }
 
 void readerToggleReadSkip() {
@@ -412,6 +462,12 @@ void readerOpenHistory() {
   if (hiddenBox().hidden) showBox();
   showHistory();
 }
+
+void readerToggleSpeech() { setSpeech(!readerOutputs().speech); }
+
+void readerToggleCopyToClipboard() { setCopyToClipboard(!readerOutputs().copyToClipboard); }
+
+void readerCopyText() { copyText(textToCopy()); }
 
 void readerStepBack() {
   if (!engineRunning()) return;
@@ -467,7 +523,8 @@ bool readerLoadSlot(int n) {
 
 ReadingIndicator readerIndicator() {
   const ReadingAdvance& advance = readingAdvance();
-  if (advance.ctrlHeld || advance.padSkipHeld) return ReadingIndicator::skip;
+  // Not in Ctrl's first moments: a Ctrl+C does not flash the sign.
+  if (ctrlSkips() || advance.padSkipHeld) return ReadingIndicator::skip;
   if (advance.readSkip) return ReadingIndicator::readSkip;
   if (advance.autoAdvance) return ReadingIndicator::autoAdvance;
   return ReadingIndicator::none;

@@ -1,7 +1,8 @@
 #pragma once
 // The reading layer: the player's comforts over the window procedure
 // (shell/window_procedure.h) — the message history, skip, read-skip, auto-
-// advance, the hidden text box, the volumes and a game controller.
+// advance, the hidden text box, the volumes, a game controller, and the text
+// of each stop read aloud, copied and handed to tools (reader_outputs.h).
 //
 // Both hosts call these functions where they would call the window
 // procedure's: the layer takes what is its own and hands the rest on
@@ -15,6 +16,7 @@
 //   Ctrl (17)        held: skip                 PageUp (33), L (76): history
 //   H (72)           hide the box               A (65): auto on and off
 //   S (83)           read-skip on and off       M (77): mute on and off
+//   V (86)           reading aloud on and off   Ctrl+C: copy the text
 //   Backspace (8)    one stop back              F5 (116), F9 (120): quick save, load
 //   F2 (113), F3 (114): the host's save screen, for saving or loading
 // and the wheel up opens the history, a middle click hides the box. Every other
@@ -27,7 +29,9 @@
 //                    is marked when the pointer is over it, or, with the keys,
 //                    when it is the lowest one shown after a scroll, or the
 //                    one Up chose where the pages cannot scroll further: a
-//                    click on it, or Enter, goes back to it.
+//                    click on it, or Enter, goes back to it. Ctrl+C copies
+//                    the page a choice would take, and reading aloud says it
+//                    each time that changes (reader_outputs.h).
 //   Box hidden:      the next key, click or wheel only brings the box back.
 // A controller: A is Enter, the d-pad the arrow keys, B the history (and back
 // out of it), Y hides the box, the right shoulder held skips, Start is a right
@@ -81,6 +85,10 @@ int readerMillisecondsUntilAdvance();
 void readerAdvance();
 
 // The menus' entries.
+void readerToggleSpeech();
+void readerToggleCopyToClipboard();
+// Copies the stop on the screen, or the history's chosen page while it is open.
+void readerCopyText();
 void readerToggleReadSkip();
 void readerToggleAuto();
 void readerOpenHistory();

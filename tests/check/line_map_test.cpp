@@ -105,6 +105,66 @@ TEST(LineMap, AMapThatCannotBeUsedIsToldOnceAndLeftAlone) {
   }
 }
 
+// What the project build writes, the check reads back.
+TEST(LineMap, TheCheckReadsTheMapTheBuildWrites) {
+  const LineMap written = lineForLineMap("a\r\nb\n\nlast", "ta", "../script.txt");
+  EXPECT_EQ(written.lines, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(lineForLineMap("a\n", "text", "s").lines, (std::vector<int32_t>{1}));
+  LineMap read;
+  ASSERT_EQ(readLineMap(lineMapJson(written), "ta", 4, read), "");
+  EXPECT_EQ(read.script, "ta");
+  EXPECT_EQ(read.source, "../script.txt");
+  EXPECT_EQ(read.lines, written.lines);
+}
+
+// The source form shows the line as a terminal does, with the caret under the
+// column's character whatever stands before it; the plain form shows neither.
+TEST(SourceForm, TheLineAndTheCaretStandAsATerminalShowsThem) {
+  const struct {
+    const char* name;
+    std::string sourceText;
+    int32_t column;
+    std::string shown;  // what follows the first line
+  } cases[] = {
+      {"a tab to the next stop of 8", "\tab\tc", 4, "        ab      c\n          ^\n"},
+      {"full-width characters take two", "「はい」x", 5, "「はい」x\n        ^\n"},
+      {"a control character and bytes that are no UTF-8 one each",
+       "a\x1B[2Jb\xE3\x81"
+       "c",
+       7, "a\uFFFD[2Jb\uFFFDc\n      ^\n"},
+      {"a column past the end: after the last character", "ab", 9, "ab\n  ^\n"},
+      {"the whole line: no caret", "#bak sky", 0, "#bak sky\n"},
+      {"the line not known: nothing", "", 3, ""},
+  };
+  for (const auto& c : cases) {
+    Diagnostic d{"script.txt", 4, Severity::error, "unknown-command", "m"};
+    d.column = c.column;
+    d.sourceText = c.sourceText;
+    const std::string head =
+        c.column > 0 ? "script.txt:4:" + std::to_string(c.column) + ": error: m" : "script.txt:4: error: m";
+    EXPECT_EQ(diagnosticText(d, DiagnosticForm::source), head + " [unknown-command]\n" + c.shown) << c.name;
+    EXPECT_EQ(diagnosticText(d, DiagnosticForm::plain), head + "\n") << c.name;
+  }
+  // A finding of a whole file shows no line, whatever it holds.
+  Diagnostic whole{"game/ga", 0, Severity::note, "unused-member", "m"};
+  whole.sourceText = "x";
+  EXPECT_EQ(diagnosticText(whole, DiagnosticForm::source), "game/ga: note: m [unused-member]\n");
+}
+
+// The lines shown are the source's own, without a byte-order mark or CR, and
+// only for findings of that file.
+TEST(SourceForm, SourceLinesAreTakenWithoutTheMarkOrTheCr) {
+  std::vector<Diagnostic> found = {{"script.txt", 1, Severity::error, "a", "m"},
+                                   {"script.txt", 3, Severity::error, "b", "m"},
+                                   {"script.txt", 9, Severity::error, "c", "m"},
+                                   {"pictures/sky.png", 1, Severity::error, "d", "m"}};
+  showSourceLines(found, "script.txt", "\xEF\xBB\xBF; top\r\nsecond\r\nthird");
+  EXPECT_EQ(found[0].sourceText, "; top");
+  EXPECT_EQ(found[1].sourceText, "third");
+  EXPECT_EQ(found[2].sourceText, "");
+  EXPECT_EQ(found[3].sourceText, "");
+}
+
 // A map with an entry for the empty line after the script's last LF is used.
 TEST(LineMap, AMapMayCountTheLineAfterTheLastLineEnd) {
   TempGameDir dir;

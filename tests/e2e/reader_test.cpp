@@ -82,9 +82,10 @@ TEST_F(ReaderTest, SkipRunsToTheChoiceAndShowsWhatSteppingShows) {
   ASSERT_EQ(play(std::string(stepToTheChoice) + "snapshot stepped\nstate stepped\n"), 0) << error;
   ASSERT_EQ(state("stepped")["choices"].size(), 2u);
 
-  // The first Space comes at once, the second a frame later and starts the
-  // upper area's transition, whose steps come eight times as often.
-  ASSERT_EQ(play("wait 1500\nhold ctrl\nwait 20\nstate during\nwait 1000\nsnapshot skipped\nstate skipped\n"
+  // The first Space comes once Ctrl has been held for 200 ms, the second a
+  // frame later and starts the upper area's transition, whose steps come
+  // eight times as often.
+  ASSERT_EQ(play("wait 1500\nhold ctrl\nwait 220\nstate during\nwait 1000\nsnapshot skipped\nstate skipped\n"
                  "wait 3000\nstate held\nrelease ctrl\nstate released\n"),
             0)
       << error;

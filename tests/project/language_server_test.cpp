@@ -114,7 +114,11 @@ TEST(LanguageServer, AnswersAScriptedEditor) {
   EXPECT_EQ(byCode["unencodable-character"]["range"]["start"], place(5, 1));
   EXPECT_EQ(byCode["unencodable-character"]["range"]["end"], place(5, 2));
   ASSERT_TRUE(byCode.count("unknown-command")) << published.dump();
-  EXPECT_EQ(byCode["unknown-command"]["range"]["start"]["line"], 2);
+  // The check's own place: the column of the word, in the document itself
+  // (its message names no file, though the server builds elsewhere).
+  EXPECT_EQ(byCode["unknown-command"]["range"]["start"], place(2, 1));
+  EXPECT_EQ(byCode["unknown-command"]["message"].get<std::string>().rfind("unknown command \"bak\"", 0), 0u)
+      << byCode["unknown-command"].dump();
   EXPECT_EQ(byCode["unknown-command"]["severity"], 1);
 
   // On change, from the unsaved text.

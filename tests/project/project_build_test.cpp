@@ -6,8 +6,8 @@
 
 #include "archive/member_bytes.h"
 #include "archive/member_stream.h"
+#include "check/line_map.h"
 #include "gfx/bitmap_header.h"
-#include "project/line_map.h"
 #include "tests/project/picture_files.h"
 #include "tests/support/game_fixture.h"
 
@@ -68,7 +68,7 @@ TEST(ProjectBuildTest, MakesTheGameAndThenOnlyWhatChanged) {
   test::TempGameDir dir;
   writeProject();
   const BuildResult first = buildProject({.project = "proj"});
-  ASSERT_TRUE(first.built) << (first.problems.empty() ? "" : problemText(first.problems[0]));
+  ASSERT_TRUE(first.built) << (first.problems.empty() ? "" : diagnosticText(first.problems[0], DiagnosticForm::source));
   EXPECT_TRUE(first.problems.empty());
   EXPECT_EQ(first.membersMade, 4);
   EXPECT_EQ(first.game, fs::absolute("proj/game").string());
@@ -78,8 +78,8 @@ TEST(ProjectBuildTest, MakesTheGameAndThenOnlyWhatChanged) {
   EXPECT_EQ(test::complement(ta), test::toBytes(test::shiftJis(script.substr(3))));
   LineMap map;
   const Bytes mapBytes = readFileBytes("proj/game/harlo-source.json");
-  ASSERT_TRUE(parseLineMap(std::string(mapBytes.begin(), mapBytes.end()), map));
-  EXPECT_EQ(map.script, "ta");
+  // The check's own reader takes it for this script of six lines.
+  EXPECT_EQ(readLineMap(std::string(mapBytes.begin(), mapBytes.end()), "ta", 6, map), "");
   EXPECT_EQ(map.source, "../script.txt");
   EXPECT_EQ(map.lines, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
 
@@ -150,21 +150,26 @@ TEST(ProjectBuildTest, AnyErrorWritesNothingAndSaysWhere) {
   struct Case {
     const char* name;
     std::function<void()> spoil;
-    ProjectProblem expected;
+    const char* file;
+    int32_t line, column;
+    const char* code;
+    std::string sourceText;  // the line shown with the finding
   };
   const Case cases[] = {
-      {"a character Shift-JIS lacks", [] { writeFile("proj/script.txt", "@\nはい😀\n.\n"); },
-       {"script.txt", 2, 3, ProblemSeverity::error, "unencodable-character", ""}},
+      {"a character Shift-JIS lacks", [] { writeFile("proj/script.txt", "@\r\nはい😀\r\n.\r\n"); }, "script.txt", 2, 3,
+       "unencodable-character", "はい😀"},
       {"a picture that is none", [] { writeFile("proj/pictures/bad.png", "\x89PNG\r\n\x1a\n cut"); },
-       {"pictures/bad.png", 0, 0, ProblemSeverity::error, "unconvertible-source", ""}},
-      {"two files of one member", [] { writeFile("proj/pictures/sky.bmp", test::makeBmp(1, 1, {0, 0, 0})); },
-       {"pictures/sky.png", 0, 0, ProblemSeverity::error, "duplicate-member", ""}},
-      {"a name Shift-JIS lacks", [] { writeFile("proj/sounds/😀.wav", test::tinyWave()); },
-       {"sounds/😀.wav", 0, 0, ProblemSeverity::error, "unencodable-name", ""}},
-      {"a settings typo", [] { writeFile("proj/harlo-project.toml", "scrpt = \"text\"\n"); },
-       {"harlo-project.toml", 1, 1, ProblemSeverity::error, "project-file", ""}},
-      {"no script", [] { fs::remove("proj/script.txt"); },
-       {"script.txt", 0, 0, ProblemSeverity::error, "no-script", ""}},
+       "pictures/bad.png", 0, 0, "unconvertible-source", ""},
+      {"two files of one member",
+       [] {
+         writeFile("proj/pictures/sky.bmp", test::makeBmp(1, 1, {0, 0, 0}));
+       },
+       "pictures/sky.png", 0, 0, "duplicate-member", ""},
+      {"a name Shift-JIS lacks", [] { writeFile("proj/sounds/😀.wav", test::tinyWave()); }, "sounds/😀.wav", 0, 0,
+       "unencodable-name", ""},
+      {"a settings typo", [] { writeFile("proj/harlo-project.toml", "name = \"x\"\nscrpt = \"text\"\n"); },
+       "harlo-project.toml", 2, 1, "project-file", "scrpt = \"text\""},
+      {"no script", [] { fs::remove("proj/script.txt"); }, "script.txt", 0, 0, "no-script", ""},
   };
   for (const Case& c : cases) {
     test::TempGameDir dir;
@@ -175,11 +180,13 @@ TEST(ProjectBuildTest, AnyErrorWritesNothingAndSaysWhere) {
     const BuildResult result = buildProject({.project = "proj"});
     EXPECT_FALSE(result.built) << c.name;
     ASSERT_FALSE(result.problems.empty()) << c.name;
-    const ProjectProblem& p = result.problems.front();
-    EXPECT_EQ(p.file, c.expected.file) << c.name;
-    EXPECT_EQ(p.line, c.expected.line) << c.name;
-    EXPECT_EQ(p.column, c.expected.column) << c.name;
-    EXPECT_EQ(p.code, c.expected.code) << c.name;
+    const Diagnostic& p = result.problems.front();
+    EXPECT_EQ(p.file, c.file) << c.name;
+    EXPECT_EQ(p.line, c.line) << c.name;
+    EXPECT_EQ(p.column, c.column) << c.name;
+    EXPECT_EQ(p.code, c.code) << c.name;
+    EXPECT_EQ(p.severity, Severity::error) << c.name;
+    EXPECT_EQ(p.sourceText, c.sourceText) << c.name;
     EXPECT_EQ(readFileBytes("proj/game/ga"), ga) << c.name;
     EXPECT_EQ(readFileBytes("proj/game/ta"), ta) << c.name;
   }

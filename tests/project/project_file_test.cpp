@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "project/line_map.h"
-
 namespace harlo {
 namespace {
 
@@ -41,28 +39,6 @@ TEST(ProjectFileTest, RefusesWhatIsNotASettingWithItsPlace) {
     std::string error;
     EXPECT_FALSE(parseProjectSettings(text, settings, error)) << text;
     EXPECT_EQ(error.rfind(expected, 0), 0u) << text << " gave " << error;
-  }
-}
-
-TEST(LineMapTest, MapsLineForLineAndReadsBackWhatItWrote) {
-  const LineMap map = lineForLineMap("a\r\nb\n\nlast", "ta", "../script.txt");
-  EXPECT_EQ(map.lines, (std::vector<int32_t>{1, 2, 3, 4}));
-  EXPECT_EQ(lineForLineMap("a\n", "text", "s").lines, (std::vector<int32_t>{1}));
-  const std::string json = lineMapJson(map);
-  EXPECT_EQ(json, "{\"version\":1,\"script\":\"ta\",\"source\":\"../script.txt\",\"lines\":[1,2,3,4]}\n");
-  LineMap read;
-  ASSERT_TRUE(parseLineMap(json, read));
-  EXPECT_EQ(read.lines, map.lines);
-  EXPECT_EQ(read.source, "../script.txt");
-  EXPECT_EQ(sourceLineOf(read, 2), 2);
-  EXPECT_EQ(sourceLineOf(read, 9), 9);
-  for (const char* bad : {"", "[]", "{\"version\":\"1\"}", "{\"version\":2,\"script\":\"ta\",\"source\":\"s\",\"lines\":[]}",
-                          "{\"version\":1,\"script\":\"ta\",\"source\":\"s\",\"lines\":[0]}",
-                          "{\"version\":1,\"script\":\"ta\",\"source\":\"s\",\"lines\":[\"1\"]}",
-                          "{\"version\":1,\"script\":\"ta\",\"lines\":[1]}"}) {
-    LineMap untouched = map;
-    EXPECT_FALSE(parseLineMap(bad, untouched)) << bad;
-    EXPECT_EQ(untouched.lines, map.lines) << bad;
   }
 }
 

@@ -46,7 +46,8 @@ TEST(ScriptNavigationTest, FindsTheLabelAJumpNames) {
 
 TEST(ScriptNavigationTest, CompletesWhatThePlaceTakes) {
   const MemberNames members{{"sky", "wsky"}, {"hero"}, {"bell"}};
-  const std::string text = script + "#ba\n#back \n#face \n#midi \n#mixkind \n#jamp \n#flagjamp 1=1,\nはい,\n";
+  const std::string text =
+      script + "#ba\n#back \n#face \n#midi \n#mixkind \n#jamp \n#flagjamp 1=1,\nはい,\n#autojamp \n#flagjamp 1\n";
   const auto at = [&](int line, int column) { return completionsAt(text, {line, column}, members); };
   EXPECT_TRUE(has(at(13, 3), "back", CompletionKind::commandWord));
   EXPECT_TRUE(has(at(13, 3), "flagjamp", CompletionKind::commandWord));
@@ -60,6 +61,11 @@ TEST(ScriptNavigationTest, CompletesWhatThePlaceTakes) {
   EXPECT_TRUE(has(at(18, 6), "next", CompletionKind::label));
   EXPECT_TRUE(has(at(19, 14), "top", CompletionKind::label));
   EXPECT_TRUE(has(at(20, 3), "next", CompletionKind::label));
+  // As the command table's rows say: autojamp's label or its own word off,
+  // and before flagjamp's comma a condition, no label.
+  EXPECT_TRUE(has(at(21, 10), "top", CompletionKind::label));
+  EXPECT_TRUE(has(at(21, 10), "off", CompletionKind::argumentWord));
+  EXPECT_TRUE(at(22, 11).empty());
   EXPECT_TRUE(at(4, 2).empty());  // inside a message
 }
 

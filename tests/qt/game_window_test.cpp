@@ -232,9 +232,12 @@ TEST_F(GameWindowTest, MenuBarHoldsTheMenusExactlyAsWritten) {
   // 表示 with the view sizes and the volumes.
   EXPECT_EQ(bar[3]->menu()->title(), utf8("読む(&R)"));
   QStringList reading;
-  for (QAction* action : bar[3]->menu()->actions()) reading << action->text();
+  for (QAction* action : bar[3]->menu()->actions())
+    if (action->isVisible()) reading << action->text();
   EXPECT_EQ(reading, (QStringList{utf8("既読スキップ(&S)\tS"), utf8("オート(&A)\tA"), QString(), utf8("履歴(&L)\tL"),
-                                  utf8("テキストボックスを隠す(&H)\tH"), utf8("ひとつ戻る(&B)\tBackspace")}));
+                                  utf8("テキストボックスを隠す(&H)\tH"), utf8("ひとつ戻る(&B)\tBackspace"), QString(),
+                                  utf8("読み上げ(&V)\tV"), utf8("クリップボードにコピー(&C)"),
+                                  utf8("このメッセージをコピー(&P)\tCtrl+C")}));
   EXPECT_EQ(bar[4]->menu()->title(), utf8("表示(&V)"));
   const QList<QAction*> view = bar[4]->menu()->actions();
   QStringList viewEntries;

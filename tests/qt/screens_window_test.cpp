@@ -21,6 +21,7 @@
 #include "gfx/surface.h"
 #include "platform/core/settings.h"
 #include "scene/presenter_resources.h"
+#include "shell/reader/reader_outputs.h"
 #include "shell/reader/reading_advance.h"
 #include "shell/reader/reading_layer.h"
 #include "shell/window_procedure.h"
@@ -211,6 +212,7 @@ TEST_F(ScreensWindowTest, TheSettingsDialogActsAtOnceAndWritesHarloConf) {
     dialog->findChild<QCheckBox*>("confirm")->setChecked(false);
     dialog->findChild<QSlider*>("musicVolume")->setValue(30);
     dialog->findChild<QCheckBox*>("muted")->setChecked(true);
+    dialog->findChild<QCheckBox*>("copyToClipboard")->setChecked(true);
     dialog->findChild<QCheckBox*>("sharpText")->setChecked(false);
     dialog->findChild<QRadioButton*>("viewScale2")->click();
     done = true;
@@ -224,11 +226,14 @@ TEST_F(ScreensWindowTest, TheSettingsDialogActsAtOnceAndWritesHarloConf) {
   EXPECT_FALSE(confirmationsWanted());
   EXPECT_EQ(audioVolumes().music, 30);
   EXPECT_TRUE(audioVolumes().muted);
+  EXPECT_TRUE(readerOutputs().copyToClipboard);
+  refreshReaderMenus(window_->readerMenus());
+  EXPECT_TRUE(window_->readerMenus().copyToClipboard->isChecked());
   EXPECT_FALSE(window_->sharpText());
   EXPECT_EQ(window_->scale(), 2);
   const QString conf = config();
   for (const char* line : {"autoPause=1500", "autoPerCharacter=40", "skipUnread=0", "confirm=0", "musicVolume=30",
-                           "muted=1", "sharpText=0", "viewScale=2"})
+                           "muted=1", "copyToClipboard=1", "sharpText=0", "viewScale=2"})
     EXPECT_TRUE(conf.contains(QString::fromLatin1(line))) << line << "\n" << conf.toStdString();
 }
 

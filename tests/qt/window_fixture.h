@@ -50,7 +50,7 @@ class GameWindowTest : public testing::Test {
     qunsetenv("HARLO_HOMEPAGE");
     qunsetenv("HARLO_CONFIRM");
     for (const char* name : {"HARLO_MUSICVOLUME", "HARLO_EFFECTSVOLUME", "HARLO_MUTED", "HARLO_AUTOPAUSE",
-                             "HARLO_AUTOPERCHARACTER"})
+                             "HARLO_AUTOPERCHARACTER", "HARLO_SPEECH", "HARLO_COPYTOCLIPBOARD"})
       qunsetenv(name);
     resetRecords();
     game_ = std::make_unique<test::TempGameDir>();

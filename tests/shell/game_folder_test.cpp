@@ -35,7 +35,8 @@ TEST(CommandLineTest, ReadsBothModes) {
 
 TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--fast"}, {"--headless", "--replay"}, {"a", "b"}, {"--replay", "r", "--out", "o"},
+      {"--fast"}, {"--headless", "--replay"}, {"a", "b"}, {"--replay", "r", "--out", "o"}, {"--text-out"},
+      {"--check", "--text-out", "lines"},
       {"--flag", "256=1"}, {"--flag", "3=128"}, {"--flag", "3=-129"}, {"--flag", "3"}, {"--flag", "-1=0"},
       {"--flag", "3=1x"}, {"--flag", "3=+"}, {"--flag", "=1"}, {"--flag"}, {"--start-at", ""}, {"--start-at"},
       {"--check", "--start-at", "a"}, {"--check", "--flag", "1=1"}, {"--check", "--record", "r"},
@@ -101,9 +102,11 @@ TEST(CommandLineTest, HeadlessPathsBecomeAbsoluteBeforeTheFolderChanges) {
   test::writeFile("game/text", "@hello.\n");
   CommandLine line;
   std::string error;
-  ASSERT_TRUE(parseCommandLine({"--headless", "--replay", "r.txt", "--out", "shots/a", "game"}, line, error));
+  ASSERT_TRUE(parseCommandLine({"--headless", "--replay", "r.txt", "--out", "shots/a", "--text-out", "lines", "game"},
+                               line, error));
   ASSERT_TRUE(resolveCommandLine(line, error)) << error;
   EXPECT_EQ(line.replay, dir.path() + "/r.txt");
+  EXPECT_EQ(line.textOut, dir.path() + "/lines");
   EXPECT_EQ(line.out, dir.path() + "/shots/a");
   EXPECT_TRUE(std::filesystem::is_directory("shots/a"));
   ASSERT_TRUE(enterGameFolder(line, error));

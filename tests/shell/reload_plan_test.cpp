@@ -1,6 +1,12 @@
+// Where harlo --watch resumes after a rebuild: the plan from the old and the
+// new script, and the reload of the running game that follows it.
 #include <gtest/gtest.h>
 
+#include "input/event_latch.h"
+#include "scene/scene_update.h"
+#include "script/scene_state.h"
 #include "shell/watched_project.h"
+#include "tests/scene/scene_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace harlo {
@@ -36,6 +42,25 @@ TEST(ReloadPlanTest, SameStopWhenTheScriptAboveIsUnchangedElseTheLabelAboveTheCh
     EXPECT_EQ(plan.point, c.point) << c.name;
     EXPECT_EQ(plan.offset, c.from.empty() ? 0 : offsetAfter(c.fresh, c.from)) << c.name;
   }
+}
+
+class ReloadTest : public test::EngineTest {};
+
+// The change is below the second label of a name defined twice, and the old
+// reading had a wait running at "two": the reading goes on from that label,
+// and no timer of the old reading steps past the stop the reload shows.
+TEST_F(ReloadTest, ResumesAtTheLabelAboveTheChangeWithoutTheOldReadingsWait) {
+  test::writeScript("#label a\n@zero.\n#label a\n@one.\n#wait 5\n@two.\n@three.\n");
+  startEngine();
+  updateScene(eventSpace);
+  updateScene(eventSpace);
+  ASSERT_STREQ(getMessageLine(0), "two");
+  ASSERT_TRUE(window.timers[waitTimer].running);
+
+  test::writeScript("#label a\n@zero.\n#label a\n@uno.\n#wait 5\n@two.\n@three.\n");
+  ASSERT_TRUE(reloadRunningGame(false));
+  EXPECT_STREQ(getMessageLine(0), "uno");
+  EXPECT_FALSE(window.timers[waitTimer].running);
 }
 
 }  // namespace

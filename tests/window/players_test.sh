@@ -13,20 +13,9 @@ harlo=$1
 game_tool=$2
 here=$(dirname "$0")
 . "$here/x_session.sh"
+. "$here/window_checks.sh"
 
-work=$(mktemp -d)
-players=""
-cleanup() {
-  for pid in $players; do kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-  stop_x_session
-  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
+begin_window_test
 
 # The user's folders are the test's own.
 mkdir -p "$work/home" "$work/config" "$work/state" "$work/data"
@@ -98,7 +87,7 @@ for last in second first; do
     ended_within "$pid" 100
     [ "$ended" = 0 ] || fail "a player did not end well on SIGTERM ($ended)"
   done
-  players=""
+  players="" player=""
   for n in 72 73 122; do
     [ "$(flag_byte "$work/shared/sag" $n)" = 1 ] ||
       fail "closed with the $last player last, flag $((128 + n)) is lost: $(od -An -tu1 "$work/shared/sag" | tr -s ' ')"
@@ -116,7 +105,7 @@ sleep 1
 kill -TERM "$stuck"
 ended_within "$stuck" 20
 [ "$ended" = 0 ] || fail "SIGTERM with a box pending did not end the window within 2 s ($ended)"
-players=""
+players="" player=""
 grep -q 'クリア情報' "$work/stuck.log" || fail "the lost flags are not on standard error"
 grep -q 'クリア情報' "$work/state/harlo/last-close" 2>/dev/null || fail "the lost flags are not kept for the next start"
 rmdir "$work/stuck/sag"
@@ -131,7 +120,7 @@ done
 kill -TERM "$player"
 ended_within "$player" 100
 [ "$ended" = 0 ] || fail "the next start did not end well ($ended)"
-players=""
+players="" player=""
 
 # 3. No "wa", no checker; the picture game's music, a checker.
 "$game_tool" "$work/music" || fail "cannot write the music game"
@@ -145,7 +134,7 @@ for game in stuck music; do
   kill -TERM "$player"
   ended_within "$player" 100
   [ "$ended" = 0 ] || fail "the $game game did not end well ($ended)"
-  players=""
+  players="" player=""
 done
 
 echo "players: two windows on one game keep both flags in either order; SIGTERM with a box pending ends at once" \

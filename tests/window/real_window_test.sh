@@ -37,19 +37,7 @@ here=$(dirname "$0")
 . "$here/x_session.sh"
 . "$here/window_checks.sh"
 
-work=$(mktemp -d)
-player=""
-cleanup() {
-  if [ -n "$player" ]; then kill -KILL "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
-  stop_x_session
-  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/harlo.log" ] && sed 's/^/  harlo: /' "$work/harlo.log" >&2
-  exit 1
-}
+begin_window_test
 # Every step that waits on another program is bounded, so that a stuck step
 # fails with its name instead of running into the test's time limit.
 # Openbox focuses a new window by itself; asking again is belt and braces, and
@@ -60,7 +48,6 @@ focus() {
     timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 ||
     echo "note: no answer to focusing window $1" >&2
 }
-pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
 
 "$game_tool" "$work/game" --no-music --no-characters || fail "cannot write the game"
 printf 'wait 1000\nsnapshot start\nkey space\nwait 1000\nclick 320 400\nwait 1000\nsnapshot steps\n' >"$work/replay"
@@ -236,8 +223,7 @@ sleep 0.5
 xdotool key --clearmodifiers alt+s
 sleep 0.5
 xdotool key 1
-sleep 0.5
-[ -f "$work/game/sal1" ] || fail "セーブ1 into an empty slot saved nothing"
+wait_until 10 test -f "$work/game/sal1" || fail "セーブ1 into an empty slot saved nothing"
 cp "$work/game/sal1" "$work/sal1.first"
 xdotool key space
 sleep 0.5
@@ -249,7 +235,11 @@ for answer in n y; do
   question=$(wait_for_window "^Harlo$" 10) || fail "no question before saving over slot 1 ($answer)"
   focus "$question"
   xdotool key "$answer"
-  sleep 0.5
+  if [ "$answer" = y ]; then
+    wait_until 10 sh -c '! cmp -s "$1" "$2"' - "$work/game/sal1" "$work/sal1.first"
+  else
+    sleep 0.5
+  fi
   if cmp -s "$work/game/sal1" "$work/sal1.first"; then kept=yes; else kept=no; fi
   [ "$answer:$kept" = n:yes ] || [ "$answer:$kept" = y:no ] || fail "the answer $answer: slot 1 kept its save? $kept"
 done

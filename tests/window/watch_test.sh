@@ -4,8 +4,8 @@
 # 1. The project's game plays: its background fills the picture area.
 # 2. A picture saved anew shows in place, at the same stop.
 # 3. A changed line of the script (another background) shows after the save.
-# 4. A mistake in the script is told on standard error and over the picture,
-#    and the window stays open; a character Shift-JIS lacks makes nothing and
+# 4. A mistake in the script is told on standard error (with the source's line
+#    and a caret under its column) and over the picture, and the window stays open; a character Shift-JIS lacks makes nothing and
 #    the game plays on as it was.
 # 5. SIGTERM closes the window the ordinary way.
 # Exits 77 (skipped) when no X server with a window manager can be started.
@@ -13,21 +13,9 @@ set -u
 harlo=$1
 here=$(dirname "$0")
 . "$here/x_session.sh"
+. "$here/window_checks.sh"
 
-work=$(mktemp -d)
-player=""
-cleanup() {
-  if [ -n "$player" ]; then kill -KILL "$player" 2>/dev/null; wait "$player" 2>/dev/null; fi
-  stop_x_session
-  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/harlo.log" ] && sed 's/^/  harlo: /' "$work/harlo.log" >&2
-  exit 1
-}
-pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
+begin_window_test
 
 start_x_session "$work" 1280x1024
 status=$?
@@ -86,7 +74,11 @@ shown 320 150 "srgb(0,255,0)" "the changed line"
 
 printf '#back sea\n#bak sky\n@\nはい\n.\n' >"$project/script.txt"
 reloads 3
-told 'script.txt:2: error: unknown command "bak"' "the mistake"
+told 'script.txt:2:2: error: unknown command "bak"' "the mistake"
+# In the form harlo-make prints: the code, the source's line, a caret under the column.
+[ "$(grep -A2 'script.txt:2:2: error' "$work/harlo.log" | head -n 3 | tr '\n' '|')" = \
+  'script.txt:2:2: error: unknown command "bak" in "#bak sky": the player ignores the line; did you mean #back? [unknown-command]|#bak sky| ^|' ] ||
+  fail "the mistake is not told with its line and column"
 timeout 20 import -window "$wid" "$work/told.png" || fail "no screenshot of the mistake"
 [ "$(pixel "$work/told.png" 8 $((8 + menu)))" != "srgb(0,255,0)" ] || fail "nothing over the picture tells of the mistake"
 
@@ -95,9 +87,5 @@ told 'script.txt:3:1: error: the character U+1F600' "the character Shift-JIS lac
 kill -0 "$player" 2>/dev/null || fail "the window closed after a failed build"
 shown 320 150 "srgb(0,255,0)" "the game as it was after a failed build"
 
-kill -TERM "$player"
-wait "$player"
-status=$?
-player=""
-[ $status -eq 0 ] || fail "SIGTERM ended the window with status $status"
+end_player "after the reloads"
 echo "watch: the game reloaded after a picture and a line were saved; mistakes told over the picture; a failed build left the game playing"

@@ -28,19 +28,7 @@ for tool in weston weston-screenshooter weston-debug convert compare identify; d
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed" >&2; exit 77; }
 done
 
-work=$(mktemp -d)
-weston_pid="" player=""
-cleanup() {
-  [ -n "$player" ] && { kill -KILL "$player" 2>/dev/null; wait "$player" 2>/dev/null; }
-  [ -n "$weston_pid" ] && { kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; }
-  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in harlo weston; do [ -f "$work/$log.log" ] && sed "s/^/  $log: /" "$work/$log.log" | tail -20 >&2; done
-  exit 1
-}
+begin_window_test
 
 "$game_tool" "$work/game" --no-music --no-characters || fail "cannot write the game"
 printf 'wait 1000\nsnapshot start\n' >"$work/replay"
@@ -55,6 +43,7 @@ socket=harlo-test
 weston --backend=headless-backend.so --use-pixman --debug --width=1600 --height=1200 --socket=$socket \
   --idle-time=0 >"$work/weston.log" 2>&1 &
 weston_pid=$!
+servers=$weston_pid
 tries=0
 until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
   tries=$((tries + 1))

@@ -1,10 +1,23 @@
-# Steps shared by the real-window tests (X and Wayland). Sourced; the caller
-# defines fail and keeps the player's process id in $player. Needs ImageMagick's
-# convert and compare.
+# Steps shared by the real-window tests (X and Wayland). Sourced; needs
+# ImageMagick's convert, compare and identify.
+#
+#   begin_window_test
+# Makes $work, the test's own folder, and sets what the test's exit does: each
+# player still running ($player, and each of $players) is killed, the X
+# session is stopped when x_session.sh started one, each display server in
+# $servers (a compositor) is ended, and $work is removed (kept, and named on
+# standard error, when KEEP_WORK is set). A player that ended well is taken out
+# of $player (or $players) by the test.
+#
+#   fail WHAT
+# Prints "FAIL: WHAT" and the end of each log in $work, and exits 1.
+#
+#   pixel IMAGE X Y
+# The colour of one pixel, as srgb(R,G,B).
 #
 #   end_player WHAT
-# SIGTERM to the player, then its exit status within 20 seconds: fails unless
-# it ended with 0.
+# SIGTERM to the player ($player), then its exit status within 20 seconds:
+# fails unless it ended with 0.
 #
 #   check_sharp_text SHOT SNAPSHOT SCALE BOX WORK
 # SHOT is the window's picture at SCALE (a whole number), SNAPSHOT the headless
@@ -16,6 +29,41 @@
 #   - inside it, every pixel more than SCALE + 2 pixels away from the squared
 #     picture's text is the background's, as in the squares.
 # Otherwise prints what failed and returns 1.
+begin_window_test() {
+  work=$(mktemp -d)
+  player="" players="" servers=""
+  trap end_window_test EXIT
+}
+
+end_window_test() {
+  for pid in $player $players; do kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  if command -v stop_x_session >/dev/null 2>&1; then stop_x_session; fi
+  for pid in $servers; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && tail -n 60 "$log" | sed "s|^|  $(basename "$log" .log): |" >&2
+  done
+  exit 1
+}
+
+# Runs the command until it succeeds, for at most SECONDS: what the window does
+# after a key lands when it gets to it, later on a loaded machine.
+wait_until() {
+  limit=$(($1 * 10))
+  shift
+  while ! "$@"; do
+    limit=$((limit - 1))
+    [ "$limit" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+pixel() { identify -format '%[pixel:p{'"$2"','"$3"'}]' "$1"; }
+
 check_sharp_text() {
   shot=$1 snapshot=$2 scale=$3 box=$4 dir=$5
   IFS=, read -r bx by bw bh <<EOF_BOX

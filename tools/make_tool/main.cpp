@@ -36,8 +36,9 @@ const char usage[] =
     "directory): script.txt encoded to Shift-JIS as ta or text, with the line map\n"
     "harlo-source.json; pictures/ and faces/ (BMP, PNG, JPEG) converted to the\n"
     "player's BMP and packed into ga and fa; sounds/ packed into wa. Then checks\n"
-    "the game as harlo --check does, naming the lines of script.txt. Only what\n"
-    "changed since the last build is made again.\n"
+    "the game as harlo --check does, naming the lines and columns of script.txt\n"
+    "with each line shown and a caret under the place. Only what changed since\n"
+    "the last build is made again.\n"
     "\n"
     "  -o GAME      the game folder (default: output in harlo-project.toml, else\n"
     "               PROJECT/game)\n"
@@ -53,8 +54,6 @@ int usageError(const std::string& message) {
   std::fprintf(stderr, "harlo-make: %s\n%s", message.c_str(), usage);
   return exitUsage;
 }
-
-std::string counted(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
@@ -103,20 +102,20 @@ int main(int argc, char** argv) {
   request.project = project;
 
   const BuildResult build = buildProject(request);
-  std::vector<ProjectProblem> problems = build.problems;
+  CheckReport report;
+  const CheckReport* checked = nullptr;
   if (build.built && check) {
-    const std::vector<ProjectProblem> found = checkBuiltGame(build);
-    problems.insert(problems.end(), found.begin(), found.end());
+    report = checkBuiltGame(build);
+    checked = &report;
   }
-  for (const ProjectProblem& problem : problems) std::fputs(problemText(shownFrom(project, problem)).c_str(), stderr);
-  const int errors = countProblems(problems, ProblemSeverity::error);
-  const std::string totals = counted(errors, "error") + ", " +
-                             counted(countProblems(problems, ProblemSeverity::warning), "warning") + ", " +
-                             counted(countProblems(problems, ProblemSeverity::note), "note");
+  std::fputs(projectFindingsText(build, checked, project).c_str(), stderr);
+  const int errors = countProjectFindings(build, checked, Severity::error);
+  const std::string totals = projectTotalsText(build, checked);
   if (build.built)
     std::fprintf(stderr, "harlo-make: %s: made %s (%d members made, %d kept); %s\n", build.settings.name.c_str(),
                  build.game.c_str(), build.membersMade, build.membersKept, totals.c_str());
   else
-    std::fprintf(stderr, "harlo-make: %s: nothing written; %s\n", project.c_str(), totals.c_str());
+    std::fprintf(stderr, "harlo-make: %s: nothing written; %s\n",
+                 (build.settings.name.empty() ? project : build.settings.name).c_str(), totals.c_str());
   return errors > 0 ? exitFailed : exitOk;
 }

@@ -19,7 +19,9 @@ syntax match harloLabelName contained '#label\s\+\zs.*$'
 syntax match harloJumpTarget contained '#\%(jamp\|autojamp\)\s\+\zs\S\+'
 syntax match harloJumpTarget contained '#flagjamp\s[^,]*,\zs.*$'
 syntax match harloFlagExpression contained '#\%(flag\|flagjamp\)\s\+\zs[^,]*'
-syntax keyword harloArgumentWord contained on off all clear black white none stop alpha line block micro slant sleet
+" A match, not keywords: "back" is a command word too, and a keyword would win
+" over the command at "#back".
+syntax match harloArgumentWord contained '\s\zs\%(on\|off\|all\|back\|clear\|black\|white\|none\|stop\|alpha\|line\|block\|micro\|slant\|sleet\)\>'
 syntax match harloNumber contained '\<-\=\d\+\>'
 
 syntax region harloMessage matchgroup=harloMessageMark start='@' end='\.' contains=harloCommandLine
