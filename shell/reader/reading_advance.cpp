@@ -76,7 +76,7 @@ bool skipsOver(const MessageStop& stop, bool held) {
 
 bool skipWillPass() {
   const MessageStop& stop = messageStop();
-  if (stop.kind != StopKind::message || promptWanted() == 1) return false;
+  if (stop.kind != StopKind::message || promptWanted()) return false;
   return skipsOver(stop, advance.ctrlHeld || advance.padSkipHeld);
 }
 
