@@ -1,12 +1,6 @@
 #include "shell/headless_runner.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string_view>
 
 #include "gfx/png_file.h"
@@ -47,119 +41,8 @@ namespace harlo {
 namespace {
 
 constexpr size_t replayLimit = 16 * 1024 * 1024;
-constexpr int64_t longestWait = 24LL * 60 * 60 * 1000;  // one virtual day per line
 
 HeadlessRunner runner;
-
-// ---- Parsing ----
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string word;
-  while (in >> word) out.push_back(word);
-  return out;
-}
-
-// A decimal number in [low, high]; no sign, no other characters.
-bool number(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-  if (text.empty() || text.size() > 12) return false;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  value = v;
-  return true;
-}
-
-bool carriedCommand(int64_t n) {
-  auto slotOf = [n](int base) { return n >= base + firstSaveSlot && n <= base + lastSaveSlot; };
-  return slotOf(commandSaveBase) || slotOf(commandLoadBase) || n == commandTitle || n == commandSequencer ||
-         n == commandLibrary || n == commandClose || n == commandCredit || n == commandHomePage ||
-         n == commandFullScreen;
-}
-
-// Snapshot and state names become file names in the output folder.
-bool outputName(const std::string& name) {
-  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
-  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.';
-  });
-}
-
-// A word of the replay as a message quotes it: cut, so that a damaged file's
-// endless line does not become an endless message.
-std::string quoted(const std::string& word) {
-  constexpr size_t longest = 40;
-  return "\"" + (word.size() > longest ? word.substr(0, longest) + "..." : word) + "\"";
-}
-
-// One line into a step; "" when it is good, else what is wrong with it.
-std::string parseLine(const std::vector<std::string>& w, ReplayStep& step) {
-  const std::string& word = w[0];
-  const size_t args = w.size() - 1;
-  auto want = [&](size_t n) { return args == n ? std::string() : word + " takes " + std::to_string(n) +
-                                                                     (n == 1 ? " argument" : " arguments"); };
-  if (word == "key") {
-    if (auto e = want(1); !e.empty()) return e;
-    const int code = replayKeyCode(w[1]);
-    if (code < 0) return "unknown key name " + quoted(w[1]);
-    step.kind = ReplayStep::Kind::key;
-    step.a = code;
-  } else if (word == "click" || word == "move") {
-    if (auto e = want(2); !e.empty()) return e;
-    if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
-      return "bad coordinates " + quoted(w[1] + " " + w[2]) + " (0 to 65535)";
-    step.kind = word == "click" ? ReplayStep::Kind::click : ReplayStep::Kind::move;
-  } else if (word == "command") {
-    if (auto e = want(1); !e.empty()) return e;
-    if (!number(w[1], 0, 65535, step.a) || !carriedCommand(step.a)) return "unknown window command " + quoted(w[1]);
-    step.kind = ReplayStep::Kind::command;
-  } else if (word == "wait") {
-    if (auto e = want(1); !e.empty()) return e;
-    if (!number(w[1], 0, longestWait, step.a))
-      return "bad wait " + quoted(w[1]) + " (0 to " + std::to_string(longestWait) + " ms)";
-    step.kind = ReplayStep::Kind::wait;
-  } else if (word == "wheel") {
-    if (auto e = want(1); !e.empty()) return e;
-    if (w[1] != "up" && w[1] != "down") return "wheel goes up or down, not " + quoted(w[1]);
-    step.kind = ReplayStep::Kind::wheel;
-    step.a = w[1] == "up" ? 1 : -1;
-  } else if (word == "middle") {
-    if (auto e = want(2); !e.empty()) return e;
-    if (!number(w[1], 0, 65535, step.a) || !number(w[2], 0, 65535, step.b))
-      return "bad coordinates " + quoted(w[1] + " " + w[2]) + " (0 to 65535)";
-    step.kind = ReplayStep::Kind::middle;
-  } else if (word == "hold" || word == "release") {
-    if (auto e = want(1); !e.empty()) return e;
-    if (w[1] != "ctrl") return word + " takes ctrl, not " + quoted(w[1]);
-    step.kind = word == "hold" ? ReplayStep::Kind::hold : ReplayStep::Kind::release;
-  } else if (word == "pad") {
-    if (args != 1 && args != 2) return "pad takes a button and, optionally, down or up";
-    PadButton button;
-    if (!padButtonFromName(w[1], button)) return "unknown pad button " + quoted(w[1]);
-    if (args == 2 && w[2] != "down" && w[2] != "up") return "a pad button goes down or up, not " + quoted(w[2]);
-    step.kind = ReplayStep::Kind::pad;
-    step.a = static_cast<int>(button);
-    step.b = args == 1 ? padTap : w[2] == "down" ? padDown : padUp;
-  } else if (word == "slot") {
-    if (auto e = want(2); !e.empty()) return e;
-    if (w[1] != "save" && w[1] != "load") return "slot takes save or load, not " + quoted(w[1]);
-    if (!number(w[2], 1, playerSlotCount, step.a)) return "bad slot " + quoted(w[2]) + " (1 to 6)";
-    step.kind = ReplayStep::Kind::slot;
-    step.b = w[1] == "save" ? 1 : 0;
-  } else if (word == "snapshot" || word == "state") {
-    if (auto e = want(1); !e.empty()) return e;
-    if (!outputName(w[1])) return "bad name " + quoted(w[1]) + " (letters, digits, '-', '_' and '.')";
-    step.kind = word == "snapshot" ? ReplayStep::Kind::snapshot : ReplayStep::Kind::state;
-    step.name = w[1];
-  } else {
-    return "unknown command " + quoted(word);
-  }
-  return {};
-}
 
 // ---- Running ----
 
@@ -236,75 +119,6 @@ bool writeText(const std::string& path, const std::string& content) {
 }
 
 }  // namespace
-
-namespace {
-
-// The keys a replay names by a word of their own.
-constexpr std::pair<const char*, int> namedKeys[] = {
-    {"space", vkSpace}, {"enter", vkReturn}, {"up", vkUp},         {"down", vkDown},         {"left", vkLeft},
-    {"right", vkRight}, {"escape", vkEscape}, {"pageup", vkPageUp}, {"pagedown", vkPageDown},
-    {"backspace", vkBack},
-};
-
-}  // namespace
-
-int replayKeyCode(const std::string& name) {
-  std::string n = name;
-  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const auto& [word, code] : namedKeys)
-    if (n == word) return code;
-  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + vkA;
-  int64_t v = 0;
-  if (n.size() >= 2 && n[0] == 'f' && number(n.substr(1), 1, 12, v)) return static_cast<int>(vkF1 - 1 + v);
-  if (n.rfind("vk:", 0) == 0 && number(n.substr(3), 0, 255, v)) return static_cast<int>(v);
-  return -1;
-}
-
-std::string replayKeyName(int virtualKey) {
-  for (const auto& [word, code] : namedKeys)
-    if (code == virtualKey) return word;
-  if (virtualKey >= vkA && virtualKey < vkA + 26) return std::string(1, static_cast<char>('a' + virtualKey - vkA));
-  if (virtualKey >= vkF1 && virtualKey < vkF1 + 12) return "f" + std::to_string(virtualKey - vkF1 + 1);
-  return "vk:" + std::to_string(virtualKey & 0xFF);
-}
-
-bool forEachReplayStep(std::string_view text, const std::string& fileName, std::string& error,
-                       const std::function<bool(const ReplayStep&)>& take) {
-  // A byte-order mark, as some editors write one, is not part of the first line.
-  // Lines are taken in place, as getline would split them (no copy of the text).
-  const bool bom = text.substr(0, 3) == "\xEF\xBB\xBF";
-  int number = 0;
-  bool closed = false;
-  for (size_t start = bom ? 3 : 0; start < text.size();) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string line(text.substr(start, end - start));
-    start = end + 1;
-    ++number;
-    const std::vector<std::string> w = words(line);
-    if (w.empty() || w[0][0] == '#') continue;
-    ReplayStep step;
-    step.line = number;
-    std::string problem = parseLine(w, step);
-    const bool output = step.kind == ReplayStep::Kind::snapshot || step.kind == ReplayStep::Kind::state;
-    if (problem.empty() && closed && !output) problem = "the window is closed: only snapshot and state may follow";
-    if (step.kind == ReplayStep::Kind::command && step.a == commandClose) closed = true;
-    if (!problem.empty()) {
-      error = fileName + ":" + std::to_string(number) + ": " + problem;
-      return false;
-    }
-    if (!take(step)) return false;
-  }
-  return true;
-}
-
-bool parseReplay(const std::string& text, const std::string& fileName, std::vector<ReplayStep>& steps,
-                 std::string& error) {
-  steps.clear();
-  return forEachReplayStep(text, fileName, error, [&steps](const ReplayStep& step) {
-    steps.push_back(step);
-    return true;
-  });
-}
 
 void HeadlessHost::closeWindow() {
   noteHost("close");

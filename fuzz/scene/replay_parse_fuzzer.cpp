@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a replay file. A refused file names its bad line in
 // the message; an accepted one gives steps whose arguments are in range, one per
-// line that is neither blank nor a comment, in order.
+// line that is neither blank nor a comment, in order, and each step written as
+// its line (as the window's recorder writes it) reads back as the same step.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!step.name.empty() && step.name.find('/') == std::string::npos && step.name != "..");
         break;
     }
+    std::vector<ReplayStep> back;
+    check(parseReplay(replayLine(step), "r", back, error) && back.size() == 1);
+    check(back[0].kind == step.kind && back[0].a == step.a && back[0].b == step.b && back[0].name == step.name);
   }
   // The same text parses to the same steps.
   std::vector<ReplayStep> again;

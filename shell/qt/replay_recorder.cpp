@@ -5,16 +5,22 @@
 #include <utility>
 
 #include "platform/core/virtual_keys.h"
-#include "shell/headless_runner.h"
 #include "shell/window_procedure.h"
 
 namespace harlo {
 namespace {
 
-// The longest wait a replay line takes: one virtual day.
-constexpr uint32_t longestWait = 24u * 60 * 60 * 1000;
+using Kind = ReplayStep::Kind;
 
-std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+// The step a line is written from.
+ReplayStep stepOf(Kind kind, int64_t a = 0, int64_t b = 0, const char* name = "") {
+  ReplayStep step;
+  step.kind = kind;
+  step.a = a;
+  step.b = b;
+  step.name = name;
+  return step;
+}
 
 // A word as a shell takes it: in single quotes unless it needs none.
 std::string shellWord(const std::string& word) {
@@ -52,15 +58,15 @@ void ReplayRecorder::start(std::function<uint32_t()> clock) {
 
 void ReplayRecorder::waitUntilNow() {
   const uint32_t now = clock_();
-  uint32_t waited = now - last_;
+  int64_t waited = now - last_;  // across a wrap of the clock too
   last_ = now;
-  for (; waited > longestWait; waited -= longestWait) line("wait " + std::to_string(longestWait));
-  if (waited > 0) line("wait " + std::to_string(waited));
+  for (; waited > longestReplayWait; waited -= longestReplayWait) line(stepOf(Kind::wait, longestReplayWait));
+  if (waited > 0) line(stepOf(Kind::wait, waited));
 }
 
-void ReplayRecorder::line(const std::string& text) {
+void ReplayRecorder::line(const ReplayStep& step) {
   if (!file_ || failed_) return;
-  if (std::fputs((text + "\n").c_str(), file_) >= 0 && std::fflush(file_) == 0) return;
+  if (std::fputs((replayLine(step) + "\n").c_str(), file_) >= 0 && std::fflush(file_) == 0) return;
   failed_ = true;
   std::fprintf(stderr, "harlo: the replay %s cannot be written on (%s): what is played from now on is not in it\n",
                path_.c_str(), std::strerror(errno));
@@ -70,14 +76,14 @@ void ReplayRecorder::key(int virtualKey) {
   if (virtualKey == vkControl) return ctrl(true);
   if (!started_) return;
   waitUntilNow();
-  line("key " + replayKeyName(virtualKey));
+  line(stepOf(Kind::key, virtualKey));
 }
 
 void ReplayRecorder::ctrl(bool held) {
   if (!started_) return;
   ctrlHeld_ = held;
   waitUntilNow();
-  line(held ? "hold ctrl" : "release ctrl");
+  line(stepOf(held ? Kind::hold : Kind::release));
 }
 
 void ReplayRecorder::focusLost() {
@@ -87,43 +93,43 @@ void ReplayRecorder::focusLost() {
 void ReplayRecorder::click(int x, int y) {
   if (!started_) return;
   waitUntilNow();
-  line("click " + point(x, y));
+  line(stepOf(Kind::click, x, y));
 }
 
 void ReplayRecorder::middle(int x, int y) {
   if (!started_) return;
   waitUntilNow();
-  line("middle " + point(x, y));
+  line(stepOf(Kind::middle, x, y));
 }
 
 void ReplayRecorder::rightClick() {
   if (!started_) return;
   waitUntilNow();
-  line("pad start");
+  line(stepOf(Kind::pad, static_cast<int>(PadButton::start), padTap));
 }
 
 void ReplayRecorder::move(int x, int y) {
   if (!started_) return;
   waitUntilNow();
-  line("move " + point(x, y));
+  line(stepOf(Kind::move, x, y));
 }
 
 void ReplayRecorder::wheel(int notches) {
   if (!started_ || notches == 0) return;
   waitUntilNow();
-  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) line(notches > 0 ? "wheel up" : "wheel down");
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) line(stepOf(Kind::wheel, notches > 0 ? 1 : -1));
 }
 
 void ReplayRecorder::pad(PadButton button, bool pressed) {
   if (!started_) return;
   waitUntilNow();
-  line(std::string("pad ") + padButtonName(button) + (pressed ? " down" : " up"));
+  line(stepOf(Kind::pad, static_cast<int>(button), pressed ? padDown : padUp));
 }
 
 void ReplayRecorder::slot(bool saving, int n) {
   if (!started_) return;
   waitUntilNow();
-  line(std::string("slot ") + (saving ? "save " : "load ") + std::to_string(n));
+  line(stepOf(Kind::slot, n, saving ? 1 : 0));
 }
 
 void ReplayRecorder::command(int command) {
@@ -131,15 +137,15 @@ void ReplayRecorder::command(int command) {
   // The close ends the replay, and the runner closes the window at its end.
   if (command == commandClose) return static_cast<void>(finish());
   waitUntilNow();
-  line("command " + std::to_string(command));
+  line(stepOf(Kind::command, command));
 }
 
 bool ReplayRecorder::finish() {
   if (!file_) return !failed_;
   if (started_) {
     waitUntilNow();
-    line("snapshot end");
-    line("state end");
+    line(stepOf(Kind::snapshot, 0, 0, "end"));
+    line(stepOf(Kind::state, 0, 0, "end"));
   }
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;

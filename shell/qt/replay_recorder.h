@@ -41,6 +41,7 @@
 
 #include "platform/core/pad_buttons.h"
 #include "shell/game_folder.h"
+#include "shell/replay_lines.h"
 
 namespace harlo {
 
@@ -78,7 +79,9 @@ class ReplayRecorder {
   bool failed() const { return failed_; }
 
  private:
-  void line(const std::string& text);
+  // Writes the step's line, in the words of the runner's own table
+  // (shell/replay_lines.h).
+  void line(const ReplayStep& step);
   void waitUntilNow();
 
   std::FILE* file_ = nullptr;

@@ -1,9 +1,7 @@
 // The syntax files name every command word the player knows, and every word an
 // argument may be, so that a word added to the command table is not left
 // plain (or marked unknown) in editors.
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,16 +12,9 @@
 namespace harlo {
 namespace {
 
-std::string sourceFile(const std::string& path) {
-  std::ifstream in(test::sourceRoot() + "/" + path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(SyntaxFiles, NameEveryCommandWord) {
-  const std::string vim = sourceFile("editors/vim/syntax/harlo.vim");
-  const std::string textmate = sourceFile("editors/textmate/harlo.tmLanguage.json");
+  const std::string vim = test::sourceText("editors/vim/syntax/harlo.vim");
+  const std::string textmate = test::sourceText("editors/textmate/harlo.tmLanguage.json");
   ASSERT_FALSE(vim.empty());
   const nlohmann::json grammar = nlohmann::json::parse(textmate, nullptr, false);
   ASSERT_TRUE(grammar.is_object()) << "the TextMate grammar is not JSON";
@@ -69,11 +60,11 @@ std::string patternNamed(const nlohmann::json& node, const std::string& scope) {
 }
 
 TEST(SyntaxFiles, NameEveryArgumentWord) {
-  const std::string vim = sourceFile("editors/vim/syntax/harlo.vim");
+  const std::string vim = test::sourceText("editors/vim/syntax/harlo.vim");
   const std::set<std::string> vimWords =
       alternatives(vim, vim.find("syntax match harloArgumentWord"), "\\%(", "\\)", "\\|");
   const std::string textmate =
-      patternNamed(nlohmann::json::parse(sourceFile("editors/textmate/harlo.tmLanguage.json"), nullptr, false),
+      patternNamed(nlohmann::json::parse(test::sourceText("editors/textmate/harlo.tmLanguage.json"), nullptr, false),
                    "constant.language.harlo");
   const std::set<std::string> textmateWords = alternatives(textmate, 0, "(", ")", "|");
   ASSERT_FALSE(vimWords.empty());

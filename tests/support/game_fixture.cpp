@@ -153,6 +153,11 @@ std::string corpusDir(const std::string& sub) {
 
 std::string sourceRoot() { return HARLO_SOURCE_ROOT; }
 
+std::string sourceText(const std::string& path) {
+  std::ifstream in(sourceRoot() + "/" + path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string shiftJis(const std::string& utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");

@@ -60,6 +60,9 @@ void writeTestArchive(const std::string& name, const std::vector<ArchiveMember>&
 std::string corpusDir(const std::string& sub = "");
 // The source tree's root.
 std::string sourceRoot();
+// The text of a file of the source tree (`path` from its root), "" when it
+// cannot be read.
+std::string sourceText(const std::string& path);
 
 // UTF-8 to Shift-JIS (CP932), for fixture texts written in UTF-8 in test code.
 std::string shiftJis(const std::string& utf8);
