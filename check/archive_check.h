@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_index.h"
 #include "check/diagnostics.h"
 #include "script/commands.h"
 
@@ -39,6 +40,7 @@ struct MemberReference {
 struct CheckedArchive {
   const char* name;               // "ga", "fa" or "wa"
   MemberStream* stream;           // nullptr when the player cannot open it
+  ArchiveOpen opened;             // and why not
   std::vector<std::string> members;  // entry names, by index
   std::vector<bool> used;         // named by the script
   std::vector<bool> examined;     // its contents looked at
