@@ -269,17 +269,51 @@ bool inRange(ArchiveIndex* index, int i) {
   return i < index->entryCount;
 }
 
+ArchiveOpen archiveOpenOf(OpenOutcome opened) {
+  switch (opened) {
+    case OpenOutcome::opened: return ArchiveOpen::opened;
+    case OpenOutcome::missing: return ArchiveOpen::missing;
+    case OpenOutcome::folder: return ArchiveOpen::folder;
+    case OpenOutcome::notRegular: return ArchiveOpen::notRegular;
+    case OpenOutcome::noPermission: return ArchiveOpen::noPermission;
+    case OpenOutcome::failed: break;
+  }
+  return ArchiveOpen::unreadable;
+}
+
 }  // namespace
 
-ArchiveIndex* openArchive(const char* name) {
+const char* archiveOpenText(ArchiveOpen outcome) {
+  switch (outcome) {
+    case ArchiveOpen::opened: return "";
+    case ArchiveOpen::missing: return "there is no such file";
+    case ArchiveOpen::folder: return "it is a folder";
+    case ArchiveOpen::notRegular: return "not a regular file";
+    case ArchiveOpen::noPermission: return "reading it is not permitted";
+    case ArchiveOpen::unreadable: return "it cannot be read";
+    case ArchiveOpen::noMemory: return "out of memory";
+  }
+  return "";
+}
+
+ArchiveIndex* openArchive(const char* name, ArchiveOpen* why) {
+  ArchiveOpen ignored;
+  ArchiveOpen& outcome = why ? *why : ignored;
+  outcome = ArchiveOpen::missing;
   if (!name) return nullptr;
   ArchiveIndex* index = new (std::nothrow) ArchiveIndex{};
-  if (!index) return nullptr;
-  if (!openReadOnly(name, index->file)) {
+  if (!index) {
+    outcome = ArchiveOpen::noMemory;
+    return nullptr;
+  }
+  OpenOutcome opened;
+  if (!openReadOnly(name, index->file, &opened)) {
     delete index;
+    outcome = archiveOpenOf(opened);
     return nullptr;
   }
   index->scanLength = std::min(index->file.length, kLargestArchive);
+  outcome = ArchiveOpen::opened;
   return index;
 }
 

@@ -105,9 +105,22 @@ struct ArchiveIndex {
 // Bytes of the name field at the start of a header.
 constexpr int kArchiveNameField = 100;
 
-// A new index over the archive file `name`, or nullptr when it cannot be opened.
-// No header is read yet.
-ArchiveIndex* openArchive(const char* name);
+// Why openArchive (or openStream) did or did not open an archive.
+enum class ArchiveOpen : uint8_t {
+  opened,
+  missing,       // nothing stands at the name
+  folder,        // a folder stands there
+  notRegular,    // a pipe or a device stands there
+  noPermission,  // the file may not be read
+  unreadable,    // it could not be opened for another reason (an I/O error, a socket)
+  noMemory,      // no memory for the index or the stream
+};
+// The reason as a user is told it, such as "it is a folder"; "" for opened.
+const char* archiveOpenText(ArchiveOpen outcome);
+
+// A new index over the archive file `name`, or nullptr when it cannot be
+// opened, with the reason in `why` when it is given. No header is read yet.
+ArchiveIndex* openArchive(const char* name, ArchiveOpen* why = nullptr);
 void closeArchive(ArchiveIndex* index);
 // The questions below read the headers they need first (hence the index is not
 // const for them).

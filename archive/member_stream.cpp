@@ -180,11 +180,12 @@ int gzipHeaderLength(const uint8_t* buffer, int n) {
   return length;
 }
 
-MemberStream* openStream(const char* archiveName) {
+MemberStream* openStream(const char* archiveName, ArchiveOpen* why) {
+  if (why) *why = ArchiveOpen::noMemory;
   MemberStream* stream = new (std::nothrow) MemberStream{};
   if (!stream) return nullptr;
   stream->inflater = new (std::nothrow) MemberInflater{};
-  stream->archive = stream->inflater ? openArchive(archiveName) : nullptr;
+  stream->archive = stream->inflater ? openArchive(archiveName, why) : nullptr;
   if (!stream->archive) {
     delete stream->inflater;
     delete stream;
@@ -194,13 +195,13 @@ MemberStream* openStream(const char* archiveName) {
   return stream;
 }
 
-int closeStream(MemberStream* stream) {
-  if (!stream) return -1;
+bool closeStream(MemberStream* stream) {
+  if (!stream) return false;
   closeMember(stream);
   closeArchive(stream->archive);
   delete stream->inflater;
   delete stream;
-  return 0;
+  return true;
 }
 
 MemberOpen openMember(MemberStream* stream, const char* name) {
@@ -254,10 +255,7 @@ int readByteAfterWindow(MemberStream* stream) {
   return static_cast<int8_t>(stream->outWindow[stream->readPos++]);
 }
 
-int atEndAfterWindow(MemberStream* stream) {
-  if (!stream) return 1;
-  return advance(stream) ? 0 : 1;
-}
+bool atEndAfterWindow(MemberStream* stream) { return !stream || !advance(stream); }
 
 }  // namespace detail
 
@@ -274,8 +272,8 @@ int readAvailable(MemberStream* stream, uint8_t* destination, int capacity) {
   return take(stream, destination, capacity);
 }
 
-int closeMember(MemberStream* stream) {
-  if (!stream) return -1;
+bool closeMember(MemberStream* stream) {
+  if (!stream) return false;
   z_stream& z = zlibOf(stream);
   if (stream->inflaterReady) {
     inflateEnd(&z);
@@ -288,7 +286,7 @@ int closeMember(MemberStream* stream) {
   z.next_in = stream->inBuffer;
   z.avail_in = 0;
   stream->remaining = 0;
-  return 0;
+  return true;
 }
 
 int findMember(const MemberStream* stream, const char* name) {
@@ -297,6 +295,6 @@ int findMember(const MemberStream* stream, const char* name) {
 
 int memberCount(const MemberStream* stream) { return stream ? memberCount(stream->archive) : -1; }
 
-int memberDamaged(const MemberStream* stream) { return stream && stream->damaged ? 1 : 0; }
+bool memberDamaged(const MemberStream* stream) { return stream && stream->damaged; }
 
 }  // namespace harlo

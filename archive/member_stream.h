@@ -79,9 +79,11 @@ struct MemberStream {
   int32_t damaged;        // 1 when the member ended without Z_STREAM_END
 };
 
-MemberStream* openStream(const char* archiveName);
-// -1 when the stream is none; otherwise releases everything and returns 0.
-int closeStream(MemberStream* stream);
+// A stream over the archive file `archiveName`, or nullptr when it cannot be
+// opened, with the reason in `why` when it is given.
+MemberStream* openStream(const char* archiveName, ArchiveOpen* why = nullptr);
+// Releases everything; false when the stream is none.
+bool closeStream(MemberStream* stream);
 // memberNotFound when the stream is none; otherwise openMemberAt(findMember(name)).
 MemberOpen openMember(MemberStream* stream, const char* name);
 MemberOpen openMemberAt(MemberStream* stream, int i);
@@ -94,20 +96,20 @@ int readBytes(MemberStream* stream, uint8_t* destination, int count, int capacit
 // (0 once the member is exhausted, or without a stream). For readers that take
 // a member whole.
 int readAvailable(MemberStream* stream, uint8_t* destination, int capacity);
-// 1 when the member is exhausted (or none is open), else 0.
-inline int atEnd(MemberStream* stream);
-// -1 when the stream is none; otherwise ends the inflater if set up and returns 0.
-int closeMember(MemberStream* stream);
+// Whether the member is exhausted (or none is open).
+inline bool atEnd(MemberStream* stream);
+// Ends the inflater if set up; false when the stream is none.
+bool closeMember(MemberStream* stream);
 int findMember(const MemberStream* stream, const char* name);
 int memberCount(const MemberStream* stream);
-// 1 when the open member has ended through damage rather than its proper end.
-int memberDamaged(const MemberStream* stream);
+// Whether the open member has ended through damage rather than its proper end.
+bool memberDamaged(const MemberStream* stream);
 // Length of the gzip header at the start of buffer, or -1 when not acceptable.
 int gzipHeaderLength(const uint8_t* buffer, int n);
 
 namespace detail {
 int readByteAfterWindow(MemberStream* stream);
-int atEndAfterWindow(MemberStream* stream);
+bool atEndAfterWindow(MemberStream* stream);
 
 // readPos is handled as unsigned here: a sign-extending load of it after the
 // store of the previous call defeats the processor's store-to-load shortcut and
@@ -126,9 +128,9 @@ inline int readByte(MemberStream* stream) {
   return detail::readByteAfterWindow(stream);
 }
 
-inline int atEnd(MemberStream* stream) {
+inline bool atEnd(MemberStream* stream) {
   if (stream && detail::windowHasByte(stream)) [[likely]]
-    return 0;
+    return false;
   return detail::atEndAfterWindow(stream);
 }
 

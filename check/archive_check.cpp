@@ -193,8 +193,8 @@ void openArchives(ArchiveSet& set) {
   openPictureVerdicts(set.verdicts);
   for (int k = 0; k < 3; ++k) {
     CheckedArchive& archive = set.archives[k];
-    archive = CheckedArchive{archiveNames[k], nullptr, {}, {}, {}, {}, {}, {}, -1, {}};
-    archive.stream = regularFile(archive.name) ? openStream(archive.name) : nullptr;
+    archive = CheckedArchive{archiveNames[k], nullptr, ArchiveOpen::missing, {}, {}, {}, {}, {}, {}, -1, {}};
+    archive.stream = openStream(archive.name, &archive.opened);
     if (!archive.stream) continue;
     for (int i = 0; i < memberCount(archive.stream); ++i) archive.members.push_back(entryName(archive.stream, i));
     archive.used.assign(archive.members.size(), false);
@@ -252,11 +252,14 @@ void checkMemberReference(CheckReport& report, ArchiveSet& set, const MemberRefe
 void finishArchives(CheckReport& report, ArchiveSet& set) {
   for (CheckedArchive& archive : set.archives) {
     if (!archive.stream) {
-      if (archive.firstOffset >= 0)
-        addScriptFinding(report, archive.firstOffset, Severity::error, "missing-archive",
-                         std::string("the script names ") + contents(archive.name) + " (the first here: " +
-                             inQuotes(archive.firstName) + "), but there is no archive " + archive.name +
-                             " that the player can open: it shows or plays none of them");
+      if (archive.firstOffset < 0) continue;
+      const std::string why = archive.opened == ArchiveOpen::missing
+                                  ? std::string("there is no archive ") + archive.name + " that the player can open"
+                                  : std::string("the player cannot open the archive ") + archive.name + " (" +
+                                        archiveOpenText(archive.opened) + ")";
+      addScriptFinding(report, archive.firstOffset, Severity::error, "missing-archive",
+                       std::string("the script names ") + contents(archive.name) + " (the first here: " +
+                           inQuotes(archive.firstName) + "), but " + why + ": it shows or plays none of them");
       continue;
     }
     for (size_t i = 0; i < archive.members.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_index.h"
 #include "check/diagnostics.h"
 #include "check/picture_verdicts.h"
 #include "script/commands.h"
@@ -42,6 +43,7 @@ struct MemberReference {
 struct CheckedArchive {
   const char* name;               // "ga", "fa" or "wa"
   MemberStream* stream;           // nullptr when the player cannot open it
+  ArchiveOpen opened;             // and why not
   std::vector<std::string> members;  // entry names, by index
   std::vector<bool> used;         // named by the script
   std::vector<bool> examined;     // its contents looked at

@@ -20,7 +20,7 @@ CheckReport checkGame(const std::string& folder) {
   report.folder = folder;
   // The engine's own start: the same choice of "ta" over "text", the same
   // decoding and the same label index. It reads "sag" and writes nothing.
-  if (startScriptEngine() != 1) return report;
+  if (!startScriptEngine()) return report;
   report.script = scriptFileName();
   if (checkScriptEncoding(report)) {
     checkStaleScript(report);

@@ -128,11 +128,12 @@ void checkWords(CheckReport& report, const CommandAt& c) {
 
 // "" when the player takes the expression in this mode (0 change, 1 test),
 // else why it does not.
-std::string expressionProblem(const char* text, int mode) {
+std::string expressionProblem(const char* text, FlagMode mode) {
   FlagExpression e;
   switch (readFlagExpression(text, e)) {
     case FlagExpressionForm::noOperator:
-      return mode == 0 ? "it has no operator (+, - or = changes a flag)" : "it has no operator (<, = or > tests a flag)";
+      return mode == FlagMode::change ? "it has no operator (+, - or = changes a flag)"
+                                      : "it has no operator (<, = or > tests a flag)";
     case FlagExpressionForm::noIndex: return "it has no flag number before its operator";
     case FlagExpressionForm::badIndex: return "the flag number before its operator is not a whole decimal number";
     case FlagExpressionForm::noValue: return "it has no value after its operator";
@@ -140,7 +141,7 @@ std::string expressionProblem(const char* text, int mode) {
     case FlagExpressionForm::whole: break;
   }
   if (e.index < 0 || e.index >= flagCount) return "there is no flag " + std::to_string(e.index) + " (0 to 255)";
-  if (mode == 0) {
+  if (mode == FlagMode::change) {
     if (e.op == '<' || e.op == '>') return "< and > test a flag; a change is +, - or =";
     if (e.value < 0) return "a change by a negative amount is refused";
     if (e.op == '=' && e.value > INT8_MAX)
@@ -155,7 +156,7 @@ std::string expressionProblem(const char* text, int mode) {
 // player takes it. A message names it by `lead`, `word` and `trail` ("#",
 // "flagjamp", " condition").
 void checkExpression(CheckReport& report, Names& names, int32_t at, const char* lead, const char* word,
-                     const char* trail, const char* expression, int mode, const char* consequence) {
+                     const char* trail, const char* expression, FlagMode mode, const char* consequence) {
   const std::string problem = expressionProblem(expression, mode);
   if (!problem.empty()) {
     addScriptFinding(report, at, Severity::error, "bad-argument",
@@ -166,7 +167,7 @@ void checkExpression(CheckReport& report, Names& names, int32_t at, const char* 
   FlagExpression e;
   readFlagExpression(expression, e);
   FlagUses& flags = names.flags;
-  if (mode == 0) {
+  if (mode == FlagMode::change) {
     flags.changed[e.index] = true;
   } else if (flags.tests[e.index]++ == 0) {
     flags.firstTest[e.index] = at;
@@ -222,9 +223,9 @@ void checkArgument(CheckReport& report, Names& names, const CommandAt& c, Argume
                                     (c.takes.jumps ? "never jumps" : "arms a jump to nowhere"));
       return checkLabelReference(report, names.labels, {argument, c.word, at});
     case ArgumentKind::flagChange:
-      return checkExpression(report, names, at, "#", c.word, "", argument, 0, "changes nothing");
+      return checkExpression(report, names, at, "#", c.word, "", argument, FlagMode::change, "changes nothing");
     case ArgumentKind::flagTest:
-      return checkExpression(report, names, at, "#", c.word, " condition", argument, 1, "never holds");
+      return checkExpression(report, names, at, "#", c.word, " condition", argument, FlagMode::test, "never holds");
     case ArgumentKind::number:
     case ArgumentKind::seconds: return checkNumber(report, c);
     case ArgumentKind::text: return;
@@ -296,7 +297,8 @@ int32_t cutAt(const Row& row, int width) {
 // the first row below the box's height, the first wider than the box, and the
 // first that lies partly outside the picture, each at that row.
 void checkRowsFit(CheckReport& report, const char* block, const std::vector<Row>& rows) {
-  const int x = getTextBox(0), y = getTextBox(1), width = getTextBox(2), height = getTextBox(3);
+  const int x = getTextBox(TextBoxField::x), y = getTextBox(TextBoxField::y);
+  const int width = getTextBox(TextBoxField::width), height = getTextBox(TextBoxField::height);
   const auto rowName = [block](size_t i) { return "row " + std::to_string(i + 1) + " of this " + block; };
   bool belowBox = false, widerThanBox = false, outside = false;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -432,10 +434,10 @@ void checkChoiceBlock(CheckReport& report, Names& names, int32_t at) {
   for (;;) {
     const int32_t lineStart = scriptPosition();
     ChoiceHead head;
-    const int ended = readChoiceHead(head);
-    if (ended == 2) break;
-    if (ended == 3) return reportOpenChoiceBlock(report, at);
-    if (ended == 0) {
+    const ChoiceLine ended = readChoiceHead(head);
+    if (ended == ChoiceLine::closesBlock) break;
+    if (ended == ChoiceLine::blockOver) return reportOpenChoiceBlock(report, at);
+    if (ended == ChoiceLine::noChoice) {
       if (holdsText(head.text, head.textLength) || head.conditionLength > 0) {
         const bool lateBang = std::memchr(head.text, '!', static_cast<size_t>(head.textLength)) != nullptr;
         addScriptFinding(report, lineStart, Severity::warning, "no-target",
@@ -461,7 +463,7 @@ void checkChoiceBlock(CheckReport& report, Names& names, int32_t at) {
       const void* open = std::memchr(text.data() + lineStart, '(', static_cast<size_t>(targetAt - lineStart));
       const int32_t conditionAt =
           open ? static_cast<int32_t>(static_cast<const uint8_t*>(open) - text.data()) + 1 : lineStart;
-      checkExpression(report, names, conditionAt, "the condition", "", "", head.condition, 1,
+      checkExpression(report, names, conditionAt, "the condition", "", "", head.condition, FlagMode::test,
                       "never holds, so the choice is never offered");
     }
     char target[choiceTargetSize];

@@ -39,22 +39,22 @@ void skipBytes(MemberStream* stream, int64_t n) {
 // and it is filled so without reading on. A picture thus costs no more than the
 // member's length and the surface's area, and what its header may claim is
 // bounded (bitmap_loader.h).
-int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
-  if (!stream) return 0;
+bool loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
+  if (!stream) return false;
   uint8_t fileHeader[kFileHeaderSize];
   uint8_t infoHeader[kInfoHeaderSize];
   readBytes(stream, fileHeader, kFileHeaderSize, kFileHeaderSize);
   readBytes(stream, infoHeader, kInfoHeaderSize, kInfoHeaderSize);
   const BitmapHeader header = readBitmapHeader(fileHeader, infoHeader);
-  if (!header.marked()) return 0;
+  if (!header.marked()) return false;
   // bfOffBits, biBitCount and biCompression are not looked at: the rows are
   // taken as 24-bit and to start right after the headers.
   const int64_t width = header.width;
   const int64_t height = header.height;
-  if (width <= 0 || height <= 0) return 1;
+  if (width <= 0 || height <= 0) return true;
   const int64_t rowBytes = width * 3;
   const int64_t padding = rowBytes % 4 == 0 ? 0 : 4 - rowBytes % 4;
-  if (bitmapTooLarge(width, height)) return 0;
+  if (bitmapTooLarge(width, height)) return false;
 
   // Columns i in [firstColumn, endColumn) and rows n in [firstRow, endRow) of the
   // picture land inside the surface.
@@ -92,7 +92,7 @@ int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
         for (int64_t row = std::min(n, endRow - 1); row >= firstRow; --row)
           std::memset(pixelAt(surface, static_cast<int>(x + firstColumn), static_cast<int>(y + row)), 255,
                       visibleBytes);
-      return 1;
+      return true;
     }
     if (!anyColumn || n < firstRow || n >= endRow) {
       skipBytes(stream, rowBytes + padding);
@@ -103,7 +103,7 @@ int loadBitmap(Surface* surface, int x, int y, MemberStream* stream) {
     readBytes(stream, to, static_cast<int>(visibleBytes), static_cast<int>(visibleBytes));
     skipBytes(stream, (width - endColumn) * 3 + padding);
   }
-  return 1;
+  return true;
 }
 
 }  // namespace harlo

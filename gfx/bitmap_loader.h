@@ -26,10 +26,10 @@ constexpr bool bitmapTooLarge(int64_t width, int64_t height) {
   return width > kLargestBitmapSide || height > kLargestBitmapSide || rowBytes * height > kLargestBitmapRows;
 }
 
-// Draws the picture with its top-left corner at (x, y). 1 when the headers were
-// accepted and the rows read, 0 when there is no stream or the member is refused
-// (not "BM", or claiming more than the limits above; 54 bytes are read then and
-// nothing is drawn).
-int loadBitmap(Surface* surface, int x, int y, MemberStream* stream);
+// Draws the picture with its top-left corner at (x, y). True when the headers
+// were accepted and the rows read, false when there is no stream or the member
+// is refused (not "BM", or claiming more than the limits above; 54 bytes are
+// read then and nothing is drawn).
+bool loadBitmap(Surface* surface, int x, int y, MemberStream* stream);
 
 }  // namespace harlo

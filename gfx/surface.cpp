@@ -69,17 +69,17 @@ int getPixel(const Surface* surface, int x, int y, int channel) {
   }
 }
 
-int setPixel(Surface* surface, int x, int y, int red, int green, int blue) {
-  if (!surface || !inside(surface, x, y)) return 0;
+bool setPixel(Surface* surface, int x, int y, int red, int green, int blue) {
+  if (!surface || !inside(surface, x, y)) return false;
   uint8_t* pixel = pixelAt(surface, x, y);
   pixel[0] = static_cast<uint8_t>(blue);
   pixel[1] = static_cast<uint8_t>(green);
   pixel[2] = static_cast<uint8_t>(red);
-  return 1;
+  return true;
 }
 
-int fillRect(Surface* surface, int x, int y, int w, int h, int red, int green, int blue) {
-  if (!surface || x >= surface->width || y >= surface->height || x < 0 || y < 0) return 0;
+bool fillRect(Surface* surface, int x, int y, int w, int h, int red, int green, int blue) {
+  if (!surface || x >= surface->width || y >= surface->height || x < 0 || y < 0) return false;
   // Sums in 64 bits: a huge w or h clips instead of wrapping around.
   if (int64_t{x} + w >= surface->width) w = surface->width - x;
   if (int64_t{y} + h >= surface->height) h = surface->height - y;
@@ -88,7 +88,7 @@ int fillRect(Surface* surface, int x, int y, int w, int h, int red, int green, i
     uint8_t* pixel = pixelAt(surface, x, row);
     for (int column = 0; column < w; ++column, pixel += 3) std::memcpy(pixel, bgr, 3);
   }
-  return 1;
+  return true;
 }
 
 void repaintNow() { mainWindow()->repaintNow(); }

@@ -52,10 +52,10 @@ void blitKeyed(Surface* destination, const Surface* source, int dx, int dy, int 
 // One colour byte: channel 'b', 'g' or 'r'; -1 outside the surface or for any
 // other channel letter.
 int getPixel(const Surface* surface, int x, int y, int channel);
-// 1 written, 0 refused (outside the surface).
-int setPixel(Surface* surface, int x, int y, int red, int green, int blue);
-// 1 filled (also when nothing was), 0 refused.
-int fillRect(Surface* surface, int x, int y, int w, int h, int red, int green, int blue);
+// True when written, false when refused (outside the surface).
+bool setPixel(Surface* surface, int x, int y, int red, int green, int blue);
+// True when filled (also when nothing was), false when refused.
+bool fillRect(Surface* surface, int x, int y, int w, int h, int red, int green, int blue);
 // Has the main window painted at once.
 void repaintNow();
 

@@ -206,11 +206,11 @@ void setTransitionRegion(int x, int y, int w, int h) {
   else if (h < 0) engine.regionHeight = 0;
 }
 
-int stepTransition() {
-  if (engine.busy == 0) return 0;
+bool stepTransition() {
+  if (engine.busy == 0) return false;
   if (engine.counter > engine.steps) {
     finishTransition();
-    return 0;
+    return false;
   }
   const int c = engine.counter;
   switch (engine.kind) {
@@ -220,22 +220,22 @@ int stepTransition() {
     case 4: microStep(c); break;
     case 5: slantStep(c); break;
     case 6: sleetStep(c); break;
-    default: finishTransition(); return 0;
+    default: finishTransition(); return false;
   }
   ++engine.counter;
-  return 1;
+  return true;
 }
 
-int finishTransition() {
-  if (engine.busy == 0) return 0;
+bool finishTransition() {
+  if (engine.busy == 0) return false;
   blit(engine.destination, engine.source, engine.left, engine.top, engine.left, engine.top, engine.regionWidth,
        engine.regionHeight);
   engine.counter = 0;
   mainWindow()->killTimer(kTransitionTimer);
   engine.busy = 0;
-  return 1;
+  return true;
 }
 
-int transitionBusy() { return engine.busy; }
+bool transitionBusy() { return engine.busy != 0; }
 
 }  // namespace harlo

@@ -28,9 +28,11 @@ void resetTransitionEngine();
 
 void startTransition(const Surface* source, Surface* destination, int kind);
 void setTransitionRegion(int x, int y, int w, int h);
-// 1 when an effect step ran; 0 when the transition finished now or none runs.
-int stepTransition();
-int finishTransition();
-int transitionBusy();
+// True when an effect step ran; false when the transition finished now or none
+// runs.
+bool stepTransition();
+// Shows the new scene whole and ends the transition; false when none runs.
+bool finishTransition();
+bool transitionBusy();
 
 }  // namespace harlo

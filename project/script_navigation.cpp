@@ -113,7 +113,7 @@ size_t byteAtUnits(std::string_view line, int32_t units) {
 std::vector<ScriptLabel> scriptLabels(std::string_view text) {
   const std::string encoded = toShiftJis(text);
   std::vector<ScriptLabel> labels;
-  if (openScriptBytes(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), 0) != 1) return labels;
+  openScriptBytes(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), ScriptCoding::plain);
   for (int i = 0; i < labelCount(); ++i) {
     const std::string name = shiftJisBufferToUtf8(labelName(i), 100);
     // A label's offset is the start of the line after its own.

@@ -175,8 +175,8 @@ std::string slotRecordFirstRow(const uint8_t* record) {
   return std::string(row, strnlen(row, choices ? choiceTextSize : messageRowSize));
 }
 
-int applySlotRecord(const uint8_t* record, size_t size) {
-  if (!slotRecordValid(record, size)) return 0;
+bool applySlotRecord(const uint8_t* record, size_t size) {
+  if (!slotRecordValid(record, size)) return false;
   const int32_t position = recordPosition(record);
   const int messageCount = static_cast<int8_t>(record[messageCountAt]);
   const int choiceCount = static_cast<int8_t>(record[choiceCountAt]);
@@ -205,7 +205,7 @@ int applySlotRecord(const uint8_t* record, size_t size) {
     *textBoxField(scene, which) =
         parseTextBox(record + textBoxAt + which * textBoxDigits, defaultTextBox[which]);
   markWholeSceneDirty();
-  return 1;
+  return true;
 }
 
 std::string slotFileName(int n) {

@@ -60,9 +60,9 @@ bool slotInSaveFolder(int n);
 
 // The record that saveSlot writes, from the current state.
 void makeSlotRecord(uint8_t* record);
-// Applies a record as loadSlot does: 1 when it was valid and applied, 0 when it
-// was refused and nothing changed.
-int applySlotRecord(const uint8_t* record, size_t size);
+// Applies a record as loadSlot does: true when it was valid and applied, false
+// when it was refused and nothing changed.
+bool applySlotRecord(const uint8_t* record, size_t size);
 // Whether applySlotRecord would take the record.
 bool slotRecordValid(const uint8_t* record, size_t size);
 // The first row the text box showed when the record was made: the first

@@ -72,16 +72,16 @@ void startBlink(BlinkClock& clock) {
   clock.interval = freshBlinkInterval();
 }
 
-int blinkPhaseOver(const BlinkClock& clock) {
+bool blinkPhaseOver(const BlinkClock& clock) {
   // Elapsed time rather than since + interval, so that the wrap of the clock
   // neither ends a phase early nor holds it for 49 days.
-  return millisecondClock() - clock.since > clock.interval ? 1 : 0;
+  return millisecondClock() - clock.since > clock.interval;
 }
 
-int blinkDue() {
-  if (getSlot(slotMask) != 0) return 0;
+bool blinkDue() {
+  if (getSlot(slotMask) != 0) return false;
   const PresenterState& p = presenterState();
-  return sideDue(left, p.charlshown) || sideDue(right, p.charrshown) ? 1 : 0;
+  return sideDue(left, p.charlshown) || sideDue(right, p.charrshown);
 }
 
 int millisecondsUntilBlink() {

@@ -34,13 +34,13 @@ uint32_t freshBlinkInterval();
 
 // Phase 1 from now with a fresh interval.
 void startBlink(BlinkClock& clock);
-// 1 when the phase has run out: more than `interval` ms since `since`.
-int blinkPhaseOver(const BlinkClock& clock);
+// Whether the phase has run out: more than `interval` ms since `since`.
+bool blinkPhaseOver(const BlinkClock& clock);
 
-// 1 when a shown side's phase has run out and no mask is on.
-int blinkDue();
-// Milliseconds until blinkDue becomes 1 (0 when it is already), or -1 when no
-// clock can fall due before the scene changes.
+// Whether a shown side's phase has run out and no mask is on.
+bool blinkDue();
+// Milliseconds until blinkDue becomes true (0 when it is already), or -1 when
+// no clock can fall due before the scene changes.
 int millisecondsUntilBlink();
 // Draws what the due phases ask for into screen: the right side, then the left.
 void blinkStep();

@@ -46,9 +46,9 @@ bool requiredSurfacesExist() {
 }
 
 void start() {
-  const int scriptOpened = startScriptEngine();
+  const bool scriptOpened = startScriptEngine();
   createResources();
-  if (!requiredSurfacesExist() || scriptOpened != 1) {
+  if (!requiredSurfacesExist() || !scriptOpened) {
     state = DriverState::shuttingDown;
     return;
   }
@@ -69,7 +69,7 @@ void start() {
 
 void tick() {
   const int code = takeEvent();
-  if ((blinkDue() == 1 || code != eventNone) && !transitionBusy()) {
+  if ((blinkDue() || code != eventNone) && !transitionBusy()) {
     updateScene(code);
     repaintNow();
   }
@@ -137,7 +137,7 @@ void runDriver(DriverRequest request) {
 
 DriverState driverState() { return state; }
 
-int engineRunning() { return running ? 1 : 0; }
+bool engineRunning() { return running; }
 
 void resetDriverState() {
   state = DriverState::idle;

@@ -34,9 +34,10 @@ enum class DriverState : int32_t {
 
 void runDriver(DriverRequest request);
 DriverState driverState();
-// 1 while the engine's resources exist and its script is open: from the start's
-// checks to the shutdown. Updates, waits, saves and loads do nothing otherwise.
-int engineRunning();
+// Whether the engine's resources exist and its script is open: from the
+// start's checks to the shutdown. Updates, waits, saves and loads do nothing
+// otherwise.
+bool engineRunning();
 // Back to the state before the first request (tests); releases nothing.
 void resetDriverState();
 

@@ -22,14 +22,14 @@ void reopen(MemberStream*& stream, const char* name) {
 
 }  // namespace
 
-int reopenGameFiles(bool sounds) {
-  if (!engineRunning()) return 0;
+bool reopenGameFiles(bool sounds) {
+  if (!engineRunning()) return false;
   // The same choice as the start's: "ta" when it can be read, else "text".
   std::vector<uint8_t> bytes;
-  int complemented = 1;
+  ScriptCoding coding = ScriptCoding::complemented;
   if (!readFile("ta", bytes, INT32_MAX)) {
-    complemented = 0;
-    if (!readFile("text", bytes, INT32_MAX)) return 0;
+    coding = ScriptCoding::plain;
+    if (!readFile("text", bytes, INT32_MAX)) return false;
   }
   PresenterResources& r = presenterResources();
   // A transition borrows screen and stage, and its timer would step it on.
@@ -50,8 +50,8 @@ int reopenGameFiles(bool sounds) {
     reopen(r.soundStream, "wa");
     attachSoundStream(r.soundStream);
   }
-  openScriptBytes(bytes.data(), bytes.size(), complemented);
-  return 1;
+  openScriptBytes(bytes.data(), bytes.size(), coding);
+  return true;
 }
 
 std::vector<uint8_t> scriptSnapshot() {

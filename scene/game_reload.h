@@ -9,10 +9,10 @@
 
 namespace harlo {
 
-// 1 when the script was opened again, 0 when the engine is not running or
-// no script can be read (nothing then changes). A transition in progress is
+// True when the script was opened again, false when the engine is not running
+// or no script can be read (nothing then changes). A transition in progress is
 // ended first. With `sounds` the sounds stop and "wa" is opened again.
-int reopenGameFiles(bool sounds);
+bool reopenGameFiles(bool sounds);
 
 // The script as it reads now (decoded), for comparing before and after.
 std::vector<uint8_t> scriptSnapshot();

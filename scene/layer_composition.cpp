@@ -72,7 +72,7 @@ bool nameIs(int slot, const char* word) {
 // blacked out when the name is "clear" or the picture is missing.
 void loadCharacter(int slot, int x, int32_t& shown, BlinkClock& clock) {
   Surface* charlayer = presenterResources().charlayer;
-  if (!nameIs(slot, "clear") && loadPicture(charlayer, slot, x, 0) == 1) {
+  if (!nameIs(slot, "clear") && loadPicture(charlayer, slot, x, 0)) {
     shown = 1;
   } else {
     fillRect(charlayer, x, 0, halfWidth, upperHeight, 0, 0, 0);
@@ -83,7 +83,7 @@ void loadCharacter(int slot, int x, int32_t& shown, BlinkClock& clock) {
 
 void loadWink(int slot, int x, BlinkClock& clock) {
   Surface* winklayer = presenterResources().winklayer;
-  if (loadPicture(winklayer, slot, x, 0) == 1) {
+  if (loadPicture(winklayer, slot, x, 0)) {
     startBlink(clock);
   } else {
     fillRect(winklayer, x, 0, halfWidth, upperHeight, 0, 0, 0);
@@ -137,16 +137,17 @@ void paintMask(Surface* target, int mode) {
 
 }  // namespace
 
-int loadPicture(Surface* layer, int slot, int x, int y) {
+bool loadPicture(Surface* layer, int slot, int x, int y) {
   MemberStream* stream = presenterResources().pictureStream;
-  if (!stream) return 0;
+  if (!stream) return false;
   const char* name = slotName(slot);
   const bool opened = name && openMember(stream, name) == MemberOpen::memberOpened;
-  const int drawn = opened ? loadBitmap(layer, x, y, stream) : 0;
+  const bool drawn = opened && loadBitmap(layer, x, y, stream);
   closeMember(stream);
   // An empty name (nothing named yet, as after a restart) is no miss.
-  if (drawn == 0 && tracing() && name && *name) [[unlikely]] tracePictureMiss(slot, name, opened);
-  return opened ? 1 : 0;
+  if (!drawn && tracing() && name && *name) [[unlikely]]
+    tracePictureMiss(slot, name, opened);
+  return opened;
 }
 
 void loadLayers() {
@@ -164,7 +165,7 @@ void loadLayers() {
       p.backshown = 1;
     } else {
       clearBlack(r.backlayer);
-      p.backshown = loadPicture(r.backlayer, slotBack, 0, 0);
+      p.backshown = loadPicture(r.backlayer, slotBack, 0, 0) ? 1 : 0;
     }
   }
   if (getSlot(slotCharl) == 1) loadCharacter(slotCharl, 0, p.charlshown, blinkl());

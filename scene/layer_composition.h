@@ -13,9 +13,9 @@ namespace harlo {
 
 struct Surface;
 
-// Draws the picture named by `slot` from "ga" into `layer` at (x, y). 1 when its
-// member opened (whether or not it was a bitmap), 0 otherwise.
-int loadPicture(Surface* layer, int slot, int x, int y);
+// Draws the picture named by `slot` from "ga" into `layer` at (x, y). True when
+// its member opened (whether or not it was a bitmap).
+bool loadPicture(Surface* layer, int slot, int x, int y);
 // Brings the pictures of the dirty frame, back, character and wink slots into
 // their layers and starts or stops the blink clocks.
 void loadLayers();

@@ -10,7 +10,10 @@ PresenterState state{0, 0, 0, 0, 0, -1};
 
 }  // namespace
 
-TextBoxGeometry textBoxGeometry() { return {getTextBox(0), getTextBox(1), getTextBox(2), getTextBox(3)}; }
+TextBoxGeometry textBoxGeometry() {
+  using enum TextBoxField;
+  return {getTextBox(x), getTextBox(y), getTextBox(width), getTextBox(height)};
+}
 
 PresenterResources& presenterResources() { return resources; }
 PresenterState& presenterState() { return state; }

@@ -23,7 +23,7 @@ void pickChoice(int i) {
 }  // namespace
 
 int textBoxRows(TextBoxRow (&rows)[maxRows]) {
-  const int y = getTextBox(1);
+  const int y = getTextBox(TextBoxField::y);
   // The lists hold at most maxRows (the stepper and the save slots keep them so).
   const int choices = std::min(getChoiceCount(), maxRows);
   if (choices > 0) {
@@ -91,9 +91,9 @@ void handleChoiceInput(int code) {
 
 int choiceAt(int x, int y) {
   // In 64 bits: bx + bw must not wrap for any box a save file could hold.
-  const int64_t bx = getTextBox(0);
-  const int64_t by = getTextBox(1);
-  const int64_t bw = getTextBox(2);
+  const int64_t bx = getTextBox(TextBoxField::x);
+  const int64_t by = getTextBox(TextBoxField::y);
+  const int64_t bw = getTextBox(TextBoxField::width);
   if (x < bx || x > bx + bw) return -1;
   if (y < by) return -1;
   const int64_t row = (y - by) / fontHeight;

@@ -63,8 +63,8 @@ CommandsRun tally{};
 // autojamp copies its argument whole into the target buffer.
 static_assert(commandPartSize == nameSize, "a command argument must fit the autojamp target as it is");
 
-// Each command's work on its argument; 1 when the stepper must stop (fade, mask).
-using CommandWork = int (*)(const char* argument);
+// Each command's work on its argument; true when the stepper must stop (fade, mask).
+using CommandWork = bool (*)(const char* argument);
 
 struct Command {
   const char* word;
@@ -113,14 +113,14 @@ constexpr CommandArguments jumping(CommandArguments a) {
   return a;
 }
 
-int named(int slot, const char* argument) {
+bool named(int slot, const char* argument) {
   setNamed(slot, argument);
-  return 0;
+  return false;
 }
 
-int textBox(int32_t SceneState::*field, const char* argument) {
+bool textBox(int32_t SceneState::*field, const char* argument) {
   setTextBox(sceneState().*field, argument);
-  return 0;
+  return false;
 }
 
 // The language, in the order the words are compared (and counted).
@@ -129,13 +129,13 @@ constexpr Command commands[] = {
     {"charl",
      [](const char* a) {
        setCharacter(slotCharl, slotWinkl, a);
-       return 0;
+       return false;
      },
      character()},
     {"charr",
      [](const char* a) {
        setCharacter(slotCharr, slotWinkr, a);
-       return 0;
+       return false;
      },
      character()},
     {"winkl", [](const char* a) { return named(slotWinkl, a); }, member(MemberKind::character)},
@@ -146,7 +146,7 @@ constexpr Command commands[] = {
        setNamed(slotCharl, "clear");
        setNamed(slotCharr, "clear");
        setSlot(slotFade, 2);
-       return 0;
+       return false;
      },
      member(MemberKind::back, "clear", "black")},
     {"face", [](const char* a) { return named(slotFace, a); }, member(MemberKind::face, "none")},
@@ -154,14 +154,14 @@ constexpr Command commands[] = {
      [](const char* a) {
        setNamed(slotWave, a);
        setSlot(slotWavel, 0);
-       return 0;
+       return false;
      },
      member(MemberKind::wave, "stop")},
     {"wavel",
      [](const char* a) {
        setNamed(slotWave, a);
        setSlot(slotWavel, 1);
-       return 0;
+       return false;
      },
      member(MemberKind::wave, "stop")},
     {"midi", [](const char* a) { return named(slotMidi, a); }, member(MemberKind::music, "stop")},
@@ -171,7 +171,7 @@ constexpr Command commands[] = {
        setSlot(slotFace, 1);
        setByWord(slotFade, a, fadeWords);
        setSlot(slotResume, 1);
-       return 1;
+       return true;
      },
      oneOf(fadeWords, true)},
     {"autojamp",
@@ -182,7 +182,7 @@ constexpr Command commands[] = {
          std::memcpy(sceneState().autojampTarget, a, std::strlen(a) + 1);
          setSlot(slotAutojamp, 1);
        }
-       return 0;
+       return false;
      },
      takes(ArgumentKind::label, "off")},
     {"mask",
@@ -190,44 +190,44 @@ constexpr Command commands[] = {
        setSlot(slotFade, 1);
        setByWord(slotMask, a, maskWords);
        setSlot(slotResume, 1);
-       return 1;
+       return true;
      },
      oneOf(maskWords, true)},
     {"trans",
      [](const char* a) {
        setByWord(slotTrans, a, onOff);
-       return 0;
+       return false;
      },
      oneOf(onOff)},
     {"message",
      [](const char* a) {
        setByWord(slotMessage, a, onOff);
-       return 0;
+       return false;
      },
      oneOf(onOff)},
     {"flag",
      [](const char* a) {
-       evalFlagExpression(a, 0);
-       return 0;
+       evalFlagExpression(a, FlagMode::change);
+       return false;
      },
      takes(ArgumentKind::flagChange)},
     {"jamp",
      [](const char* a) {
        jumpToLabel(a);
-       return 0;
+       return false;
      },
      jumping(takes(ArgumentKind::label))},
     {"wait",
      [](const char* a) {
        // The low 8 bits, as a signed byte: 200 reads as -56 and means no wait.
        setSlot(slotWait, static_cast<int8_t>(readLeadingNumber(a) & 0xFF));
-       return 0;
+       return false;
      },
      takes(ArgumentKind::seconds)},
     {"flagjamp",
      [](const char* a) {
        flagJump(a);
-       return 0;
+       return false;
      },
      jumping(conditionAndLabel())},
     {"textboxx", [](const char* a) { return textBox(&SceneState::textBoxX, a); }, takes(ArgumentKind::number)},
@@ -238,7 +238,7 @@ constexpr Command commands[] = {
     {"mixkind",
      [](const char* a) {
        setByWord(slotMixkind, a, mixkindWords);
-       return 0;
+       return false;
      },
      oneOf(mixkindWords)},
 };
@@ -332,37 +332,37 @@ int wordIndex(const char* word, int length) {
 
 }  // namespace
 
-int runCommand() {
+bool runCommand() {
   char word[commandPartSize];
   char argument[commandPartSize];
   const CommandLineLengths lengths = readCommandParts(word, argument);
   if (tracing()) [[unlikely]] traceCommandLine(word, argument);
   // Unknown words (label among them) change nothing and are not counted.
   const int i = wordIndex(word, lengths.word);
-  if (i < 0) return 0;
+  if (i < 0) return false;
   ++tally.counts[i];
   return commands[i].work(argument);
 }
 
-int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {
+bool splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]) {
   const char* comma = std::strchr(argument, ',');
   const size_t conditionLength = comma ? static_cast<size_t>(comma - argument) : std::strlen(argument);
   const size_t kept = conditionLength < commandPartSize - 1 ? conditionLength : commandPartSize - 1;
   std::memcpy(condition, argument, kept);
   condition[kept] = '\0';
   label[0] = '\0';
-  if (!comma) return 0;
+  if (!comma) return false;
   const size_t labelLength = strnlen(comma + 1, commandPartSize - 1);
   std::memcpy(label, comma + 1, labelLength);
   label[labelLength] = '\0';
-  return 1;
+  return true;
 }
 
 void flagJump(const char* argument) {
   char condition[commandPartSize];
   char label[commandPartSize];
   splitFlagJump(argument, condition, label);
-  if (evalFlagExpression(condition, 1) == 0)
+  if (evalFlagExpression(condition, FlagMode::test))
     jumpToLabel(label);
   else if (tracing()) [[unlikely]]
     traceAt(scriptPosition() - 1, "the condition %s does not hold: no jump", condition);

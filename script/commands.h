@@ -33,9 +33,8 @@ void resetCommandsRun();
 // Room for a command word and for its argument: 99 bytes are kept of each.
 constexpr int commandPartSize = 100;
 
-// 1 when the stepper must stop so that the scene changes first (fade, mask),
-// 0 otherwise.
-int runCommand();
+// True when the stepper must stop so that the scene changes first (fade, mask).
+bool runCommand();
 // Reads the rest of a command line, its '#' just read, as runCommand does: the
 // word, and the argument less a CR left at its end by a CR CR LF line end;
 // gives their lengths as C strings.
@@ -43,8 +42,9 @@ CommandLineLengths readCommandParts(char (&word)[commandPartSize], char (&argume
 // The work of flagjamp: "condition,label"; jumps when the condition holds.
 void flagJump(const char* argument);
 // Splits a flagjamp argument at its first comma into the condition and the label
-// (99 bytes kept of each; the label is empty without a comma). 1 when it has a comma.
-int splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]);
+// (99 bytes kept of each; the label is empty without a comma). True when it has
+// a comma.
+bool splitFlagJump(const char* argument, char (&condition)[commandPartSize], char (&label)[commandPartSize]);
 
 // What a command's argument is, for tools that check a script: the player
 // itself reads every argument as its command's work does, and these say how.

@@ -38,24 +38,22 @@ const char* collectPart(const char* text, bool stopAtOperator, char (&part)[expr
 
 FlagArray& flagArray() { return flagStore; }
 
-int isFlagOperator(int c) {
-  return c == '+' || c == '-' || c == '<' || c == '=' || c == '>' ? 1 : 0;
-}
+bool isFlagOperator(int c) { return c == '+' || c == '-' || c == '<' || c == '=' || c == '>'; }
 
-int testFlag(int index, int op, int value) {
-  if (index < 0 || index >= flagCount) return 0;
+bool testFlag(int index, int op, int value) {
+  if (index < 0 || index >= flagCount) return false;
   const int flag = flagStore.flags[index];
   switch (op) {
-    case '<': return flag < value ? 1 : 0;
-    case '=': return flag == value ? 1 : 0;
-    case '>': return flag > value ? 1 : 0;
-    default: return 0;
+    case '<': return flag < value;
+    case '=': return flag == value;
+    case '>': return flag > value;
+    default: return false;
   }
 }
 
-int changeFlag(int index, int op, int value) {
-  if (value < 0) return 0;
-  if (index < 0 || index >= flagCount) return 0;
+bool changeFlag(int index, int op, int value) {
+  if (value < 0) return false;
+  if (index < 0 || index >= flagCount) return false;
   int8_t& flag = flagStore.flags[index];
   // Widened so that a value near the int32 limits cannot overflow before the
   // flag's own limits are applied.
@@ -64,19 +62,18 @@ int changeFlag(int index, int op, int value) {
     case '+': {
       const int64_t sum = current + value;
       flag = static_cast<int8_t>(sum > INT8_MAX ? INT8_MAX : sum);
-      return 1;
+      return true;
     }
     case '-': {
       const int64_t difference = current - value;
       flag = static_cast<int8_t>(difference < INT8_MIN ? INT8_MIN : difference);
-      return 1;
+      return true;
     }
     case '=':
       // A value above 127 is accepted but leaves the flag as it was.
       if (value <= INT8_MAX) flag = static_cast<int8_t>(value);
-      return 1;
-    default:
-      return 0;
+      return true;
+    default: return false;
   }
 }
 
@@ -99,12 +96,12 @@ FlagExpressionForm readFlagExpression(const char* text, FlagExpression& expressi
   return FlagExpressionForm::whole;
 }
 
-int evalFlagExpression(const char* text, int mode) {
-  if (!text) return -1;
+bool evalFlagExpression(const char* text, FlagMode mode) {
+  if (!text) return false;
   FlagExpression e;
-  if (readFlagExpression(text, e) != FlagExpressionForm::whole) return -1;
-  if (mode == 0) return changeFlag(e.index, e.op, e.value) == 1 ? 0 : -1;
-  return testFlag(e.index, e.op, e.value) == 1 ? 0 : -1;
+  if (readFlagExpression(text, e) != FlagExpressionForm::whole) return false;
+  if (mode == FlagMode::change) return changeFlag(e.index, e.op, e.value);
+  return testFlag(e.index, e.op, e.value);
 }
 
 PersistentBlockWrites& persistentBlockWrites() { return blockWrites; }
@@ -141,15 +138,12 @@ WriteResult writePersistentBlock() {
   return blockWrites.last;
 }
 
-int persistentBlockLost() {
-  return blockWrites.last.failed() &&
-                 std::memcmp(blockWrites.lastTried, blockWrites.inFile, persistentBlockSize) != 0
-             ? 1
-             : 0;
+bool persistentBlockLost() {
+  return blockWrites.last.failed() && std::memcmp(blockWrites.lastTried, blockWrites.inFile, persistentBlockSize) != 0;
 }
 
-int persistentBlockChanged() {
-  return std::memcmp(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize) != 0 ? 1 : 0;
+bool persistentBlockChanged() {
+  return std::memcmp(blockWrites.lastTried, flagStore.flags + persistentFirst, persistentBlockSize) != 0;
 }
 
 }  // namespace harlo

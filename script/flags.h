@@ -3,7 +3,7 @@
 //
 // Flags 0 to 127 travel with the save slots; flags 128 to 255 survive quitting in
 // "sag". One expression form, "index operator value", serves the flag command
-// (set mode 0) and the conditions of choices and flagjamp (test mode 1).
+// (FlagMode::change) and the conditions of choices and flagjamp (FlagMode::test).
 //
 // Limits: the index and the value each keep their first 99 non-blank bytes; a
 // number beyond the signed 32-bit range counts as the nearest end of it; a
@@ -43,15 +43,18 @@ enum class FlagExpressionForm { whole, noOperator, noIndex, badIndex, noValue, b
 // operator character splits it); `expression` is filled only when whole.
 FlagExpressionForm readFlagExpression(const char* text, FlagExpression& expression);
 
-// Mode 0 changes a flag, mode 1 tests one. 0 when the change was made or the
-// test holds, -1 otherwise (malformed text included).
-int evalFlagExpression(const char* text, int mode);
-// 1 for + - < = >, else 0.
-int isFlagOperator(int c);
-// 1 when the comparison holds, else 0.
-int testFlag(int index, int op, int value);
-// 1 when the change was accepted, else 0.
-int changeFlag(int index, int op, int value);
+// What an expression is evaluated for: the flag command changes a flag, a
+// condition tests one.
+enum class FlagMode { change, test };
+// True when the change was made or the test holds; false otherwise (malformed
+// text included).
+bool evalFlagExpression(const char* text, FlagMode mode);
+// Whether c is one of + - < = >.
+bool isFlagOperator(int c);
+// Whether the comparison holds.
+bool testFlag(int index, int op, int value);
+// Whether the change was accepted.
+bool changeFlag(int index, int op, int value);
 // What the writes of "sag" did this run: the block as last read or written
 // (tried), so that a change of a persistent flag can be written at once; the
 // block as this run last read or wrote it, so that only the flags the run
@@ -71,10 +74,10 @@ void readPersistentBlock();
 // changed since the block was last read or written go over the file's current
 // bytes, the others keep what the file holds (another player's changes).
 WriteResult writePersistentBlock();
-// 1 when flags 128 to 255 differ from the block last read or tried.
-int persistentBlockChanged();
-// 1 when the last write failed with a block that no file holds: the next start
-// would read other flags than these.
-int persistentBlockLost();
+// Whether flags 128 to 255 differ from the block last read or tried.
+bool persistentBlockChanged();
+// Whether the last write failed with a block that no file holds: the next
+// start would read other flags than these.
+bool persistentBlockLost();
 
 }  // namespace harlo

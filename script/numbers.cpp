@@ -40,9 +40,9 @@ int32_t readLeadingNumber(const char* text) {
   return readDigits(text, negative, end);
 }
 
-int hasLeadingNumber(const char* text) {
+bool hasLeadingNumber(const char* text) {
   bool negative;
-  return isDigit(*leadingDigits(text, negative)) ? 1 : 0;
+  return isDigit(*leadingDigits(text, negative));
 }
 
 int leadingNumberLength(const char* text) {
@@ -53,15 +53,15 @@ int leadingNumberLength(const char* text) {
   return static_cast<int>(digits - text);
 }
 
-int parseWholeNumber(const char* text, bool allowSign, int32_t& value) {
+bool parseWholeNumber(const char* text, bool allowSign, int32_t& value) {
   bool negative = false;
   if (allowSign && (*text == '+' || *text == '-')) negative = *text++ == '-';
-  if (!isDigit(*text)) return 0;
+  if (!isDigit(*text)) return false;
   const char* end;
   const int32_t number = readDigits(text, negative, end);
-  if (*end != '\0') return 0;
+  if (*end != '\0') return false;
   value = number;
-  return 1;
+  return true;
 }
 
 }  // namespace harlo

@@ -92,12 +92,12 @@ void markWholeSceneDirty() {
     scene.slots[slot] = 1;
 }
 
-int getTextBox(int which) {
-  switch (which) {
-    case 0: return scene.textBoxX;
-    case 1: return scene.textBoxY;
-    case 2: return scene.textBoxWidth;
-    case 3: return scene.textBoxHeight;
+int getTextBox(TextBoxField field) {
+  switch (field) {
+    case TextBoxField::x: return scene.textBoxX;
+    case TextBoxField::y: return scene.textBoxY;
+    case TextBoxField::width: return scene.textBoxWidth;
+    case TextBoxField::height: return scene.textBoxHeight;
     default: return 0;
   }
 }

@@ -95,8 +95,9 @@ void setSlotName(int slot, const char* text);
 // back, midi and face (not title): the whole scene is rebuilt and shown, as
 // after a restart or a load.
 void markWholeSceneDirty();
-// 0 x, 1 y, 2 width, 3 height; 0 for any other number.
-int getTextBox(int which);
+// The text box's geometry, one number at a time.
+enum class TextBoxField { x, y, width, height };
+int getTextBox(TextBoxField field);
 int getMessageCount();
 // Row i when 0 <= i < messageCount, else nullptr.
 const char* getMessageLine(int i);

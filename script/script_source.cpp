@@ -22,7 +22,7 @@ namespace {
 struct ScriptEngine {
   std::vector<uint8_t> bytes;
   bool open = false;
-  int complemented = 0;
+  ScriptCoding coding = ScriptCoding::plain;
   int64_t position = 0;  // may lie beyond the end after a load; reads then find the end
   int pushedBack = -1;   // the byte pushed back, or -1
   bool atEnd = false;
@@ -134,39 +134,44 @@ void scanLabels() {
   setScriptPosition(remembered);
 }
 
-int openScript(std::vector<uint8_t> bytes, int complemented) {
+void openScript(std::vector<uint8_t> bytes, ScriptCoding coding) {
   closeScript();
   if (bytes.size() > largestScript) bytes.resize(largestScript);
   // Decoded once here; reads then return the plain bytes.
-  if (complemented)
+  if (coding == ScriptCoding::complemented)
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(255 - b);
   engine.bytes = std::move(bytes);
   engine.linesBeforeBlock.clear();
   engine.lineIndexMade = false;
   engine.open = true;
-  engine.complemented = complemented ? 1 : 0;
+  engine.coding = coding;
   engine.position = 0;
   engine.pushedBack = -1;
   engine.atEnd = false;
   scanLabels();
-  return 1;
 }
 
 }  // namespace
 
-int startScriptEngine() {
+bool startScriptEngine() {
   resetSceneState();
   std::memset(flagArray().flags, 0, sizeof flagArray().flags);
   readPersistentBlock();
   std::vector<uint8_t> bytes;
-  if (readFile(complementedFile, bytes, largestScript)) return openScript(std::move(bytes), 1);
-  if (readFile(plainFile, bytes, largestScript)) return openScript(std::move(bytes), 0);
+  if (readFile(complementedFile, bytes, largestScript)) {
+    openScript(std::move(bytes), ScriptCoding::complemented);
+    return true;
+  }
+  if (readFile(plainFile, bytes, largestScript)) {
+    openScript(std::move(bytes), ScriptCoding::plain);
+    return true;
+  }
   closeScript();
-  return 0;
+  return false;
 }
 
-int openScriptBytes(const uint8_t* data, size_t size, int complemented) {
-  return openScript(std::vector<uint8_t>(data, data + size), complemented);
+void openScriptBytes(const uint8_t* data, size_t size, ScriptCoding coding) {
+  openScript(std::vector<uint8_t>(data, data + size), coding);
 }
 
 void closeScript() {
@@ -175,7 +180,7 @@ void closeScript() {
   engine.linesBeforeBlock = std::vector<uint32_t>();
   engine.lineIndexMade = false;
   engine.open = false;
-  engine.complemented = 0;
+  engine.coding = ScriptCoding::plain;
   engine.position = 0;
   engine.pushedBack = -1;
   engine.atEnd = false;
@@ -186,8 +191,8 @@ void stopScriptEngine() {
   writePersistentBlock();
 }
 
-int scriptOpen() { return engine.open ? 1 : 0; }
-int scriptComplemented() { return engine.complemented; }
+bool scriptOpen() { return engine.open; }
+bool scriptComplemented() { return engine.coding == ScriptCoding::complemented; }
 
 int readScriptByte() {
   const int b = readStreamByte();
@@ -342,13 +347,13 @@ CommandLineLengths readCommandLine(char* word, int wordSize, char* argument, int
   return readCommandLineByteByByte(word, wordSize, argument, argumentSize);
 }
 
-int addLabel(const char* name, int32_t offset) {
+bool addLabel(const char* name, int32_t offset) {
   char cut[labelNameSize];
   cutName(name, cut);
   const size_t length = std::strlen(cut) + 1;
   if (!reserveRow() || !reservePool(length) ||
       !reserveNames(table.index, static_cast<size_t>(table.labelCount) + 1))
-    return 0;
+    return false;
   LabelRow& row = table.labels[table.labelCount];
   row.nameAt = table.namesUsed;
   row.offset = offset;
@@ -356,7 +361,7 @@ int addLabel(const char* name, int32_t offset) {
   table.namesUsed += length;
   addName(table.index, cut, table.labelCount, rowName);
   ++table.labelCount;
-  return 1;
+  return true;
 }
 
 void jumpToLabel(const char* name) {
@@ -403,11 +408,11 @@ void setScriptPosition(int32_t offset) {
   engine.atEnd = false;
 }
 
-int scriptAtEnd() { return engine.open && !engine.atEnd ? 0 : 1; }
+bool scriptAtEnd() { return !engine.open || engine.atEnd; }
 
 const char* scriptFileName() {
   if (!engine.open) return "";
-  return engine.complemented ? complementedFile : plainFile;
+  return engine.coding == ScriptCoding::complemented ? complementedFile : plainFile;
 }
 
 std::span<const uint8_t> scriptText() { return {engine.bytes.data(), engine.bytes.size()}; }

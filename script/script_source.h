@@ -27,23 +27,26 @@ namespace harlo {
 
 // Starts the script engine: scene state to its start values, all flags 0, the
 // persistent flags from "sag", the script opened and its labels indexed.
-// 1 when a script was opened, 0 when neither "ta" nor "text" could be.
-int startScriptEngine();
+// False when neither "ta" nor "text" could be opened.
+bool startScriptEngine();
 // Releases the label table, closes the script and writes "sag" (how that ended
 // is in persistentBlockWrites, script/flags.h).
 void stopScriptEngine();
 
-// Opens a script from its stored bytes (complemented when `complemented` is 1)
-// and indexes its labels, as startScriptEngine does after finding the file; the
-// scene state and the flags are left alone. For tools, tests and fuzzing. 1.
-int openScriptBytes(const uint8_t* data, size_t size, int complemented);
+// How a script's bytes are stored: as they read ("text"), or every byte
+// complemented ("ta").
+enum class ScriptCoding { plain, complemented };
+// Opens a script from its stored bytes and indexes its labels, as
+// startScriptEngine does after finding the file; the scene state and the flags
+// are left alone. For tools, tests and fuzzing.
+void openScriptBytes(const uint8_t* data, size_t size, ScriptCoding coding);
 // Releases the label table and closes the script without writing "sag".
 void closeScript();
 
-// 1 while a script file is open.
-int scriptOpen();
-// 1 when the script came from "ta".
-int scriptComplemented();
+// Whether a script file is open.
+bool scriptOpen();
+// Whether the script came from "ta".
+bool scriptComplemented();
 
 // The next decoded byte 0..255, or -1 at the end of the file.
 int readScriptByte();
@@ -75,8 +78,8 @@ CommandLineLengths readCommandLine(char* word, int wordSize, char* argument, int
 // file on the way), and the reference it is tested against.
 CommandLineLengths readCommandLineByteByByte(char* word, int wordSize, char* argument, int argumentSize);
 
-// 1 when the row was added, 0 when memory ran out.
-int addLabel(const char* name, int32_t offset);
+// True when the row was added, false when memory ran out.
+bool addLabel(const char* name, int32_t offset);
 // Moves to the first label of that name; an unknown name changes nothing.
 void jumpToLabel(const char* name);
 // Moves to label i of the index (0 to labelCount() - 1) as a jump to it does:
@@ -92,9 +95,9 @@ int32_t labelOffset(int i);
 int32_t scriptPosition();
 // Moves to a byte offset (a restart, a load) and clears the end-of-file indicator.
 void setScriptPosition(int32_t offset);
-// The end-of-file indicator: set by a read that found no byte; 1 as well while
-// no script is open.
-int scriptAtEnd();
+// The end-of-file indicator: set by a read that found no byte; true as well
+// while no script is open.
+bool scriptAtEnd();
 
 // The name of the open script file, "ta" or "text"; "" when none is open.
 const char* scriptFileName();
@@ -112,7 +115,7 @@ uint64_t scriptReadCount();
 uint64_t scriptJumpCount();
 // The three at once, as the stepper asks for them before each line.
 struct ScriptProgress {
-  int atEnd;  // scriptAtEnd()
+  bool atEnd;  // scriptAtEnd()
   uint64_t reads;
   uint64_t jumps;
 };

@@ -21,14 +21,14 @@ constexpr int low8(int b) { return b & 0xFF; }
 // 0xE0 to 0xEF. It decides only where a message row is cut; it is narrower than
 // CP932's (to 0xFC), which the text renderer uses to draw (platform/text/
 // shift_jis.h), and is kept so that rows break where the games expect.
-constexpr int leadByteOf(int b) {
+constexpr bool leadByteOf(int b) {
   b = low8(b);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 1 : 0;
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF);
 }
 
-constexpr int trailByteOf(int b) {
+constexpr bool trailByteOf(int b) {
   b = low8(b);
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC) ? 1 : 0;
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
 uint64_t readBound = stepReadLimit;
@@ -46,9 +46,9 @@ bool dropLine() {
 
 }  // namespace
 
-int isLeadByte(int b) { return leadByteOf(b); }
+bool isLeadByte(int b) { return leadByteOf(b); }
 
-int isTrailByte(int b) { return trailByteOf(b); }
+bool isTrailByte(int b) { return trailByteOf(b); }
 
 void setStepBounds(uint64_t reads, uint64_t jumps) {
   readBound = reads;
@@ -77,7 +77,7 @@ void stepScript() {
         return;
       }
       case '#':
-        if (runCommand() == 1) return;
+        if (runCommand()) return;
         break;
       case ';':
         skipComment();
@@ -180,12 +180,12 @@ void readMessageBlock() {
 void readChoiceBlock() {
   sceneState().choiceCount = 0;
   for (;;) {
-    const int result = readChoiceLine();
-    if (result == 2 || result == 3) return;
+    const ChoiceLine line = readChoiceLine();
+    if (line == ChoiceLine::closesBlock || line == ChoiceLine::blockOver) return;
   }
 }
 
-int readChoiceHead(ChoiceHead& head) {
+ChoiceLine readChoiceHead(ChoiceHead& head) {
   head.textLength = 0;
   head.conditionLength = 0;
   head.textCutAt = -1;
@@ -193,8 +193,8 @@ int readChoiceHead(ChoiceHead& head) {
   for (;;) {
     const int b = low8(readScriptByte());
     if (b == ',') break;
-    if (b == endByte) return 3;
-    if (b == '\n') return 0;
+    if (b == endByte) return ChoiceLine::blockOver;
+    if (b == '\n') return ChoiceLine::noChoice;
     if (b == '(') {
       inParentheses = true;
     } else if (b == ')') {
@@ -206,37 +206,38 @@ int readChoiceHead(ChoiceHead& head) {
         head.text[head.textLength++] = static_cast<char>(b);
       else if (head.textCutAt < 0)
         head.textCutAt = scriptPosition() - 1;
-      if (head.text[0] == '!') return 2;
+      if (head.text[0] == '!') return ChoiceLine::closesBlock;
     }
   }
   head.text[head.textLength] = '\0';
   head.condition[head.conditionLength] = '\0';
-  return 1;
+  return ChoiceLine::taken;
 }
 
-int readChoiceTarget(char* target) {
+bool readChoiceTarget(char* target) {
   int length = 0;
   for (;;) {
     const int b = low8(readScriptByte());
     if (b == '\n') break;
-    if (b == endByte) return 0;
+    if (b == endByte) return false;
     if (length < choiceTargetSize - 1) target[length++] = static_cast<char>(b);
   }
   target[length] = '\0';
-  return 1;
+  return true;
 }
 
-int readChoiceLine() {
+ChoiceLine readChoiceLine() {
   SceneState& scene = sceneState();
-  if (scene.choiceCount >= maxRows) return 3;
+  if (scene.choiceCount >= maxRows) return ChoiceLine::blockOver;
   ChoiceHead head;
-  const int ended = readChoiceHead(head);
-  if (ended != 1) return ended;
+  const ChoiceLine ended = readChoiceHead(head);
+  if (ended != ChoiceLine::taken) return ended;
   std::memcpy(scene.choiceTexts[scene.choiceCount], head.text, static_cast<size_t>(head.textLength) + 1);
-  if (head.conditionLength > 0 && evalFlagExpression(head.condition, 1) != 0) return dropLine() ? 1 : 3;
-  if (!readChoiceTarget(scene.choiceTargets[scene.choiceCount])) return 3;
+  if (head.conditionLength > 0 && !evalFlagExpression(head.condition, FlagMode::test))
+    return dropLine() ? ChoiceLine::taken : ChoiceLine::blockOver;
+  if (!readChoiceTarget(scene.choiceTargets[scene.choiceCount])) return ChoiceLine::blockOver;
   ++scene.choiceCount;
-  return 1;
+  return ChoiceLine::taken;
 }
 
 }  // namespace harlo

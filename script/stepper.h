@@ -30,8 +30,8 @@ constexpr uint64_t stepJumpLimit = uint64_t{1} << 20;
 void setStepBounds(uint64_t reads, uint64_t jumps);
 
 // Shift-JIS byte tests on the low 8 bits of b.
-int isLeadByte(int b);
-int isTrailByte(int b);
+bool isLeadByte(int b);
+bool isTrailByte(int b);
 
 void stepScript();
 // Back to the top of the script with the restart values, one step, and every
@@ -40,9 +40,14 @@ void restartScript();
 
 void readMessageBlock();
 void readChoiceBlock();
-// 0 no choice on the line, 1 line consumed, 2 the line closed the block,
-// 3 the block is over (30 choices, or the end of the file).
-int readChoiceLine();
+// How reading one line of a choice block ended.
+enum class ChoiceLine {
+  noChoice = 0,     // the line held no choice (it ended without a comma)
+  taken = 1,        // the line was consumed: a choice stored, or one whose condition failed
+  closesBlock = 2,  // the line closed the block
+  blockOver = 3,    // the block is over: 30 choices stored, or the end of the file
+};
+ChoiceLine readChoiceLine();
 
 // A choice line up to its comma, as readChoiceLine reads it: the text outside
 // the parentheses and the condition inside, each cut to 39 bytes.
@@ -53,14 +58,14 @@ struct ChoiceHead {
   int32_t conditionLength;  // bytes kept in condition
   int32_t textCutAt;        // script position of the first text byte dropped, or -1
 };
-// Reads a choice line up to and including its comma. 1 when the comma was read,
-// and otherwise what readChoiceLine returns for the line: 0 it ended without a
-// comma, 2 it closes the block, 3 the end of the file.
-int readChoiceHead(ChoiceHead& head);
+// Reads a choice line up to and including its comma. `taken` when the comma was
+// read, and otherwise what readChoiceLine returns for the line: noChoice it
+// ended without a comma, closesBlock, or blockOver at the end of the file.
+ChoiceLine readChoiceHead(ChoiceHead& head);
 // Reads the rest of a choice line after its comma into `target` (room for 100
-// bytes: 99 kept, then a NUL). 1 at its LF, 0 at the end of the file (the
-// target is then not terminated).
-int readChoiceTarget(char* target);
+// bytes: 99 kept, then a NUL). True at its LF, false at the end of the file
+// (the target is then not terminated).
+bool readChoiceTarget(char* target);
 // Reads and drops a comment, its ';' already read: up to and including its LF,
 // or to the end of the file.
 void skipComment();
@@ -68,8 +73,8 @@ void skipComment();
 // byte clears it. A row that fills while it is set keeps its last byte for the
 // next row, so a double-byte character is never split.
 inline bool leadBytePendingAfter(bool pending, int b) {
-  if (!pending) return isLeadByte(b) == 1;
-  return isTrailByte(b) == 1 ? false : pending;
+  if (!pending) return isLeadByte(b);
+  return isTrailByte(b) ? false : pending;
 }
 
 

@@ -25,10 +25,10 @@ void markModes() {
   }
 }
 
-int refuse() {
+bool refuse() {
   leaveFullScreen();
   windowHost()->showWarningBox(fullScreenErrorCaption, fullScreenErrorText);
-  return 0;
+  return false;
 }
 
 }  // namespace
@@ -37,13 +37,13 @@ FullScreenState& fullScreenState() { return state; }
 
 void resetFullScreenState() { state = FullScreenState{}; }
 
-int enterFullScreen() {
+bool enterFullScreen() {
   windowHost()->enterFullScreenWindow();
 
   markModes();
   if (!state.marks[0] && !state.marks[1] && !state.marks[2]) return refuse();
   for (int d = 0; d < 3; ++d) {
-    if (state.marks[d] && windowHost()->changeDisplayMode(640, 480, depths[d])) return 1;
+    if (state.marks[d] && windowHost()->changeDisplayMode(640, 480, depths[d])) return true;
   }
   return refuse();
 }

@@ -26,9 +26,9 @@ FullScreenState& fullScreenState();
 // No modes marked.
 void resetFullScreenState();
 
-// 1 when the display was switched, 0 (with the warning shown and the window put
-// back) otherwise.
-int enterFullScreen();
+// True when the display was switched; false, with the warning shown and the
+// window put back, otherwise.
+bool enterFullScreen();
 void leaveFullScreen();
 
 }  // namespace harlo

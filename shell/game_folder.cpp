@@ -224,7 +224,7 @@ bool setStartFromCommandLine(const CommandLine& line, std::string& error) {
   if (line.startAtGiven) {
     // The engine's own label index, of the script the game will start with;
     // closed again without writing anything.
-    const bool opened = startScriptEngine() == 1;
+    const bool opened = startScriptEngine();
     const bool found = opened && scriptHasLabel(label);
     closeScript();
     if (!found) {

@@ -57,7 +57,7 @@ struct CommandLine {
 // Reads the arguments (without the program name). false, with a message, on an
 // unknown option, a missing value or a second game folder.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
-// 1 when `dir` holds a script, "ta" or "text", as a regular file.
+// Whether `dir` holds a script, "ta" or "text", as a regular file.
 bool gameFolderHasScript(const std::string& dir);
 // True when `dir` holds a sound archive "wa" with something in it (a regular
 // file that is not empty): only such a game can ask the MIDI checker.

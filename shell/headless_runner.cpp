@@ -133,13 +133,13 @@ void HeadlessHost::showWarningBox(const char* caption, const char*) { noteHost(s
 
 void HeadlessHost::openWebPage() { noteHost("web page"); }
 
-void HeadlessHost::showPopupMenu(int x, int y, int backend) {
-  noteHost("popup " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(backend));
+void HeadlessHost::showPopupMenu(int x, int y, MidiBackend backend) {
+  noteHost("popup " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(static_cast<int>(backend)));
 }
 
-void HeadlessHost::setMidiBackendChecks(int backend) {
-  runner.midiChecks = backend;
-  noteHost("checks " + std::to_string(backend));
+void HeadlessHost::setMidiBackendChecks(MidiBackend backend) {
+  runner.midiChecks = static_cast<int>(backend);
+  noteHost("checks " + std::to_string(runner.midiChecks));
 }
 
 void HeadlessHost::showSaveFailure(const char* utf8Text) {
@@ -332,7 +332,9 @@ nlohmann::json headlessState() {
       {"messages", messages},
       {"choices", choices},
       {"highlight", p.highlight},
-      {"textBox", {getTextBox(0), getTextBox(1), getTextBox(2), getTextBox(3)}},
+      {"textBox",
+       {getTextBox(TextBoxField::x), getTextBox(TextBoxField::y), getTextBox(TextBoxField::width),
+        getTextBox(TextBoxField::height)}},
       {"transition", {{"busy", t.busy}, {"kind", t.kind}, {"counter", t.counter}}},
       {"presenter",
        {{"fadeguard", p.fadeguard},
@@ -348,7 +350,9 @@ nlohmann::json headlessState() {
       {"timers", timers},
       {"wave", {{"playing", wave.wavePlaying}, {"name", text(wave.name, sizeof wave.name)}, {"loop", wave.loop}}},
       {"midi",
-       {{"playing", midi.midiPlaying}, {"name", text(midi.name, sizeof midi.name)}, {"backend", midi.backend}}},
+       {{"playing", midi.midiPlaying},
+        {"name", text(midi.name, sizeof midi.name)},
+        {"backend", static_cast<int32_t>(midi.backend)}}},
       {"commands", runner.notedCommands},
       {"commandsRun", commandsRunJson},
       {"saveFolder", saveFolderInUse()},

@@ -181,7 +181,7 @@ int sharpTextPieces(int scale, SharpTextPiece (&pieces)[maxSharpTextPieces]) {
                [&](Surface* target) { drawBoxPart(target, area, rows, rowCount, scale); }))
       pieces[count++] = pieceOf(sharp.box, area.x * scale, area.y * scale, sharp.check, area.x, area.y);
   }
-  if (promptPainted() == 1) {
+  if (promptPainted()) {
     if (!sharp.promptCheck && surfaceOf(sharp.promptCheck, promptWidth, promptHeight, fontHeight))
       drawPrompt(sharp.promptCheck, 1);
     std::string drawnFrom;

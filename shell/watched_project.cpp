@@ -65,7 +65,7 @@ bool reloadRunningGame(bool soundsChanged) {
   uint8_t record[slotFileSize];
   makeSlotRecord(record);
   std::string music = slotName(slotMidi) ? slotName(slotMidi) : "";
-  if (reopenGameFiles(soundsChanged) != 1) return false;
+  if (!reopenGameFiles(soundsChanged)) return false;
   std::vector<int32_t> labels;
   for (int i = 0; i < labelCount(); ++i) labels.push_back(labelOffset(i));
   const ReloadPlan plan = planReload(old, scriptSnapshot(), position, labels);

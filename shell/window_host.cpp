@@ -9,8 +9,8 @@ class NoHost final : public WindowHost {
   void showCreditBox(const char*, const char*) override {}
   void showWarningBox(const char*, const char*) override {}
   void openWebPage() override {}
-  void showPopupMenu(int, int, int) override {}
-  void setMidiBackendChecks(int) override {}
+  void showPopupMenu(int, int, MidiBackend) override {}
+  void setMidiBackendChecks(MidiBackend) override {}
   void showSaveFailure(const char*) override {}
   void showSaveNote(int, const char*) override {}
   void showSaveFolder(const char*) override {}

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/core/display_mode.h"
+#include "sound/midi_player.h"
 
 namespace harlo {
 
@@ -31,10 +32,10 @@ class WindowHost {
   virtual void openWebPage() = 0;
   // Shows the popup menu with its top-left corner at client point (x, y); the
   // chosen entry comes back as a command. `backend` sets the MIDI check marks.
-  virtual void showPopupMenu(int x, int y, int backend) = 0;
-  // Check marks of the MIDI back-end entries 1792 (backend 0) and 2048 (backend 1)
-  // wherever the window's menus have them.
-  virtual void setMidiBackendChecks(int backend) = 0;
+  virtual void showPopupMenu(int x, int y, MidiBackend backend) = 0;
+  // Check marks of the MIDI back-end entries 1792 (the sequencer) and 2048 (the
+  // library) wherever the window's menus have them.
+  virtual void setMidiBackendChecks(MidiBackend backend) = 0;
   // A save the user made, or a write of the flags kept across games, failed: a
   // modal box owned by the window with `utf8Text` (what was lost, the folder, the
   // system's reason). A runner without a window prints it and ends with status 1.

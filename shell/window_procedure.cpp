@@ -41,7 +41,7 @@ constexpr uint32_t promptMilliseconds = 750;
 
 WindowState window{};
 
-bool promptShown() { return promptPainted() == 1; }
+bool promptShown() { return promptPainted(); }
 
 // After a failed start (or once the engine has shut down) there is no screen to
 // paint from: the window shows black.
@@ -119,39 +119,39 @@ void windowSysKeyUp(int virtualKey) {
   if (virtualKey == vkMenu) window.altdown = 0;
 }
 
-int windowCommand(int command) {
+bool windowCommand(int command) {
   const int n = command & 0xFF;
   WindowHost* host = windowHost();
   switch (command & 0xFF00) {
-    case commandCredit: host->showCreditBox(creditCaption, creditText); return 1;
-    case commandHomePage: host->openWebPage(); return 1;
-    case commandClose: host->closeWindow(); return 1;
+    case commandCredit: host->showCreditBox(creditCaption, creditText); return true;
+    case commandHomePage: host->openWebPage(); return true;
+    case commandClose: host->closeWindow(); return true;
     // A save or a load while the engine is not running (a failed start) would
     // write a slot from an empty scene or change nothing anyone sees.
     case commandSaveBase:
       if (engineRunning() && n >= firstSaveSlot && n <= lastSaveSlot) saveSlotAndReport(n);
-      return 1;
+      return true;
     case commandLoadBase:
       if (engineRunning()) loadSlot(n);
-      return 1;
-    case commandFullScreen: toggleFullScreen(); return 1;
+      return true;
+    case commandFullScreen: toggleFullScreen(); return true;
     case commandSequencer:
-      selectMidiBackend(0);
-      host->setMidiBackendChecks(0);
-      return 1;
+      selectMidiBackend(MidiBackend::sequencer);
+      host->setMidiBackendChecks(MidiBackend::sequencer);
+      return true;
     case commandLibrary:
-      selectMidiBackend(1);
-      host->setMidiBackendChecks(1);
-      return 1;
-    case commandTitle: returnToTitle(); return 1;
-    default: return 0;
+      selectMidiBackend(MidiBackend::library);
+      host->setMidiBackendChecks(MidiBackend::library);
+      return true;
+    case commandTitle: returnToTitle(); return true;
+    default: return false;
   }
 }
 
 void windowTimer(int timer) {
   switch (timer) {
     case transitionTimer:
-      if (stepTransition() == 0) postKey(eventTransitionEnd);
+      if (!stepTransition()) postKey(eventTransitionEnd);
       mainWindow()->invalidate();
       break;
     case waitTimer:
@@ -191,23 +191,23 @@ void toggleFullScreen() {
   if (window.fullscreen == 1) {
     leaveFullScreen();
     window.fullscreen = 0;
-  } else if (enterFullScreen() == 1) {
+  } else if (enterFullScreen()) {
     window.fullscreen = 1;
   }
 }
 
-int promptWanted() { return (getSlot(slotMessage) & getSlot(slotAutojamp)) == 1 ? 1 : 0; }
+bool promptWanted() { return (getSlot(slotMessage) & getSlot(slotAutojamp)) == 1; }
 
 // The prompt is drawn only where what it covers can be put back.
-int promptPainted() {
-  return promptWanted() == 1 && window.promptphase == 1 && window.promptsave && presenterResources().screen ? 1 : 0;
+bool promptPainted() {
+  return promptWanted() && window.promptphase == 1 && window.promptsave && presenterResources().screen;
 }
 
 void messageDispatched() { window.handled = 1; }
 
-int idleTickDue() {
-  if (window.modalDepth > 0) return 0;
-  return window.handled == 1 || millisecondsUntilBlinkDue() == 0 ? 1 : 0;
+bool idleTickDue() {
+  if (window.modalDepth > 0) return false;
+  return window.handled == 1 || millisecondsUntilBlinkDue() == 0;
 }
 
 void runIdleTick() {

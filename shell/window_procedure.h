@@ -71,8 +71,8 @@ void windowPaint(WindowCanvas* canvas);
 void windowKeyDown(int virtualKey);
 void windowSysKeyDown(int virtualKey);
 void windowSysKeyUp(int virtualKey);
-// A menu, popup or system-menu command; 1 when it is one of the window's own.
-int windowCommand(int command);
+// A menu, popup or system-menu command; true when it is one of the window's own.
+bool windowCommand(int command);
 void windowTimer(int timer);
 void windowMouseMove(int x, int y);
 void windowLeftButtonDown(int x, int y);
@@ -80,11 +80,11 @@ void windowRightButtonDown(int x, int y);
 // The sequencer's end of piece `generation` reached the GUI thread.
 void windowMidiNotify(uint32_t generation);
 void toggleFullScreen();
-// 1 when the message and autojamp slots are both 1.
-int promptWanted();
-// 1 when painting draws the prompt now: wanted, in its visible half, and over a
-// screen whose strip can be put back.
-int promptPainted();
+// Whether the message and autojamp slots are both 1.
+bool promptWanted();
+// Whether painting draws the prompt now: wanted, in its visible half, and over
+// a screen whose strip can be put back.
+bool promptPainted();
 
 // The decision-key prompt: a black strip over the top right of screen, with
 // one row of screen's text in it.
@@ -104,7 +104,7 @@ extern const char promptText[];  // "決定キーを押してください", Shif
 // the tick after it draws the scene and the blink. The tick is followed by the
 // write of "sag" when a persistent flag changed (shell/save_reports.h).
 void messageDispatched();
-int idleTickDue();
+bool idleTickDue();
 void runIdleTick();
 // Milliseconds until a blink falls due that can be drawn (0: now), or -1 when
 // none can before the next message (no clock runs, or a transition holds the

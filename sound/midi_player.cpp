@@ -41,7 +41,7 @@ const std::string& scratchPath() {
 MidiScratch& midiScratch() { return scratch; }
 
 MidiPlayer& midiPlayer() {
-  static MidiPlayer player{1, 0, 0, 0, 0, {}};
+  static MidiPlayer player{MidiBackend::library, 0, 0, 0, 0, {}};
   return player;
 }
 
@@ -49,58 +49,58 @@ void resetMidiPlayer() {
   // A piece still sounding would otherwise go on with nobody holding it.
   stopMidi();
   MidiPlayer& p = midiPlayer();
-  p.backend = 1;
+  p.backend = MidiBackend::library;
   p.midiPlaying = 0;
   p.sequencerDevice = 0;
   p.libraryHandle = 0;
   p.name[0] = '\0';
 }
 
-int playMidi() {
+bool playMidi() {
   stopMidi();
   MidiPlayer& p = midiPlayer();
   // Every start is a new piece: ends of earlier ones are stale from here on.
   ++p.generation;
   MemberStream* stream = soundStreamAttached();
-  if (stream == nullptr) return -1;
+  if (stream == nullptr) return false;
   const char* name = slotName(slotMidi);
   std::vector<uint8_t> bytes;
-  if (!collectMember(stream, name, bytes)) return -1;
+  if (!collectMember(stream, name, bytes)) return false;
   // "temp" goes where the saves go: a read-only game folder must not silence the music.
   const std::string& path = scratchPath();
   ++scratch.writes;
   scratch.lastWrite = makeSaveFolder();
   if (scratch.lastWrite.written()) scratch.lastWrite = replaceScratchFile(path, bytes.data(), bytes.size());
-  if (!scratch.lastWrite.written()) return -1;
+  if (!scratch.lastWrite.written()) return false;
   scratch.written = true;
 
-  if (p.backend == 1) {
+  if (p.backend == MidiBackend::library) {
     MidiLibrary& library = midiLibrary();
     library.configure(10, -1);
-    if (library.load(&p.libraryHandle, path.c_str()) != 0) return -1;
+    if (!library.load(&p.libraryHandle, path.c_str())) return false;
     library.prepare(p.libraryHandle);
     library.locate(p.libraryHandle, 0, 0);
-    library.start(p.libraryHandle, 1);
+    library.start(p.libraryHandle, PieceRun::play);
   } else {
     int32_t device = 0;
-    if (sequencer().open(path.c_str(), &device) != 0) return -1;
+    if (!sequencer().open(path.c_str(), &device)) return false;
     p.sequencerDevice = device;
-    if (sequencer().play(device, p.generation) != 0) {
+    if (!sequencer().play(device, p.generation)) {
       sequencer().close(device);
       p.sequencerDevice = 0;
-      return -1;
+      return false;
     }
   }
   std::strncpy(p.name, name, sizeof p.name - 1);
   p.name[sizeof p.name - 1] = '\0';
   p.midiPlaying = 1;
-  return 0;
+  return true;
 }
 
 void stopMidi() {
   MidiPlayer& p = midiPlayer();
   if (p.midiPlaying == 0) return;
-  if (p.backend == 0) {
+  if (p.backend == MidiBackend::sequencer) {
     sequencer().close(p.sequencerDevice);
     p.sequencerDevice = 0;
   } else {
@@ -115,14 +115,14 @@ void stopMidi() {
   p.midiPlaying = 0;
 }
 
-int replayMidi() {
+bool replayMidi() {
   MidiPlayer& p = midiPlayer();
-  return sequencer().play(p.sequencerDevice, p.generation) == 0 ? 0 : -1;
+  return sequencer().play(p.sequencerDevice, p.generation);
 }
 
 void midiEnded(uint32_t generation) {
   const MidiPlayer& p = midiPlayer();
-  if (generation != p.generation || p.backend != 0 || p.midiPlaying != 1) return;
+  if (generation != p.generation || p.backend != MidiBackend::sequencer || p.midiPlaying != 1) return;
   replayMidi();
 }
 
@@ -133,16 +133,18 @@ void deliverMidiEnds() {
   for (int i = 0; i < 64 && takePieceEnd(&generation); ++i) midiEnded(generation);
 }
 
-void selectMidiBackend(int value) {
+void selectMidiBackend(MidiBackend backend) {
+  using enum MidiBackend;
   MidiPlayer& p = midiPlayer();
-  const int chosen = value == 0 ? 0 : value == 1 ? 1 : 1 - p.backend;
+  const MidiBackend other = p.backend == sequencer ? library : sequencer;
+  const MidiBackend chosen = backend == sequencer || backend == library ? backend : other;
   if (chosen == p.backend) return;
   stopMidi();
   p.backend = chosen;
   playMidi();
 }
 
-int currentBackend() { return midiPlayer().backend; }
+MidiBackend currentBackend() { return midiPlayer().backend; }
 
 void removeMidiScratchFile() {
   if (scratch.written) std::remove(scratch.path.c_str());

@@ -37,8 +37,14 @@ struct MidiScratch {
 
 MidiScratch& midiScratch();
 
+// The two ways a piece is played, by the numbers the runner's state files show.
+enum class MidiBackend : int32_t {
+  sequencer = 0,  // plays once; its end restarts the piece
+  library = 1,    // loops by itself
+};
+
 struct MidiPlayer {
-  int32_t backend;          // 0 sequencer, 1 library
+  MidiBackend backend;
   int32_t midiPlaying;      // 1 from a successful start until stopMidi
   int32_t sequencerDevice;  // the sequencer device opened on "temp"
   uint32_t libraryHandle;   // the handle the library stores when it loads "temp"
@@ -51,19 +57,22 @@ MidiPlayer& midiPlayer();
 // playing is stopped first).
 void resetMidiPlayer();
 
-// 0 when the piece named in the midi slot started, -1 otherwise.
-int playMidi();
+// True when the piece named in the midi slot started.
+bool playMidi();
 void stopMidi();
-// Sends the play command to the sequencer again; -1 on failure.
-int replayMidi();
+// Sends the play command to the sequencer again; false on failure.
+bool replayMidi();
 // The end of piece `generation` reached the GUI thread (the sequencer's end
 // notification); restarts it only when it is the piece now playing on back-end 0.
 void midiEnded(uint32_t generation);
 // Hands the ends queued by the platform (when the host installed no hook of its
 // own) to midiEnded; for hosts that poll on their GUI thread.
 void deliverMidiEnds();
-void selectMidiBackend(int value);
-int currentBackend();
+// Switches to `backend` and starts the midi slot's piece there from its
+// beginning; the one selected now changes nothing. A value that is neither
+// (one cast from a number) selects the other.
+void selectMidiBackend(MidiBackend backend);
+MidiBackend currentBackend();
 // Deletes the scratch file this run wrote, and no other (the driver's shutdown).
 void removeMidiScratchFile();
 

@@ -27,13 +27,12 @@ MemberStream* soundStreamAttached() { return attachedStream; }
 
 void dispatchSound() {
   if (getSlot(slotWave) == 1) {
-    playWave(attachedStream, slotName(slotWave), getSlot(slotWavel) == 1);
+    playWave(attachedStream, slotName(slotWave), getSlot(slotWavel) == 1 ? WaveRepeat::loop : WaveRepeat::once);
     clearSlot(slotWave);
   }
   if (getSlot(slotMidi) == 1) {
     stopMidi();
-    if (std::strcmp(slotName(slotMidi), "stop") != 0 && playMidi() != 0 && tracing() && *slotName(slotMidi))
-        [[unlikely]]
+    if (std::strcmp(slotName(slotMidi), "stop") != 0 && !playMidi() && tracing() && *slotName(slotMidi)) [[unlikely]]
       trace("midi %s is not in wa or does not play: silence", slotName(slotMidi));
     clearSlot(slotMidi);
   }

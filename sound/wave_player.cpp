@@ -13,21 +13,21 @@ WavePlayer& wavePlayer() {
   return player;
 }
 
-int playWave(MemberStream* stream, const char* name, int loop) {
-  if (stream == nullptr) return 0;
+bool playWave(MemberStream* stream, const char* name, WaveRepeat repeat) {
+  if (stream == nullptr) return false;
   WavePlayer& p = wavePlayer();
   if (p.wavePlaying == 1) stopWave();
   if (name == nullptr) name = "";
   if (!collectMember(stream, name, p.waveImage)) {
     if (tracing() && *name) [[unlikely]] trace("wave %s is not in wa: silence", name);
-    return 0;
+    return false;
   }
-  p.loop = loop ? 1 : 0;
+  p.loop = repeat == WaveRepeat::loop ? 1 : 0;
   std::strncpy(p.name, name, sizeof p.name - 1);
   p.name[sizeof p.name - 1] = '\0';
   waveDevice().play(p.waveImage.data(), p.waveImage.size(), p.loop == 1);
   p.wavePlaying = 1;
-  return 1;
+  return true;
 }
 
 void stopWave() {

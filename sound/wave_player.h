@@ -22,8 +22,10 @@ struct WavePlayer {
 
 WavePlayer& wavePlayer();
 
-// 1 when a wave was handed to the device, 0 otherwise.
-int playWave(MemberStream* stream, const char* name, int loop);
+// Whether a wave plays once or loops until it is stopped.
+enum class WaveRepeat { once, loop };
+// True when a wave was handed to the device.
+bool playWave(MemberStream* stream, const char* name, WaveRepeat repeat);
 void stopWave();
 
 }  // namespace harlo

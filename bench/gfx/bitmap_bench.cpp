@@ -69,7 +69,7 @@ void makeFixture() {
   std::fclose(out);
 }
 
-void load(benchmark::State& state, const char* member, int expected) {
+void load(benchmark::State& state, const char* member, bool expected) {
   MemberStream* stream = openStream((folder + "/ga").c_str());
   Surface* surface = createSurface(640, 480);
   for (auto _ : state) {
@@ -81,10 +81,10 @@ void load(benchmark::State& state, const char* member, int expected) {
   closeStream(stream);
 }
 
-void BM_PictureBombRefused(benchmark::State& state) { load(state, "bomb", 0); }
+void BM_PictureBombRefused(benchmark::State& state) { load(state, "bomb", false); }
 BENCHMARK(BM_PictureBombRefused)->Unit(benchmark::kMicrosecond);
 
-void BM_Picture640x480Loaded(benchmark::State& state) { load(state, "picture", 1); }
+void BM_Picture640x480Loaded(benchmark::State& state) { load(state, "picture", true); }
 BENCHMARK(BM_Picture640x480Loaded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string labelScript(int count) {
 }
 
 void open(const std::string& script) {
-  openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), 0);
+  openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), ScriptCoding::plain);
 }
 
 void LabelScan(benchmark::State& state) {

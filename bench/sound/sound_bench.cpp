@@ -61,7 +61,7 @@ void startToFirstSound(benchmark::State& state) {
   }
   Game game;
   useOfflineMusic(soundFont);
-  selectMidiBackend(static_cast<int>(state.range(0)));
+  selectMidiBackend(static_cast<MidiBackend>(state.range(0)));
   std::vector<int16_t> block(2 * 64);
   for (auto _ : state) {
     playMidi();

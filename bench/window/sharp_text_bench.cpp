@@ -43,7 +43,7 @@ struct Scene {
     runDriver(DriverRequest::start);
     // The first scene comes in with a transition; then the tick after its end
     // draws the scene with the text box, as timer 1 and the latch would.
-    while (stepTransition() != 0) {
+    while (stepTransition()) {
     }
     postKey(eventTransitionEnd);
     runDriver(DriverRequest::tick);

@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t k = expectedSize; k < n; ++k) check(got[k] == 0xFF);
     }
     check(readByte(stream) == -1);
-    check(atEnd(stream) == 1);
+    check(atEnd(stream));
   }
-  check(closeMember(stream) == 0);
+  check(closeMember(stream));
   closeStream(stream);
   return 0;
 }

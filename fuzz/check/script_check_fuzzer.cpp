@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace harlo;
   if (size == 0) return 0;
-  openScriptBytes(data + 1, size - 1, data[0] & 1);
+  openScriptBytes(data + 1, size - 1, data[0] & 1 ? ScriptCoding::complemented : ScriptCoding::plain);
   CheckReport report;
   report.script = scriptFileName();
   checkScriptEncoding(report);  // the walk goes on for a UTF-8 script too: it must not fail on one

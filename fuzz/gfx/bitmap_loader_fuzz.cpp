@@ -26,11 +26,11 @@ std::string archivePath() {
   return path;
 }
 
-int loadFrom(harlo::Surface* surface, int x, int y, int (*loader)(harlo::Surface*, int, int, harlo::MemberStream*)) {
+bool loadFrom(harlo::Surface* surface, int x, int y, bool (*loader)(harlo::Surface*, int, int, harlo::MemberStream*)) {
   harlo::MemberStream* stream = harlo::openStream(archivePath().c_str());
   if (!stream) abort();
   harlo::openMemberAt(stream, 0);
-  const int result = loader(surface, x, y, stream);
+  const bool result = loader(surface, x, y, stream);
   harlo::closeMember(stream);
   harlo::closeStream(stream);
   return result;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(file);
 
   harlo::Surface* surface = harlo::createSurface(96, 64);
-  const int result = loadFrom(surface, x, y, harlo::loadBitmap);
+  const bool result = loadFrom(surface, x, y, harlo::loadBitmap);
   uint8_t header[26] = {};
   // An empty member has no bytes to copy, and memcpy takes no null source.
   if (!member.empty()) std::memcpy(header, member.data(), std::min<size_t>(member.size(), sizeof header));
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t rows = std::max<int64_t>(height, 0);
   const int64_t columns = std::max<int64_t>(width, 1);
   if (bitmap && tooLarge) {
-    if (result != 0) abort();
+    if (result) abort();
     for (size_t i = 0; i < static_cast<size_t>(96 * 64 * 3); ++i)
       if (surface->pixels[i] != 0) abort();
   } else if (rows * columns <= 1 << 16) {

@@ -21,7 +21,7 @@ const char script[] = "#label a\n@one.\n!\nx,a\ny,b\n!\n#label b\n@two.\n";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace harlo;
-  openScriptBytes(reinterpret_cast<const uint8_t*>(script), sizeof script - 1, 0);
+  openScriptBytes(reinterpret_cast<const uint8_t*>(script), sizeof script - 1, ScriptCoding::plain);
   resetSceneState();
   for (int i = 0; i < flagCount; ++i) flagArray().flags[i] = static_cast<int8_t>(i);
   setScriptPosition(3);
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static uint8_t first[slotFileSize];
   static uint8_t second[slotFileSize];
   makeSlotRecord(first);
-  check(applySlotRecord(first, slotFileSize) == 1);
+  check(applySlotRecord(first, slotFileSize));
   makeSlotRecord(second);
   check(std::memcmp(first, second, slotFileSize) == 0);
   // The restored position and choices must be safe to go on from.

@@ -13,13 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FlagArray& flags = flagArray();
   for (int i = 0; i < flagCount; ++i) flags.flags[i] = static_cast<int8_t>(i * 37);
   const FlagArray before = flags;
-  const int tested = evalFlagExpression(text.c_str(), 1);
-  if (tested != 0 && tested != -1) std::abort();
+  evalFlagExpression(text.c_str(), FlagMode::test);
   if (std::memcmp(&before, &flags, sizeof flags) != 0) std::abort();
-  const int changed = evalFlagExpression(text.c_str(), 0);
-  if (changed != 0 && changed != -1) std::abort();
+  const bool changed = evalFlagExpression(text.c_str(), FlagMode::change);
   int differences = 0;
   for (int i = 0; i < flagCount; ++i) differences += before.flags[i] != flags.flags[i];
-  if (differences > 1 || (changed == -1 && differences != 0)) std::abort();
+  if (differences > 1 || (!changed && differences != 0)) std::abort();
   return 0;
 }

@@ -27,7 +27,8 @@ void checkSceneState() {
     const char* name = slotName(slot);
     if (name) check(strnlen(name, winkNameSize) < winkNameSize);
   }
-  for (int which = 0; which < 4; ++which) check(getTextBox(which) >= 0 && getTextBox(which) <= 999);
+  using enum TextBoxField;
+  for (TextBoxField field : {x, y, width, height}) check(getTextBox(field) >= 0 && getTextBox(field) <= 999);
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setStepBounds(1 << 14, 1 << 6);
   resetSceneState();
   std::memset(flagArray().flags, 0, sizeof flagArray().flags);
-  openScriptBytes(data + 1, size - 1, mode & 1);
+  openScriptBytes(data + 1, size - 1, mode & 1 ? ScriptCoding::complemented : ScriptCoding::plain);
   for (int i = 0; i < labelCount(); ++i) check(labelOffset(i) >= 0 && labelOffset(i) <= static_cast<int32_t>(size));
   bool restarted = false;
   for (int step = 0; step < 64; ++step) {

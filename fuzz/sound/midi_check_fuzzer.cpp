@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harlo::MidiLibrary& library = harlo::midiLibrary();
   uint32_t handle = 0;
   library.configure(10, -1);
-  const bool loaded = library.load(&handle, pieceFile().c_str()) == 0;
+  const bool loaded = library.load(&handle, pieceFile().c_str());
   if (loaded != playable) __builtin_trap();
   if (!loaded) return 0;
   library.prepare(handle);
   library.locate(handle, 0, 0);
-  library.start(handle, 1);
+  library.start(handle, harlo::PieceRun::play);
   std::vector<int16_t> block(2 * 1024);
   for (int i = 0; i < 20; ++i) harlo::renderMusic(block.data(), 1024);  // about half a second
   library.halt();

@@ -34,47 +34,52 @@ class WaveDevice {
   virtual void stopAll() = 0;
 };
 
-// Results of MidiLibrary::status.
-constexpr int32_t libraryBusy = 4100;  // still winding a stop down: ask again
-constexpr int32_t libraryIdle = 0;
+// What MidiLibrary::status answers, by the numbers the library's own call
+// answers with.
+enum class LibraryStatus : int32_t {
+  idle = 0,
+  busy = 4100,  // still winding a stop down: ask again
+};
+// The last argument of MidiLibrary::start.
+enum class PieceRun : int32_t { pause = 0, play = 1 };
 
 class MidiLibrary {
  public:
   virtual ~MidiLibrary() = default;
   // Playback settings for the next piece: volume 0 to 10 (10 full) and how often a
-  // piece repeats (-1 for ever, 0 or 1 once). The result means nothing.
-  virtual int32_t configure(int32_t volume, int32_t repeats) = 0;
-  // Loads a MIDI file. 0 when it was read and is playable, with *handle set to a
-  // new handle; any other value when not (the handle is then left alone).
-  virtual int32_t load(uint32_t* handle, const char* fileName) = 0;
+  // piece repeats (-1 for ever, 0 or 1 once).
+  virtual void configure(int32_t volume, int32_t repeats) = 0;
+  // Loads a MIDI file. True when it was read and is playable, with *handle set
+  // to a new handle; false when not (the handle is then left alone).
+  virtual bool load(uint32_t* handle, const char* fileName) = 0;
   // Makes the loaded piece ready to play.
   virtual void prepare(uint32_t handle) = 0;
   // Moves the piece to measure `measure`, tick `tick` (0, 0 is its start).
   virtual void locate(uint32_t handle, int32_t measure, int32_t tick) = 0;
-  // Starts (1) or pauses (0) the piece.
-  virtual void start(uint32_t handle, int32_t run) = 0;
+  // Starts or pauses the piece.
+  virtual void start(uint32_t handle, PieceRun run) = 0;
   // Halts whatever plays.
   virtual void halt() = 0;
   // Forgets the piece and its memory.
   virtual void release(uint32_t handle) = 0;
-  // libraryBusy while a halt is still being carried out, libraryIdle otherwise.
-  virtual int32_t status() = 0;
+  // busy while a halt is still being carried out, idle otherwise.
+  virtual LibraryStatus status() = 0;
   // Waits until the last halt has been carried out, or `boundMs` have passed;
-  // libraryIdle or libraryBusy as status would answer then. It sleeps on the
-  // library's own signal, never polls.
-  virtual int32_t awaitHalt(uint32_t boundMs) = 0;
+  // what status would answer then. It sleeps on the library's own signal, never
+  // polls.
+  virtual LibraryStatus awaitHalt(uint32_t boundMs) = 0;
 };
 
 class Sequencer {
  public:
   virtual ~Sequencer() = default;
-  // Opens the device on a MIDI file: 0 with *device set, any other value on failure
-  // (a file that cannot be read or is not playable).
-  virtual int32_t open(const char* fileName, int32_t* device) = 0;
+  // Opens the device on a MIDI file: true with *device set, false on failure (a
+  // file that cannot be read or is not playable).
+  virtual bool open(const char* fileName, int32_t* device) = 0;
   // Plays the piece once from its start, replacing a play in progress without any
   // notice. When the piece reaches its end, postPieceEnd(generation) follows,
-  // once. 0 when playing; any other value when `device` is not open.
-  virtual int32_t play(int32_t device, uint32_t generation) = 0;
+  // once. True when playing; false when `device` is not open.
+  virtual bool play(int32_t device, uint32_t generation) = 0;
   // Stops and releases the device; no end is posted for it afterwards.
   virtual void close(int32_t device) = 0;
 };

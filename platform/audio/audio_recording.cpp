@@ -43,28 +43,27 @@ class RecordingLibrary final : public MidiLibrary {
     halting_ = false;
   }
 
-  int32_t configure(int32_t volume, int32_t repeats) override {
+  void configure(int32_t volume, int32_t repeats) override {
     log("library.configure " + number(volume) + " " + number(repeats));
     repeats_ = repeats;
-    return 0;
   }
-  int32_t load(uint32_t* handle, const char* fileName) override {
+  bool load(uint32_t* handle, const char* fileName) override {
     std::vector<uint8_t> bytes;
     const bool ok = handle != nullptr && loadMidiFile(fileName, bytes);
     log(std::string("library.load ") + (fileName ? fileName : "") + (ok ? " 0" : " 1"));
-    if (!ok) return 1;
+    if (!ok) return false;
     piece_ = std::move(bytes);
     handle_ = ++lastHandle_;
     *handle = handle_;
-    return 0;
+    return true;
   }
   void prepare(uint32_t handle) override { log("library.prepare " + number(handle)); }
   void locate(uint32_t handle, int32_t measure, int32_t tick) override {
     log("library.locate " + number(handle) + " " + number(measure) + " " + number(tick));
   }
-  void start(uint32_t handle, int32_t run) override {
-    log("library.start " + number(handle) + " " + number(run));
-    if (handle != handle_ || handle == 0 || run != 1) return;
+  void start(uint32_t handle, PieceRun run) override {
+    log("library.start " + number(handle) + " " + number(static_cast<int32_t>(run)));
+    if (handle != handle_ || handle == 0 || run != PieceRun::play) return;
     AudioRecord& r = audioRecord();
     r.musicDevice = 1;
     r.music = piece_;
@@ -86,8 +85,8 @@ class RecordingLibrary final : public MidiLibrary {
       handle_ = 0;
     }
   }
-  int32_t status() override { return halting_ ? libraryBusy : libraryIdle; }
-  int32_t awaitHalt(uint32_t boundMs) override {
+  LibraryStatus status() override { return halting_ ? LibraryStatus::busy : LibraryStatus::idle; }
+  LibraryStatus awaitHalt(uint32_t boundMs) override {
     // Nothing else ends a halt here: a hung one sleeps out the bound.
     std::unique_lock<std::mutex> lock(haltMutex_);
     haltEnded_.wait_for(lock, std::chrono::milliseconds(boundMs), [this] { return !halting_; });
@@ -111,27 +110,27 @@ class RecordingSequencer final : public Sequencer {
     device_ = 0;
   }
 
-  int32_t open(const char* fileName, int32_t* device) override {
+  bool open(const char* fileName, int32_t* device) override {
     std::vector<uint8_t> bytes;
     const bool ok = device != nullptr && loadMidiFile(fileName, bytes);
     log(std::string("sequencer.open ") + (fileName ? fileName : "") + (ok ? " 0" : " 1"));
-    if (!ok) return 1;
+    if (!ok) return false;
     piece_ = std::move(bytes);
     device_ = ++lastDevice_;
     *device = device_;
-    return 0;
+    return true;
   }
-  int32_t play(int32_t device, uint32_t generation) override {
+  bool play(int32_t device, uint32_t generation) override {
     const bool ok = device != 0 && device == device_;
     log("sequencer.play " + number(device) + " " + number(generation) + (ok ? " 0" : " 1"));
-    if (!ok) return 1;
+    if (!ok) return false;
     AudioRecord& r = audioRecord();
     r.musicDevice = 0;
     r.music = piece_;
     r.musicLoops = false;
     r.sequencerGeneration = generation;
     r.sequencerEndPending = true;
-    return 0;
+    return true;
   }
   void close(int32_t device) override {
     log("sequencer.close " + number(device));

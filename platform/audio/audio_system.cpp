@@ -337,9 +337,9 @@ class SystemWave final : public WaveDevice {
 // starts asks for the device.
 class SystemLibrary final : public ForwardingLibrary {
  public:
-  void start(uint32_t handle, int32_t run) override {
+  void start(uint32_t handle, PieceRun run) override {
     next().start(handle, run);
-    if (run == 1) soundWanted(audio());
+    if (run == PieceRun::play) soundWanted(audio());
   }
 
  private:
@@ -351,10 +351,10 @@ class SystemLibrary final : public ForwardingLibrary {
 
 class SystemSequencer final : public ForwardingSequencer {
  public:
-  int32_t play(int32_t device, uint32_t generation) override {
-    const int32_t result = next().play(device, generation);
-    if (result == 0) soundWanted(audio());
-    return result;
+  bool play(int32_t device, uint32_t generation) override {
+    const bool playing = next().play(device, generation);
+    if (playing) soundWanted(audio());
+    return playing;
   }
 
  private:

@@ -8,15 +8,15 @@ namespace harlo {
 
 class ForwardingLibrary : public MidiLibrary {
  public:
-  int32_t configure(int32_t volume, int32_t repeats) override { return next().configure(volume, repeats); }
-  int32_t load(uint32_t* handle, const char* fileName) override { return next().load(handle, fileName); }
+  void configure(int32_t volume, int32_t repeats) override { next().configure(volume, repeats); }
+  bool load(uint32_t* handle, const char* fileName) override { return next().load(handle, fileName); }
   void prepare(uint32_t handle) override { next().prepare(handle); }
   void locate(uint32_t handle, int32_t measure, int32_t tick) override { next().locate(handle, measure, tick); }
-  void start(uint32_t handle, int32_t run) override { next().start(handle, run); }
+  void start(uint32_t handle, PieceRun run) override { next().start(handle, run); }
   void halt() override { next().halt(); }
   void release(uint32_t handle) override { next().release(handle); }
-  int32_t status() override { return next().status(); }
-  int32_t awaitHalt(uint32_t boundMs) override { return next().awaitHalt(boundMs); }
+  LibraryStatus status() override { return next().status(); }
+  LibraryStatus awaitHalt(uint32_t boundMs) override { return next().awaitHalt(boundMs); }
 
  protected:
   virtual MidiLibrary& next() = 0;
@@ -24,8 +24,8 @@ class ForwardingLibrary : public MidiLibrary {
 
 class ForwardingSequencer : public Sequencer {
  public:
-  int32_t open(const char* fileName, int32_t* device) override { return next().open(fileName, device); }
-  int32_t play(int32_t device, uint32_t generation) override { return next().play(device, generation); }
+  bool open(const char* fileName, int32_t* device) override { return next().open(fileName, device); }
+  bool play(int32_t device, uint32_t generation) override { return next().play(device, generation); }
   void close(int32_t device) override { next().close(device); }
 
  protected:

@@ -127,21 +127,20 @@ int sequencerTick(void* data, int tick) {
 
 class FluidLibrary final : public MidiLibrary {
  public:
-  int32_t configure(int32_t volume, int32_t repeats) override {
+  void configure(int32_t volume, int32_t repeats) override {
     volume_ = std::clamp(volume, 0, 10);
     repeats_ = repeats;
-    return 0;
   }
-  int32_t load(uint32_t* handle, const char* fileName) override {
+  bool load(uint32_t* handle, const char* fileName) override {
     std::vector<uint8_t> bytes;
-    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return 1;
+    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return false;
     Synth& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.dropPlayer(s.library);
     s.library.bytes = std::move(bytes);
     handle_ = ++lastHandle_;
     *handle = handle_;
-    return 0;
+    return true;
   }
   void prepare(uint32_t handle) override {
     if (handle == 0 || handle != handle_) return;
@@ -159,12 +158,12 @@ class FluidLibrary final : public MidiLibrary {
     // Measures are not kept: only the start of the piece is a measure boundary.
     if (s.library.player != nullptr && measure == 0) fluid_player_seek(s.library.player, std::max(tick, 0));
   }
-  void start(uint32_t handle, int32_t run) override {
+  void start(uint32_t handle, PieceRun run) override {
     if (handle == 0 || handle != handle_) return;
     Synth& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.library.player == nullptr) return;
-    if (run == 1) {
+    if (run == PieceRun::play) {
       fluid_player_play(s.library.player);
     } else {
       fluid_player_stop(s.library.player);
@@ -186,8 +185,8 @@ class FluidLibrary final : public MidiLibrary {
     handle_ = 0;
   }
   // The halt is carried out before halt returns, so the library is never busy.
-  int32_t status() override { return libraryIdle; }
-  int32_t awaitHalt(uint32_t) override { return libraryIdle; }
+  LibraryStatus status() override { return LibraryStatus::idle; }
+  LibraryStatus awaitHalt(uint32_t) override { return LibraryStatus::idle; }
 
  private:
   int32_t volume_ = 10;
@@ -198,9 +197,9 @@ class FluidLibrary final : public MidiLibrary {
 
 class FluidSequencer final : public Sequencer {
  public:
-  int32_t open(const char* fileName, int32_t* device) override {
+  bool open(const char* fileName, int32_t* device) override {
     std::vector<uint8_t> bytes;
-    if (device == nullptr || !loadMidiFile(fileName, bytes)) return 1;
+    if (device == nullptr || !loadMidiFile(fileName, bytes)) return false;
     Synth& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.dropPlayer(s.sequencer);
@@ -208,22 +207,22 @@ class FluidSequencer final : public Sequencer {
     device_ = ++lastDevice_;
     if (device_ <= 0) device_ = lastDevice_ = 1;
     *device = device_;
-    return 0;
+    return true;
   }
-  int32_t play(int32_t device, uint32_t generation) override {
-    if (device == 0 || device != device_) return 1;
+  bool play(int32_t device, uint32_t generation) override {
+    if (device == 0 || device != device_) return false;
     Synth& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.makePlayer(s.sequencer, 1)) return 1;
+    if (!s.makePlayer(s.sequencer, 1)) return false;
     fluid_synth_set_gain(s.synth, static_cast<float>(synthGain));
     s.sequencer.generation = generation;
     s.sequencer.watchEnd = true;
     fluid_player_set_tick_callback(s.sequencer.player, sequencerTick, &s.sequencer);
     if (fluid_player_play(s.sequencer.player) != FLUID_OK) {
       s.dropPlayer(s.sequencer);
-      return 1;
+      return false;
     }
-    return 0;
+    return true;
   }
   void close(int32_t device) override {
     if (device == 0 || device != device_) return;

@@ -123,13 +123,13 @@ void replayKeptSound() {
   MidiLibrary& library = midiLibrary();
   if (kept.configured) library.configure(kept.volume, kept.repeats);
   uint32_t handle = 0;
-  if (kept.pieceLoaded && library.load(&handle, kept.pieceFile.c_str()) == 0) {
+  if (kept.pieceLoaded && library.load(&handle, kept.pieceFile.c_str())) {
     for (const LibraryCall& call : kept.calls) {
       switch (call.what) {
         case LibraryCall::What::configure: library.configure(call.first, call.second); break;
         case LibraryCall::What::prepare: library.prepare(handle); break;
         case LibraryCall::What::locate: library.locate(handle, call.first, call.second); break;
-        case LibraryCall::What::start: library.start(handle, call.first); break;
+        case LibraryCall::What::start: library.start(handle, static_cast<PieceRun>(call.first)); break;
         case LibraryCall::What::halt: library.halt(); break;
       }
     }
@@ -155,7 +155,7 @@ class KeepingWave final : public WaveDevice {
 // Answers as the module's library does: its handles, a halt carried out at once.
 class KeepingLibrary final : public MidiLibrary {
  public:
-  int32_t configure(int32_t volume, int32_t repeats) override {
+  void configure(int32_t volume, int32_t repeats) override {
     if (kept.pieceLoaded) {
       kept.calls.push_back({LibraryCall::What::configure, volume, repeats});
     } else {
@@ -163,23 +163,24 @@ class KeepingLibrary final : public MidiLibrary {
       kept.volume = volume;
       kept.repeats = repeats;
     }
-    return 0;
   }
-  int32_t load(uint32_t* handle, const char* fileName) override {
+  bool load(uint32_t* handle, const char* fileName) override {
     std::vector<uint8_t> bytes;
     // A load that fails changes nothing, there as here.
-    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return 1;
+    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return false;
     foldSettings();
     kept.pieceLoaded = true;
     kept.pieceFile = fileName;
     *handle = firstHandle;
-    return 0;
+    return true;
   }
   void prepare(uint32_t handle) override { keep(handle, {LibraryCall::What::prepare}); }
   void locate(uint32_t handle, int32_t measure, int32_t tick) override {
     keep(handle, {LibraryCall::What::locate, measure, tick});
   }
-  void start(uint32_t handle, int32_t run) override { keep(handle, {LibraryCall::What::start, run}); }
+  void start(uint32_t handle, PieceRun run) override {
+    keep(handle, {LibraryCall::What::start, static_cast<int32_t>(run)});
+  }
   void halt() override {
     if (kept.pieceLoaded) kept.calls.push_back({LibraryCall::What::halt});
   }
@@ -189,8 +190,8 @@ class KeepingLibrary final : public MidiLibrary {
     kept.pieceLoaded = false;
     kept.pieceFile.clear();
   }
-  int32_t status() override { return libraryIdle; }
-  int32_t awaitHalt(uint32_t) override { return libraryIdle; }
+  LibraryStatus status() override { return LibraryStatus::idle; }
+  LibraryStatus awaitHalt(uint32_t) override { return LibraryStatus::idle; }
 
  private:
   static void keep(uint32_t handle, LibraryCall call) {

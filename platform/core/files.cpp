@@ -255,20 +255,41 @@ WriteResult finishReplacement(FileReplacement& file, bool durable) {
   return file.result;
 }
 
-bool openReadOnly(const std::string& path, ReadOnlyFile& file) {
+namespace {
+
+OpenOutcome openFailure(int error) {
+  switch (error) {
+    case ENOENT: return OpenOutcome::missing;
+    case EACCES:
+    case EPERM: return OpenOutcome::noPermission;
+    default: return OpenOutcome::failed;
+  }
+}
+
+}  // namespace
+
+bool openReadOnly(const std::string& path, ReadOnlyFile& file, OpenOutcome* why) {
   closeReadOnly(file);
+  OpenOutcome ignored;
+  OpenOutcome& outcome = why ? *why : ignored;
   // Without O_NONBLOCK a named pipe planted at the name would block the open
   // until some writer came; with it the open returns and the check below
   // refuses anything that is not a regular file. Regular files read the same.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    outcome = openFailure(errno);
+    return false;
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    outcome = !known ? OpenOutcome::failed : S_ISDIR(info.st_mode) ? OpenOutcome::folder : OpenOutcome::notRegular;
     ::close(fd);
     return false;
   }
   file.descriptor = fd;
   file.length = info.st_size;
+  outcome = OpenOutcome::opened;
   return true;
 }
 
@@ -323,24 +344,22 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit
 
 ReadOutcome readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadOutcome::missing : ReadOutcome::failed;
   ReadOnlyFile file;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    ::close(fd);
-    return ReadOutcome::failed;
+  OpenOutcome opened;
+  if (!openReadOnly(path, file, &opened)) {
+    switch (opened) {
+      case OpenOutcome::missing: return ReadOutcome::missing;
+      case OpenOutcome::folder:
+      case OpenOutcome::notRegular: return ReadOutcome::notRegular;
+      default: return ReadOutcome::failed;
+    }
   }
-  file.descriptor = fd;
-  file.length = info.st_size;
   ReadOutcome outcome = ReadOutcome::read;
-  if (!S_ISREG(info.st_mode)) {
-    outcome = ReadOutcome::notRegular;
-  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+  if (static_cast<uint64_t>(file.length) > limit) {
     outcome = ReadOutcome::tooLarge;
   } else {
     // One byte beyond the limit tells a file that grew since fstat.
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    bytes.resize(static_cast<size_t>(file.length) + 1);
     bytes.resize(readAt(file, 0, bytes.data(), bytes.size()));
     if (bytes.size() > limit) outcome = ReadOutcome::tooLarge;
   }

@@ -77,9 +77,18 @@ struct ReadOnlyFile {
   int64_t length = 0;  // the size when it was opened
 };
 
+// Why openReadOnly did or did not open a file.
+enum class OpenOutcome : uint8_t {
+  opened,
+  missing,       // nothing stands at the name (a dangling link counts as nothing)
+  folder,        // a folder stands there
+  notRegular,    // a pipe or a device stands there
+  noPermission,  // the file may not be read
+  failed,        // it could not be opened for another reason (an I/O error, a socket, no descriptor left)
+};
 // Opens `path` for reading when it is a regular file; false otherwise (`file`
-// is then closed).
-bool openReadOnly(const std::string& path, ReadOnlyFile& file);
+// is then closed), with the reason in `why` when it is given.
+bool openReadOnly(const std::string& path, ReadOnlyFile& file, OpenOutcome* why = nullptr);
 void closeReadOnly(ReadOnlyFile& file);
 // Reads up to `size` bytes from `offset`; returns how many arrived (fewer at the
 // end of the file or on a read error).

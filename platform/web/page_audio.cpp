@@ -53,26 +53,25 @@ void stopPiece() {
 
 class PageLibrary final : public MidiLibrary {
  public:
-  int32_t configure(int32_t volume, int32_t repeats) override {
+  void configure(int32_t volume, int32_t repeats) override {
     volume_ = std::clamp(volume, 0, 10);
     repeats_ = repeats;
-    return 0;
   }
-  int32_t load(uint32_t* handle, const char* fileName) override {
+  bool load(uint32_t* handle, const char* fileName) override {
     std::vector<uint8_t> bytes;
-    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return 1;
+    if (handle == nullptr || !loadMidiFile(fileName, bytes)) return false;
     stopPiece();
     bytes_ = std::move(bytes);
     handle_ = ++lastHandle_;
     *handle = handle_;
-    return 0;
+    return true;
   }
   void prepare(uint32_t handle) override { prepared_ = handle != 0 && handle == handle_; }
   // Only the start of the piece is a place to go to, as natively.
   void locate(uint32_t, int32_t, int32_t) override {}
-  void start(uint32_t handle, int32_t run) override {
+  void start(uint32_t handle, PieceRun run) override {
     if (handle == 0 || handle != handle_ || !prepared_) return;
-    if (run != 1) {
+    if (run != PieceRun::play) {
       if (piece.sounding) pageMusicPause(1);
       return;
     }
@@ -93,8 +92,8 @@ class PageLibrary final : public MidiLibrary {
     handle_ = 0;
     prepared_ = false;
   }
-  int32_t status() override { return libraryIdle; }
-  int32_t awaitHalt(uint32_t) override { return libraryIdle; }
+  LibraryStatus status() override { return LibraryStatus::idle; }
+  LibraryStatus awaitHalt(uint32_t) override { return LibraryStatus::idle; }
 
  private:
   int32_t volume_ = 10;
@@ -107,23 +106,23 @@ class PageLibrary final : public MidiLibrary {
 
 class PageSequencer final : public Sequencer {
  public:
-  int32_t open(const char* fileName, int32_t* device) override {
+  bool open(const char* fileName, int32_t* device) override {
     std::vector<uint8_t> bytes;
-    if (device == nullptr || !loadMidiFile(fileName, bytes)) return 1;
+    if (device == nullptr || !loadMidiFile(fileName, bytes)) return false;
     stopPiece();
     bytes_ = std::move(bytes);
     device_ = ++lastDevice_;
     if (device_ <= 0) device_ = lastDevice_ = 1;
     *device = device_;
-    return 0;
+    return true;
   }
-  int32_t play(int32_t device, uint32_t generation) override {
-    if (device == 0 || device != device_) return 1;
+  bool play(int32_t device, uint32_t generation) override {
+    if (device == 0 || device != device_) return false;
     stopPiece();
     piece.bytes = bytes_;
     piece.sounding = true;
     pageMusicPlay(piece.bytes.data(), piece.bytes.size(), 0, generation, synthGain);
-    return 0;
+    return true;
   }
   void close(int32_t device) override {
     if (device == 0 || device != device_) return;

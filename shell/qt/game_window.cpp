@@ -360,16 +360,17 @@ void QtWindowHost::openWebPage() {
   });
 }
 
-void QtWindowHost::showPopupMenu(int x, int y, int backend) {
+void QtWindowHost::showPopupMenu(int x, int y, MidiBackend backend) {
   setMidiBackendChecks(backend);
   PictureView* view = window_->view();
   const QPoint at = view->mapToGlobal(areaFromPicture(QPoint(signedHalf(x), signedHalf(y)), view->pictureArea()));
   window_->runModal([&] { window_->popupMenu()->exec(at); });
 }
 
-void QtWindowHost::setMidiBackendChecks(int backend) {
-  if (QAction* sequencer = window_->commandAction(commandSequencer)) sequencer->setChecked(backend == 0);
-  if (QAction* library = window_->commandAction(commandLibrary)) library->setChecked(backend != 0);
+void QtWindowHost::setMidiBackendChecks(MidiBackend backend) {
+  const bool onSequencer = backend == MidiBackend::sequencer;
+  if (QAction* sequencer = window_->commandAction(commandSequencer)) sequencer->setChecked(onSequencer);
+  if (QAction* library = window_->commandAction(commandLibrary)) library->setChecked(!onSequencer);
 }
 
 void QtWindowHost::showSaveFailure(const char* utf8Text) { window_->showSaveFailure(QString::fromUtf8(utf8Text)); }

@@ -112,8 +112,8 @@ class QtWindowHost final : public WindowHost {
   void showCreditBox(const char* utf8Caption, const char* utf8Text) override;
   void showWarningBox(const char* utf8Caption, const char* utf8Text) override;
   void openWebPage() override;
-  void showPopupMenu(int x, int y, int backend) override;
-  void setMidiBackendChecks(int backend) override;
+  void showPopupMenu(int x, int y, MidiBackend backend) override;
+  void setMidiBackendChecks(MidiBackend backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
   bool confirmSlotAction(SlotAction action, int slot) override;

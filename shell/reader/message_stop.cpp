@@ -40,7 +40,7 @@ bool stopOnScreen() {
   if (getSlot(slotRefresh) == 1 || getSlot(slotFade) != 0) return false;
   // The box is drawn only over message rows; past the script's end nothing new
   // was read.
-  return getMessageCount() > 0 && scriptAtEnd() == 0;
+  return getMessageCount() > 0 && !scriptAtEnd();
 }
 
 bool noteNewStop() {

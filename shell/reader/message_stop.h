@@ -31,7 +31,7 @@ MessageStop& messageStop();
 // No stop; the next one shown is new (start, a load, a return to the title).
 void resetMessageStop();
 
-// 1 when the screen shows the text of the script's current stop.
+// Whether the screen shows the text of the script's current stop.
 bool stopOnScreen();
 // Notes the current stop when it is new and on the screen; true then.
 bool noteNewStop();

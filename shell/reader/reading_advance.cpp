@@ -38,7 +38,7 @@ bool viewOpen() { return messageHistory().open || hiddenBox().hidden; }
 bool waitingAtMessage() {
   const MessageStop& stop = messageStop();
   if (stop.kind != StopKind::message || viewOpen() || windowState().modalDepth > 0) return false;
-  if (eventLatch().code != eventNone || getChoiceCount() > 0 || promptWanted() == 1) return false;
+  if (eventLatch().code != eventNone || getChoiceCount() > 0 || promptWanted()) return false;
   return stop.readCount == scriptReadCount() && stopOnScreen();
 }
 
@@ -76,13 +76,13 @@ bool skipsOver(const MessageStop& stop, bool held) {
 
 bool skipWillPass() {
   const MessageStop& stop = messageStop();
-  if (stop.kind != StopKind::message || promptWanted() == 1) return false;
+  if (stop.kind != StopKind::message || promptWanted()) return false;
   return skipsOver(stop, advance.ctrlHeld || advance.padSkipHeld);
 }
 
 void advanceAtNewStop() {
   const MessageStop& stop = messageStop();
-  if (stop.kind == StopKind::choices || promptWanted() == 1) {
+  if (stop.kind == StopKind::choices || promptWanted()) {
     advance.readSkip = false;
     advance.autoAdvance = false;
   } else if (stop.kind == StopKind::message && advance.readSkip && !stop.seenBefore) {
@@ -103,7 +103,7 @@ void setAutoAdvance(bool on) {
 }
 
 uint32_t wantedTimerSpeed() {
-  if (!skipRequested() || viewOpen() || getChoiceCount() > 0 || promptWanted() == 1) return normalSpeed;
+  if (!skipRequested() || viewOpen() || getChoiceCount() > 0 || promptWanted()) return normalSpeed;
   return skipSpeed;
 }
 

@@ -403,14 +403,14 @@ void readerFocusLost() {
   observe();
 }
 
-int readerCommand(int command) {
+bool readerCommand(int command) {
   const int group = command & 0xFF00;
   const int slot = command & 0xFF;
   const bool restarts = group == commandLoadBase || group == commandTitle;
   if (restarts) hideHistory();
   // A save is the window's, with the slot's picture beside it.
   const bool save = group == commandSaveBase && slot >= firstSaveSlot && slot <= lastSaveSlot && engineRunning();
-  const int handled = save ? (saveSlotWithThumbnail(slot), 1) : windowCommand(command);
+  const bool handled = save ? (saveSlotWithThumbnail(slot), true) : windowCommand(command);
   // A load that found its slot, or the title, marks the whole scene for the
   // next update: the history starts again from the new position.
   if (restarts && getSlot(slotRefresh) == 1) afterLoad();
@@ -500,7 +500,7 @@ bool readerSaveSlot(int n) {
   return true;
 }
 
-bool readerGameRunning() { return engineRunning() == 1; }
+bool readerGameRunning() { return engineRunning(); }
 
 void readerGameReloaded() { clearRollback(); }
 

@@ -75,7 +75,8 @@ void readerWheel(int notches);
 void readerPadButton(PadButton button, bool pressed);
 // The window lost the keyboard: a held Ctrl is let go.
 void readerFocusLost();
-int readerCommand(int command);
+// As windowCommand: true when the command is one of the window's own.
+bool readerCommand(int command);
 void readerTimer(int timer);
 void readerIdleTick();
 void readerPaint(WindowCanvas* canvas);

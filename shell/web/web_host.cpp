@@ -244,13 +244,13 @@ void WebHost::showWarningBox(const char* caption, const char* text) {
 
 void WebHost::openWebPage() { pageOpen(userSetting("homePage", "guide/playing.md").c_str()); }
 
-void WebHost::showPopupMenu(int x, int y, int) {
+void WebHost::showPopupMenu(int x, int y, MidiBackend) {
   ++windowState().modalDepth;
   pagePopup(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
 // The page's menus hold no entries 1792 and 2048.
-void WebHost::setMidiBackendChecks(int) {}
+void WebHost::setMidiBackendChecks(MidiBackend) {}
 
 void WebHost::showSaveFailure(const char* text) {
   ++windowState().modalDepth;
@@ -346,15 +346,15 @@ void webKey(bool down, const std::string& code, bool altHeld, bool repeat) {
   });
 }
 
-void webPointer(int kind, double x, double y, double scale) {
+void webPointer(PointerAction action, double x, double y, double scale) {
   const int px = pictureCoordinate(x, scale);
   const int py = pictureCoordinate(y, scale);
   deliver([&] {
-    switch (kind) {
-      case 0: readerMouseMove(px, py); break;
-      case 1: readerLeftButtonDown(px, py); break;
-      case 2: readerRightButtonDown(px, py); break;
-      case 3: readerMiddleButtonDown(px, py); break;
+    switch (action) {
+      case PointerAction::move: readerMouseMove(px, py); break;
+      case PointerAction::left: readerLeftButtonDown(px, py); break;
+      case PointerAction::right: readerRightButtonDown(px, py); break;
+      case PointerAction::middle: readerMiddleButtonDown(px, py); break;
       default: break;
     }
   });

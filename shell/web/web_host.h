@@ -43,8 +43,8 @@ class WebHost final : public WindowHost {
   void showCreditBox(const char* utf8Caption, const char* utf8Text) override;
   void showWarningBox(const char* utf8Caption, const char* utf8Text) override;
   void openWebPage() override;
-  void showPopupMenu(int x, int y, int backend) override;
-  void setMidiBackendChecks(int backend) override;
+  void showPopupMenu(int x, int y, MidiBackend backend) override;
+  void setMidiBackendChecks(MidiBackend backend) override;
   void showSaveFailure(const char* utf8Text) override;
   void showSaveNote(int slot, const char* utf8Text) override;
   void showSaveFolder(const char* utf8Text) override;
@@ -90,9 +90,10 @@ void stopWebGame();
 
 // The inputs, each a message followed by the idle tick when it is due.
 void webKey(bool down, const std::string& domCode, bool altHeld, bool repeat);
-// A pointer action at (x, y) of the canvas in CSS pixels, shown at `scale`:
-// 0 move, 1 left, 2 right, 3 middle button.
-void webPointer(int kind, double x, double y, double scale);
+// What the page's pointer did, by the numbers its JavaScript passes.
+enum class PointerAction : int32_t { move = 0, left = 1, right = 2, middle = 3 };
+// A pointer action at (x, y) of the canvas in CSS pixels, shown at `scale`.
+void webPointer(PointerAction action, double x, double y, double scale);
 // The wheel, in lines (deltaMode 1) or pixels (0): whole notches go on.
 void webWheel(double deltaY, int deltaMode);
 void webFocusLost();

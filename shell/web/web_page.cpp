@@ -61,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE void harloKey(int down, const char* code, int alt, int repe
 }
 
 EMSCRIPTEN_KEEPALIVE void harloPointer(int kind, double x, double y, double scale) {
-  harlo::webPointer(kind, x, y, scale);
+  harlo::webPointer(static_cast<harlo::PointerAction>(kind), x, y, scale);
 }
 
 EMSCRIPTEN_KEEPALIVE void harloWheel(double deltaY, int deltaMode) { harlo::webWheel(deltaY, deltaMode); }

@@ -142,14 +142,28 @@ TEST(ArchiveIndex, ShortFilesAndTrailingPieces) {
   EXPECT_EQ(findMember(tiny.index, ""), -1);
 }
 
-TEST(ArchiveIndex, OnlyRegularFilesOpen) {
+TEST(ArchiveIndex, OnlyRegularFilesOpenAndARefusalSaysWhy) {
   TempGameDir dir;
-  EXPECT_EQ(openArchive("missing"), nullptr);
-  EXPECT_EQ(openArchive(nullptr), nullptr);
+  test::writeFile("ga", tarImage({{"a", Bytes(3, 1)}}));
   ASSERT_EQ(::mkdir("folder", 0755), 0);
-  EXPECT_EQ(openArchive("folder"), nullptr);
   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
-  EXPECT_EQ(openArchive("pipe"), nullptr);  // and does not block
+  ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
+  const struct {
+    const char* name;
+    ArchiveOpen why;
+  } cases[] = {
+      {"ga", ArchiveOpen::opened},     {"missing", ArchiveOpen::missing}, {"dangling", ArchiveOpen::missing},
+      {"folder", ArchiveOpen::folder}, {"pipe", ArchiveOpen::notRegular},  // and the open does not block
+      {nullptr, ArchiveOpen::missing},
+  };
+  for (const auto& c : cases) {
+    const char* shown = c.name ? c.name : "(none)";
+    ArchiveOpen why = ArchiveOpen::noMemory;
+    ArchiveIndex* index = openArchive(c.name, &why);
+    EXPECT_EQ(why, c.why) << shown << ": " << archiveOpenText(why);
+    EXPECT_EQ(index != nullptr, c.why == ArchiveOpen::opened) << shown;
+    closeArchive(index);
+  }
 }
 
 TEST(ArchiveIndex, OutOfRangeIndicesAreRefused) {

@@ -211,10 +211,10 @@ TEST(ArchiveTool, BadUseGivesAMessageAndAFailingStatus) {
       {"create ga", 2, "create needs an archive and at least one file"},
       {"list", 2, "list needs exactly one archive"},
       {"extract ga", 2, "extract needs an archive and a folder"},
-      {"list missing", 1, "cannot open missing: No such file or directory"},
+      {"list missing", 1, "cannot open missing: there is no such file"},
       {"list a", 1, "cannot open a: it is a folder"},
       {"list fifo", 1, "cannot open fifo: not a regular file"},
-      {"extract missing out", 1, "cannot open missing"},
+      {"extract missing out", 1, "cannot open missing: there is no such file"},
       {"create ga file nowhere.bmp", 1, "cannot read nowhere.bmp: No such file or directory"},
       {"create ga a/same.bmp b/same.bmp", 1, "same.bmp: two files of that name"},
       {"create ga a", 1, "cannot read a: it is a folder"},
@@ -275,7 +275,7 @@ TEST(ArchiveTool, PicturesThePlayerCannotShowAreWarnedAboutWithTheirFix) {
   Surface* loaded = createSurface(7, 5);
   MemberStream* stream = openStream("ga");
   ASSERT_EQ(openMember(stream, "sky.bmp"), MemberOpen::memberOpened);
-  EXPECT_EQ(loadBitmap(loaded, 0, 0, stream), 1);
+  EXPECT_TRUE(loadBitmap(loaded, 0, 0, stream));
   closeMember(stream);
   closeStream(stream);
   for (int y = 0; y < 5; ++y)

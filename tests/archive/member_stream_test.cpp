@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,11 +144,11 @@ TEST(MemberStream, ReadsAMemberWholeWithSignedBytes) {
   ASSERT_EQ(values.size(), data.size());
   for (size_t i = 0; i < data.size(); ++i) ASSERT_EQ(values[i], static_cast<int8_t>(data[i])) << i;
   for (int again = 0; again < 3; ++again) {
-    EXPECT_EQ(atEnd(stream), 1);
+    EXPECT_TRUE(atEnd(stream));
     EXPECT_EQ(readByte(stream), -1);
   }
-  EXPECT_EQ(memberDamaged(stream), 0);
-  EXPECT_EQ(closeMember(stream), 0);
+  EXPECT_FALSE(memberDamaged(stream));
+  EXPECT_TRUE(closeMember(stream));
 
   ASSERT_EQ(openMember(stream, "bgm01.mid"), MemberOpen::memberOpened);
   EXPECT_EQ(readAll(stream), content(300000));
@@ -193,7 +194,7 @@ TEST(MemberStream, ChunksHoldBackTheLastByteOfASmallMember) {
     EXPECT_EQ(got, data);
     EXPECT_EQ(stream->remaining, 0);
     EXPECT_EQ(stream->finishing, 1);
-    EXPECT_EQ(memberDamaged(stream), 0);
+    EXPECT_FALSE(memberDamaged(stream));
     closeMember(stream);
   }
 }
@@ -225,18 +226,18 @@ TEST(MemberStream, OpenFailuresGiveTheirCodes) {
   for (const Case& c : cases) {
     EXPECT_EQ(openMember(stream, c.name), c.result) << c.name;
     // Nothing is handed out after a failed open.
-    EXPECT_EQ(atEnd(stream), 1) << c.name;
+    EXPECT_TRUE(atEnd(stream)) << c.name;
     EXPECT_EQ(readByte(stream), -1) << c.name;
-    EXPECT_EQ(closeMember(stream), 0);
-    EXPECT_EQ(closeMember(stream), 0);
+    EXPECT_TRUE(closeMember(stream));
+    EXPECT_TRUE(closeMember(stream));
   }
   EXPECT_EQ(openMemberAt(stream, -1), MemberOpen::memberNotFound);
   EXPECT_EQ(openMemberAt(stream, memberCount(stream)), MemberOpen::memberNotFound);
   closeMember(stream);
   // Eleven bytes pass the header test; the one deflate byte leads nowhere.
   EXPECT_EQ(openMember(stream, "eleven"), MemberOpen::memberOpened);
-  EXPECT_EQ(atEnd(stream), 1);
-  EXPECT_EQ(memberDamaged(stream), 1);
+  EXPECT_TRUE(atEnd(stream));
+  EXPECT_TRUE(memberDamaged(stream));
   closeMember(stream);
 }
 
@@ -269,7 +270,7 @@ TEST(MemberStream, ReadBytesTakesTheSmallerCountAndFillsPastTheEnd) {
   EXPECT_EQ(readBytes(stream, buffer, 0, 14), 0);
   EXPECT_EQ(readBytes(stream, buffer, -5, 14), 0);
   EXPECT_EQ(readBytes(stream, buffer, 5, -1), 0);
-  EXPECT_EQ(atEnd(stream), 1);
+  EXPECT_TRUE(atEnd(stream));
   closeMember(stream);
 }
 
@@ -311,14 +312,19 @@ TEST(MemberStream, MembersTakeTurnsOnTheSharedFile) {
 TEST(MemberStream, NoStreamMeansNothingToRead) {
   TempGameDir dir;
   EXPECT_EQ(openStream("missing"), nullptr);
-  EXPECT_EQ(closeStream(nullptr), -1);
+  // The archive's reason comes through the stream.
+  std::filesystem::create_directory("folder");
+  ArchiveOpen why = ArchiveOpen::opened;
+  EXPECT_EQ(openStream("folder", &why), nullptr);
+  EXPECT_EQ(why, ArchiveOpen::folder);
+  EXPECT_FALSE(closeStream(nullptr));
   EXPECT_EQ(openMember(nullptr, "a"), MemberOpen::memberNotFound);
   EXPECT_EQ(openMemberAt(nullptr, 0), MemberOpen::memberNotFound);
-  EXPECT_EQ(closeMember(nullptr), -1);
+  EXPECT_FALSE(closeMember(nullptr));
   EXPECT_EQ(findMember(static_cast<const MemberStream*>(nullptr), "a"), -1);
   EXPECT_EQ(memberCount(static_cast<const MemberStream*>(nullptr)), -1);
   EXPECT_EQ(readByte(nullptr), -1);
-  EXPECT_EQ(atEnd(nullptr), 1);
+  EXPECT_TRUE(atEnd(nullptr));
   uint8_t b = 0;
   EXPECT_EQ(readBytes(nullptr, &b, 1, 1), 1);
   EXPECT_EQ(b, 0xFF);
@@ -328,7 +334,7 @@ TEST(MemberStream, NoStreamMeansNothingToRead) {
   EXPECT_EQ(memberCount(stream), 4);
   EXPECT_EQ(findMember(stream, "f2"), 1);
   // A fresh stream has no member open.
-  EXPECT_EQ(atEnd(stream), 1);
+  EXPECT_TRUE(atEnd(stream));
   EXPECT_EQ(readByte(stream), -1);
 }
 
@@ -353,7 +359,7 @@ TEST(MemberStream, DamagedDataEndsAfterOnlyTheBytesInflateMade) {
     const Bytes expected = inflateAtOnce(member, 10);
     if (opened == MemberOpen::memberOpened) {
       EXPECT_EQ(readAll(stream), expected) << what;
-      EXPECT_EQ(atEnd(stream), 1) << what;
+      EXPECT_TRUE(atEnd(stream)) << what;
     } else {
       EXPECT_EQ(opened, MemberOpen::inflateFailed) << what;
     }
@@ -380,14 +386,14 @@ TEST(MemberStream, AMemberCutShortByTheFileEndsWithWhatTheFileHeld) {
     const Bytes got = readAll(stream);
     EXPECT_EQ(got, inflateAtOnce(Bytes(member.begin(), member.begin() + 2000), 10));
     EXPECT_LT(got.size(), data.size());
-    EXPECT_EQ(memberDamaged(stream), 1);
+    EXPECT_TRUE(memberDamaged(stream));
     closeMember(stream);
   }
   {
     Stream stream("wa");
     ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
     EXPECT_EQ(readAll(stream), data);
-    EXPECT_EQ(memberDamaged(stream), 0);
+    EXPECT_FALSE(memberDamaged(stream));
     closeMember(stream);
   }
 }

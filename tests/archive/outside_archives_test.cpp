@@ -130,7 +130,7 @@ TEST(OutsideArchives, MembersFromGzipAndTarReadBackExactly) {
     for (const Original& original : originals) {
       ASSERT_EQ(openMember(stream, original.member.c_str()), MemberOpen::memberOpened) << original.member;
       EXPECT_EQ(readAll(stream), original.content) << original.member;
-      EXPECT_EQ(memberDamaged(stream), 0) << original.member;
+      EXPECT_FALSE(memberDamaged(stream)) << original.member;
       closeMember(stream);
     }
     closeStream(stream);
@@ -208,7 +208,7 @@ TEST(OutsideArchives, TrailingGarbageAfterAGzipMemberIsIgnored) {
   MemberStream* stream = openStream("wa");
   ASSERT_EQ(openMember(stream, "m"), MemberOpen::memberOpened);
   EXPECT_EQ(readAll(stream), test::readFileBytes("expected"));
-  EXPECT_EQ(memberDamaged(stream), 0);
+  EXPECT_FALSE(memberDamaged(stream));
   closeMember(stream);
   closeStream(stream);
 }

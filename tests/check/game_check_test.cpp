@@ -395,5 +395,19 @@ TEST(GameCheck, ArchivesUnderAnotherName) {
   EXPECT_NE(found[3].message.find("a compressed tar file is not an archive the player reads"), std::string::npos);
 }
 
+// An archive that stands there but cannot be opened is told with the reason,
+// not as missing.
+TEST(GameCheck, AnArchiveThatCannotBeOpenedSaysWhy) {
+  TempGameDir dir;
+  std::filesystem::create_directory("ga");
+  test::writeScript("#back sky\n");
+  const std::vector<Diagnostic> found = findings(checkGame(""));
+  ASSERT_EQ(found.size(), 1u) << describe(found);
+  EXPECT_EQ(found[0].code, "missing-archive");
+  EXPECT_NE(found[0].message.find("the player cannot open the archive ga (it is a folder): it shows or plays none"),
+            std::string::npos)
+      << found[0].message;
+}
+
 }  // namespace
 }  // namespace harlo

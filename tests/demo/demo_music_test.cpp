@@ -27,7 +27,7 @@ class DemoMusic : public SoundEngineTest {
 
 TEST_F(DemoMusic, EveryPieceSoundsThroughItsLoopPoint) {
   // The pieces last 34 to 48 seconds; 52 seconds take each past its end.
-  selectMidiBackend(1);
+  selectMidiBackend(MidiBackend::library);
   for (const char* piece : {"title", "day", "night"}) {
     midiCommand(piece);
     dispatchSound();

@@ -20,7 +20,7 @@ using test::OwnedSurface;
 using test::Rgb;
 using test::referenceLoad;
 
-using Loader = int (*)(Surface*, int, int, MemberStream*);
+using Loader = bool (*)(Surface*, int, int, MemberStream*);
 
 void put32(Bytes& bytes, size_t at, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
@@ -28,12 +28,12 @@ void put32(Bytes& bytes, size_t at, int32_t value) {
 
 // Packs the member into an archive of the temporary game folder and runs the
 // loader on it; `dir` must be the working directory.
-int loadMember(const Bytes& member, Surface* surface, int x, int y, Loader loader = loadBitmap) {
+bool loadMember(const Bytes& member, Surface* surface, int x, int y, Loader loader = loadBitmap) {
   test::writeTestArchive("ga", {{"pic", member}});
   MemberStream* stream = openStream("ga");
   EXPECT_NE(stream, nullptr);
   EXPECT_EQ(openMember(stream, "pic"), MemberOpen::memberOpened);
-  const int result = loader(surface, x, y, stream);
+  const bool result = loader(surface, x, y, stream);
   closeMember(stream);
   closeStream(stream);
   return result;
@@ -58,7 +58,7 @@ TEST_F(BitmapLoader, RowsLandBottomUpWithTheirPaddingSkipped) {
                       9, 10, 11, 12, 13, 14, 15, 16, 17, 0xEE, 0xEE, 0xEE};
   bmp.insert(bmp.end(), rows.begin(), rows.end());
   OwnedSurface s(4, 3);
-  EXPECT_EQ(loadMember(bmp, s.get(), 1, 1), 1);
+  EXPECT_TRUE(loadMember(bmp, s.get(), 1, 1));
   EXPECT_EQ(test::rgbAt(s.get(), 1, 2), (Rgb{3, 2, 1}));
   EXPECT_EQ(test::rgbAt(s.get(), 3, 2), (Rgb{200, 8, 7}));  // a blue byte 200 arrives as -56, stored as 200
   EXPECT_EQ(test::rgbAt(s.get(), 1, 1), (Rgb{11, 10, 9}));
@@ -136,7 +136,7 @@ TEST_F(BitmapLoader, MatchesTheReferenceLoader) {
     OwnedSurface fast(c.surfaceWidth, c.surfaceHeight), reference(c.surfaceWidth, c.surfaceHeight);
     test::fillPattern(fast.get(), 500);
     test::fillPattern(reference.get(), 500);
-    const int expected = loadMember(c.member, reference.get(), c.x, c.y, referenceLoad);
+    const bool expected = loadMember(c.member, reference.get(), c.x, c.y, referenceLoad);
     EXPECT_EQ(loadMember(c.member, fast.get(), c.x, c.y), expected) << c.what;
     EXPECT_EQ(test::bufferOf(fast.get()), test::bufferOf(reference.get())) << c.what;
   }
@@ -144,8 +144,8 @@ TEST_F(BitmapLoader, MatchesTheReferenceLoader) {
 
 TEST_F(BitmapLoader, NoStreamIsRefused) {
   OwnedSurface s(4, 4);
-  EXPECT_EQ(loadBitmap(s.get(), 0, 0, nullptr), 0);
-  EXPECT_EQ(loadMember(pattern(3, 3), nullptr, 0, 0), 1);  // no surface: nothing to draw on
+  EXPECT_FALSE(loadBitmap(s.get(), 0, 0, nullptr));
+  EXPECT_TRUE(loadMember(pattern(3, 3), nullptr, 0, 0));  // no surface: nothing to draw on
 }
 
 // Headers that claim more than a member holds: once the member is exhausted the
@@ -172,7 +172,7 @@ TEST_F(BitmapLoader, LyingHeadersEndWithTheMember) {
     put32(bmp, 18, c.width);
     put32(bmp, 22, c.height);
     OwnedSurface s(16, 16);
-    EXPECT_EQ(loadMember(bmp, s.get(), c.x, c.y), 1);
+    EXPECT_TRUE(loadMember(bmp, s.get(), c.x, c.y));
     for (int y = 0; y < 16; ++y) {
       if (y == c.storedRow) continue;
       for (int x = 0; x < 16; ++x) {
@@ -193,12 +193,12 @@ TEST_F(BitmapLoader, LyingHeadersEndWithTheMember) {
 TEST_F(BitmapLoader, HeadersBeyondAnySurfaceAreRefused) {
   struct Case {
     int32_t width, height;
-    int result;
+    bool loaded;
   } cases[] = {
-      {32768, 1, 1},      {1, 32768, 1},       {32769, 1, 0},         {1, 32769, 0},
-      {4096, 5461, 1},    // 12288 x 5461 bytes: just under 64 MiB of rows
-      {4096, 5462, 0},    {30000, 30000, 0},   {INT_MAX, INT_MAX, 0}, {INT_MAX, 1, 0},
-      {INT_MAX, -1, 1},   // no rows: nothing to draw, as before
+      {32768, 1, true},    {1, 32768, true},      {32769, 1, false},
+      {1, 32769, false},   {4096, 5461, true},  // 12288 x 5461 bytes: just under 64 MiB of rows
+      {4096, 5462, false}, {30000, 30000, false}, {INT_MAX, INT_MAX, false},
+      {INT_MAX, 1, false}, {INT_MAX, -1, true},  // no rows: nothing to draw, as before
   };
   for (const Case& c : cases) {
     // The picture bomb: after the headers, megabytes of zeros that deflate to
@@ -212,9 +212,9 @@ TEST_F(BitmapLoader, HeadersBeyondAnySurfaceAreRefused) {
     MemberStream* stream = openStream("ga");
     ASSERT_EQ(openMember(stream, "pic"), MemberOpen::memberOpened);
     OwnedSurface s(16, 16);
-    const int result = loadBitmap(s.get(), 0, 0, stream);
-    EXPECT_EQ(result, c.result) << c.width << "x" << c.height;
-    if (result == 0) {
+    const bool loaded = loadBitmap(s.get(), 0, 0, stream);
+    EXPECT_EQ(loaded, c.loaded) << c.width << "x" << c.height;
+    if (!loaded) {
       EXPECT_EQ(readByte(stream), 0x5A) << c.width << "x" << c.height;  // the first byte after the headers
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) ASSERT_EQ(test::rgbAt(s.get(), x, y), (Rgb{0, 0, 0}));
@@ -233,15 +233,15 @@ TEST_F(BitmapLoader, EveryCorpusBitmapLoadsWithoutFault) {
     ++files;
     const Bytes bytes = test::readFileBytes(entry.path().string());
     OwnedSurface fast(640, 480);
-    const int result = loadMember(bytes, fast.get(), 0, 0);
+    const bool loaded = loadMember(bytes, fast.get(), 0, 0);
     const int64_t w = bytes.size() >= 26 ? test::bitmapField(bytes.data(), 18) : 0;
     const int64_t h = bytes.size() >= 26 ? test::bitmapField(bytes.data(), 22) : 0;
     const bool bitmap = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     // Only the 3,000,000 x 2,000,000 of reallybig.bmp claims more than a surface holds.
     const bool tooLarge = w > 32768 || h > 32768;
-    EXPECT_EQ(result, bitmap && !tooLarge ? 1 : 0) << entry.path();
+    EXPECT_EQ(loaded, bitmap && !tooLarge) << entry.path();
     // Where the reference finishes in reasonable time, the pictures agree.
-    if (result == 1 && w * h <= (1 << 22)) {
+    if (loaded && w * h <= (1 << 22)) {
       OwnedSurface reference(640, 480);
       loadMember(bytes, reference.get(), 0, 0, referenceLoad);
       EXPECT_EQ(test::bufferOf(fast.get()), test::bufferOf(reference.get())) << entry.path();

@@ -16,12 +16,12 @@ inline int32_t bitmapField(const uint8_t* header, int at) {
                               static_cast<uint32_t>(header[at + 3]) << 24);
 }
 
-inline int referenceLoad(Surface* surface, int x, int y, MemberStream* stream) {
-  if (!stream) return 0;
+inline bool referenceLoad(Surface* surface, int x, int y, MemberStream* stream) {
+  if (!stream) return false;
   uint8_t header[54];
   readBytes(stream, header, 14, 14);
   readBytes(stream, header + 14, 40, 40);
-  if (header[0] != 66 || header[1] != 77) return 0;
+  if (header[0] != 66 || header[1] != 77) return false;
   const int width = bitmapField(header, 18), height = bitmapField(header, 22);
   const int64_t padding = (int64_t{width} * 3) % 4 == 0 ? 0 : 4 - (int64_t{width} * 3) % 4;
   for (int64_t n = int64_t{height} - 1; n >= 0; --n) {
@@ -34,7 +34,7 @@ inline int referenceLoad(Surface* surface, int x, int y, MemberStream* stream) {
     }
     for (int64_t p = 0; p < padding; ++p) readByte(stream);
   }
-  return 1;
+  return true;
 }
 
 }  // namespace harlo::test

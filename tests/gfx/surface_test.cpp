@@ -27,9 +27,9 @@ TEST(SurfaceLayout, StrideAndByteOrder) {
 
   OwnedSurface s(5, 3);
   EXPECT_EQ(test::bufferOf(s.get()), std::vector<uint8_t>(8 * 3 * 3, 0));  // new surfaces are black
-  ASSERT_EQ(setPixel(s.get(), 0, 0, 1, 2, 3), 1);
-  ASSERT_EQ(setPixel(s.get(), 0, 2, 4, 5, 6), 1);
-  ASSERT_EQ(setPixel(s.get(), 4, 1, 7, 8, 9), 1);
+  ASSERT_TRUE(setPixel(s.get(), 0, 0, 1, 2, 3));
+  ASSERT_TRUE(setPixel(s.get(), 0, 2, 4, 5, 6));
+  ASSERT_TRUE(setPixel(s.get(), 4, 1, 7, 8, 9));
   // Top-left starts the last row in memory; the bottom row comes first; blue first.
   const uint8_t* p = s->pixels;
   EXPECT_EQ(std::vector<uint8_t>(p + 2 * 8 * 3, p + 2 * 8 * 3 + 3), (std::vector<uint8_t>{3, 2, 1}));
@@ -63,8 +63,8 @@ TEST(SurfaceClear, ClearsSetPaddingColumnsTooWhichNothingElseTouches) {
   EXPECT_EQ(test::bufferOf(s.get()), std::vector<uint8_t>(292 * 4 * 3, 0));
 
   // Operations clip to the width, never the stride.
-  EXPECT_EQ(fillRect(s.get(), 0, 0, 1000, 1000, 255, 255, 255), 1);
-  EXPECT_EQ(setPixel(s.get(), 290, 1, 9, 9, 9), 0);
+  EXPECT_TRUE(fillRect(s.get(), 0, 0, 1000, 1000, 255, 255, 255));
+  EXPECT_FALSE(setPixel(s.get(), 290, 1, 9, 9, 9));
   for (int y = 0; y < 4; ++y) {
     const uint8_t* row = s->pixels + y * 292 * 3;
     for (int b = 290 * 3; b < 292 * 3; ++b) EXPECT_EQ(row[b], 0) << y << " " << b;
@@ -90,7 +90,7 @@ TEST(SurfacePixels, SetPixelStoresLowEightBitsAndRefusesOutside) {
     int value, stored;
   };
   for (Case c : {Case{-56, 200}, Case{256, 0}, Case{-1, 255}, Case{-128, 128}, Case{511, 255}, Case{7, 7}}) {
-    ASSERT_EQ(setPixel(s.get(), 4, 4, c.value, c.value + 1, c.value + 2), 1);
+    ASSERT_TRUE(setPixel(s.get(), 4, 4, c.value, c.value + 1, c.value + 2));
     EXPECT_EQ(getPixel(s.get(), 4, 4, 'r'), c.stored) << c.value;
     EXPECT_EQ(getPixel(s.get(), 4, 4, 'g'), (c.stored + 1) & 255) << c.value;
     EXPECT_EQ(getPixel(s.get(), 4, 4, 'b'), (c.stored + 2) & 255) << c.value;
@@ -98,36 +98,37 @@ TEST(SurfacePixels, SetPixelStoresLowEightBitsAndRefusesOutside) {
   clearBlack(s.get());
   const std::vector<uint8_t> before = test::bufferOf(s.get());
   for (auto [x, y] : {std::pair{-1, 0}, {10, 0}, {0, -1}, {0, 6}, {INT_MIN, 3}, {3, INT_MAX}})
-    EXPECT_EQ(setPixel(s.get(), x, y, 255, 255, 255), 0) << x << "," << y;
+    EXPECT_FALSE(setPixel(s.get(), x, y, 255, 255, 255)) << x << "," << y;
   EXPECT_EQ(test::bufferOf(s.get()), before);
 }
 
 // fillRect's refusals and clip, compared with a model over the whole buffer.
 TEST(SurfaceFill, RefusesAndClipsAsTheModelSays) {
   struct Case {
-    int x, y, w, h, result;
+    int x, y, w, h;
+    bool accepted;
   };
   const Case cases[] = {
-      {600, 460, 100, 100, 1},          // clipped to the 40 x 20 corner
-      {0, 0, 640, 480, 1},              // exactly the surface
-      {-1, 0, 10, 10, 0},               // negative x refused
-      {0, -1, 10, 10, 0},               // negative y refused
-      {640, 0, 10, 10, 0},              // x at the width refused
-      {0, 480, 10, 10, 0},              // y at the height refused
-      {10, 10, 0, 5, 1},                // nothing to fill, still 1
-      {10, 10, -5, 5, 1},               // negative size: nothing, still 1
-      {5, 5, INT_MAX, INT_MAX, 1},      // huge sizes clip, never wrap
-      {639, 479, INT_MIN, INT_MIN, 1},  // nothing
-      {INT_MIN, 3, 5, 5, 0},
-      {3, INT_MAX, 5, 5, 0},
+      {600, 460, 100, 100, true},          // clipped to the 40 x 20 corner
+      {0, 0, 640, 480, true},              // exactly the surface
+      {-1, 0, 10, 10, false},              // negative x refused
+      {0, -1, 10, 10, false},              // negative y refused
+      {640, 0, 10, 10, false},             // x at the width refused
+      {0, 480, 10, 10, false},             // y at the height refused
+      {10, 10, 0, 5, true},                // nothing to fill, still accepted
+      {10, 10, -5, 5, true},               // negative size: nothing, still accepted
+      {5, 5, INT_MAX, INT_MAX, true},      // huge sizes clip, never wrap
+      {639, 479, INT_MIN, INT_MIN, true},  // nothing
+      {INT_MIN, 3, 5, 5, false},
+      {3, INT_MAX, 5, 5, false},
   };
   for (const Case& c : cases) {
     OwnedSurface s(640, 480);
-    EXPECT_EQ(fillRect(s.get(), c.x, c.y, c.w, c.h, -56, 300, -1), c.result) << c.x << "," << c.y;
+    EXPECT_EQ(fillRect(s.get(), c.x, c.y, c.w, c.h, -56, 300, -1), c.accepted) << c.x << "," << c.y;
     int64_t filled = 0;
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
-        const bool in = c.result == 1 && x >= c.x && y >= c.y && x < int64_t{c.x} + c.w && y < int64_t{c.y} + c.h;
+        const bool in = c.accepted && x >= c.x && y >= c.y && x < int64_t{c.x} + c.w && y < int64_t{c.y} + c.h;
         filled += in;
         const test::Rgb expected = in ? test::Rgb{200, 44, 255} : test::Rgb{0, 0, 0};
         ASSERT_EQ(test::rgbAt(s.get(), x, y), expected) << c.x << "," << c.y << " at " << x << "," << y;

@@ -85,11 +85,11 @@ std::string stepLine(const StepCase& c, int kind) {
   std::ostringstream line;
   line << c.name << ' ' << kind;
   for (int tick = 0; tick < 64; ++tick) {
-    const int stepped = stepTransition();
+    const bool stepped = stepTransition();
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hashOf(destination.get())));
     line << ' ' << hex;
-    if (stepped == 0) break;
+    if (!stepped) break;
   }
   resetTransitionEngine();
   setMainWindow(nullptr);

@@ -50,20 +50,20 @@ TEST_F(Transitions, EveryKindRunsItsStepsOnItsTimerThenFinishesWithTheWholeRegio
     clearBlack(destination.get());
     window.calls.clear();
     startTransition(source.get(), destination.get(), k.kind);
-    EXPECT_EQ(transitionBusy(), 1);
+    EXPECT_TRUE(transitionBusy());
     EXPECT_EQ(window.calls, std::vector<std::string>{"setTimer 1 " + std::to_string(k.interval)}) << k.kind;
     for (int i = 0; i < k.effectSteps; ++i) {
       EXPECT_EQ(transitionEngine().counter, i);
-      EXPECT_EQ(stepTransition(), 1) << "kind " << k.kind << " step " << i;
+      EXPECT_TRUE(stepTransition()) << "kind " << k.kind << " step " << i;
     }
-    EXPECT_EQ(stepTransition(), 0) << k.kind;
-    EXPECT_EQ(transitionBusy(), 0);
+    EXPECT_FALSE(stepTransition()) << k.kind;
+    EXPECT_FALSE(transitionBusy());
     EXPECT_EQ(transitionEngine().counter, 0);
     EXPECT_EQ(window.calls.back(), "killTimer 1");
     EXPECT_FALSE(window.timers[1].running);
     EXPECT_EQ(test::bufferOf(destination.get()), test::bufferOf(source.get())) << k.kind;
-    EXPECT_EQ(stepTransition(), 0);  // nothing runs now
-    EXPECT_EQ(finishTransition(), 0);
+    EXPECT_FALSE(stepTransition());  // nothing runs now
+    EXPECT_FALSE(finishTransition());
   }
 }
 
@@ -77,8 +77,8 @@ TEST_F(Transitions, EffectStepsCoverTheRegionBeforeTheFinalCopy) {
       clearBlack(destination.get());
       startTransition(source.get(), destination.get(), k.kind);
       setTransitionRegion(r.x, r.y, r.w, r.h);
-      for (int i = 0; i < k.effectSteps; ++i) ASSERT_EQ(stepTransition(), 1);
-      ASSERT_EQ(transitionBusy(), 1);
+      for (int i = 0; i < k.effectSteps; ++i) ASSERT_TRUE(stepTransition());
+      ASSERT_TRUE(transitionBusy());
       const int bottom = r.y + r.h;
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
@@ -108,7 +108,7 @@ TEST_F(Transitions, AlphaBlendsEachByteAFurtherPartTowardsTheSource) {
     fillRect(source.get(), 0, 0, 640, 480, c.to, 0, 255 - c.to);
     startTransition(source.get(), destination.get(), 1);
     for (int expected : c.bytes) {
-      ASSERT_EQ(stepTransition(), 1);
+      ASSERT_TRUE(stepTransition());
       for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {320, 17}}) {
         EXPECT_EQ(getPixel(destination.get(), x, y, 'r'), expected) << c.from << "->" << c.to;
         // The other bytes blend on their own: green towards 0, blue towards 255 - to.
@@ -116,7 +116,7 @@ TEST_F(Transitions, AlphaBlendsEachByteAFurtherPartTowardsTheSource) {
       }
     }
     EXPECT_EQ(getPixel(destination.get(), 5, 5, 'b'), 255 - c.to);
-    EXPECT_EQ(stepTransition(), 0);
+    EXPECT_FALSE(stepTransition());
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(Transitions, LineBandsAtStepZeroRunPastTheRegionBottom) {
     clearBlack(destination.get());
     startTransition(source.get(), destination.get(), 2);
     setTransitionRegion(0, 0, 640, c.height);
-    ASSERT_EQ(stepTransition(), 1);
+    ASSERT_TRUE(stepTransition());
     for (int y : c.copiedRows) EXPECT_TRUE(copied(0, y) && copied(639, y)) << c.height << " row " << y;
     for (int y : c.untouchedRows) EXPECT_FALSE(copied(0, y) || copied(639, y)) << c.height << " row " << y;
     finishTransition();
@@ -170,7 +170,7 @@ TEST_F(Transitions, StepsCopyTheirClassesFromAbsoluteCoordinates) {
     setTransitionRegion(c.region.x, c.region.y, c.region.w, c.region.h);
     for (int i = 0; i < c.step; ++i) stepTransition();
     clearBlack(destination.get());
-    ASSERT_EQ(stepTransition(), 1);
+    ASSERT_TRUE(stepTransition());
     for (auto [x, y] : c.copiedAt) EXPECT_TRUE(copied(x, y)) << c.kind << "/" << c.step << " at " << x << "," << y;
     for (auto [x, y] : c.untouchedAt)
       EXPECT_FALSE(copied(x, y)) << c.kind << "/" << c.step << " at " << x << "," << y;
@@ -208,7 +208,7 @@ TEST_F(Transitions, RegionTakesWidthAndHeightOnlyWhenTheyStopShortOfTheEdge) {
   startTransition(source.get(), destination.get(), 1);
   setTransitionRegion(0, 0, -5, 300);
   int ticks = 0;
-  while (stepTransition() == 1) ++ticks;
+  while (stepTransition()) ++ticks;
   EXPECT_EQ(ticks, 5);
   EXPECT_EQ(test::bufferOf(destination.get()), std::vector<uint8_t>(640 * 480 * 3, 0));
 
@@ -227,8 +227,8 @@ TEST_F(Transitions, OffFinishesOnTheFirstTickAndUnknownKindsRunAsOff) {
     startTransition(source.get(), destination.get(), kind);
     EXPECT_EQ(window.calls, std::vector<std::string>{"setTimer 1 1"}) << kind;
     EXPECT_EQ(rgbAt(destination.get(), 3, 3), (Rgb{0, 0, 0}));  // nothing before the tick
-    EXPECT_EQ(stepTransition(), 0);
-    EXPECT_EQ(transitionBusy(), 0);
+    EXPECT_FALSE(stepTransition());
+    EXPECT_FALSE(transitionBusy());
     EXPECT_EQ(test::bufferOf(destination.get()), test::bufferOf(source.get()));
   }
 }
@@ -249,7 +249,7 @@ TEST_F(Transitions, AStartWhileRunningReplacesTheTransition) {
   EXPECT_EQ(e.regionHeight, 200);
   EXPECT_EQ(e.source, other.get());
   EXPECT_EQ(window.calls, std::vector<std::string>{"setTimer 1 80"});
-  while (stepTransition() == 1) {
+  while (stepTransition()) {
   }
   for (auto [x, y] : {std::pair{0, 0}, {319, 199}}) EXPECT_EQ(rgbAt(destination.get(), x, y), rgbAt(other.get(), x, y));
   EXPECT_NE(rgbAt(destination.get(), 320, 199), rgbAt(other.get(), 319, 199));

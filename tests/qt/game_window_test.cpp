@@ -179,7 +179,9 @@ SharpTextDifference differenceFromScaled(const QImage& shot, const QImage& pictu
 // The bands of the text box's rows now shown.
 std::vector<QRect> rowBands(int rows) {
   std::vector<QRect> bands;
-  for (int i = 0; i < rows; ++i) bands.emplace_back(getTextBox(0), getTextBox(1) + 22 * i, getTextBox(2), 22);
+  for (int i = 0; i < rows; ++i)
+    bands.emplace_back(getTextBox(TextBoxField::x), getTextBox(TextBoxField::y) + 22 * i,
+                       getTextBox(TextBoxField::width), 22);
   return bands;
 }
 
@@ -439,7 +441,7 @@ TEST_F(GameWindowTest, KeysClicksAndMenuCommandsDriveTheGame) {
 TEST_F(GameWindowTest, PromptIsPaintedOnlyWhileItBlinksAndNeverEntersScreen) {
   test::writePromptGame();
   open();
-  ASSERT_EQ(promptWanted(), 1);
+  ASSERT_TRUE(promptWanted());
   const test::Rgb frame = test::promptFrameColour;
   const QRgb frameRgb = qRgb(frame.r, frame.g, frame.b);
   bool seenShown = false, seenHidden = false;
@@ -460,7 +462,7 @@ TEST_F(GameWindowTest, PromptIsPaintedOnlyWhileItBlinksAndNeverEntersScreen) {
   // The decision key takes the armed jump; the prompt is no longer wanted.
   QTest::keyClick(view(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([] { return shownMessage() == shiftJis("跳んだ先。"); }));
-  EXPECT_EQ(promptWanted(), 0);
+  EXPECT_FALSE(promptWanted());
 }
 
 TEST_F(GameWindowTest, CreditBoxLetsTheTimersRunButHoldsTheTick) {
@@ -617,7 +619,7 @@ TEST_F(GameWindowTest, SharpTextRedrawsTheRowsAndTheHighlightAtTheScaleAndLeaves
     EXPECT_EQ(sharp.blank, 0) << "scale " << scale << ": pixels without text are the picture's";
     // The highlighted row is inverted with its text: mostly the frame's colour
     // inverted, as in the picture.
-    const QPoint band(getTextBox(0) * scale + 2, getTextBox(1) * scale + 2);
+    const QPoint band(getTextBox(TextBoxField::x) * scale + 2, getTextBox(TextBoxField::y) * scale + 2);
     EXPECT_EQ(shot.pixel(band), qRgb(255 - 40, 255 - 90, 255 - 160));
   }
   // Off: the picture exactly as the engine drew it, scaled.
@@ -654,9 +656,12 @@ TEST_F(GameWindowTest, SharpTextInFullScreenBetweenWholeScalesChangesOnlyTheText
   window_->sharpTextAction()->trigger();
   const QImage plain = view()->grab().toImage();
   // The box on the screen, with a pixel of smoothing around it.
-  const QRect box(areaFromPicture(QPoint(getTextBox(0), getTextBox(1)), picture) - QPoint(2, 2),
-                  areaFromPicture(QPoint(getTextBox(0) + getTextBox(2), getTextBox(1) + getTextBox(3)), picture) +
-                      QPoint(2, 2));
+  const QRect box(
+      areaFromPicture(QPoint(getTextBox(TextBoxField::x), getTextBox(TextBoxField::y)), picture) - QPoint(2, 2),
+      areaFromPicture(QPoint(getTextBox(TextBoxField::x) + getTextBox(TextBoxField::width),
+                             getTextBox(TextBoxField::y) + getTextBox(TextBoxField::height)),
+                      picture) +
+          QPoint(2, 2));
   int inside = 0, outside = 0;
   for (int y = 0; y < sharp.height(); ++y)
     for (int x = 0; x < sharp.width(); ++x)
@@ -713,9 +718,9 @@ TEST_F(GameWindowTest, SharpTextDrawsThePromptAgainWhileItBlinks) {
   test::writePromptGame();
   qputenv("HARLO_VIEWSCALE", "2");
   open();
-  ASSERT_TRUE(waitUntil([] { return promptPainted() == 1; }, 2000));
+  ASSERT_TRUE(waitUntil([] { return promptPainted(); }, 2000));
   const QImage shot = view()->grab().toImage();
-  ASSERT_EQ(promptPainted(), 1);
+  ASSERT_TRUE(promptPainted());
   std::vector<QRect> text = rowBands(getMessageCount());
   const SharpTextDifference boxOnly = differenceFromScaled(shot, painted(), 2, text);
   text.emplace_back(promptX, promptY, promptWidth, promptHeight);

@@ -9,7 +9,7 @@ namespace harlo {
 
 inline void startKillHelperScene() {
   static const char script[] = "@one.\n";
-  openScriptBytes(reinterpret_cast<const uint8_t*>(script), sizeof script - 1, 0);
+  openScriptBytes(reinterpret_cast<const uint8_t*>(script), sizeof script - 1, ScriptCoding::plain);
   resetSceneState();
 }
 

@@ -73,8 +73,8 @@ TEST_P(SaveSlots, ALoadRestoresTheSavedGame) {
   chooseChoice(1);
   stepScript();
   restartScript();
-  evalFlagExpression("100=9", 0);
-  evalFlagExpression("200=9", 0);
+  evalFlagExpression("100=9", FlagMode::change);
+  evalFlagExpression("200=9", FlagMode::change);
   for (int slot = 0; slot < slotCount; ++slot) clearSlot(slot);
 
   loadSlot(2);
@@ -91,9 +91,9 @@ TEST_P(SaveSlots, ALoadRestoresTheSavedGame) {
   EXPECT_EQ(getSlot(slotWavel), 1);
   EXPECT_EQ(getSlot(slotTrans), 1);
   EXPECT_EQ(getSlot(slotMessage), 1);
-  EXPECT_EQ(getTextBox(0), 5);
-  EXPECT_EQ(getTextBox(1), 325);
-  EXPECT_EQ(getTextBox(3), 77);
+  EXPECT_EQ(getTextBox(TextBoxField::x), 5);
+  EXPECT_EQ(getTextBox(TextBoxField::y), 325);
+  EXPECT_EQ(getTextBox(TextBoxField::height), 77);
   EXPECT_EQ(getSlot(slotRefresh), 1);
   for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_EQ(getSlot(slot), 1) << slot;
   EXPECT_EQ(getSlot(slotTitle), 0) << "the window keeps its title until the next title command";
@@ -178,7 +178,7 @@ TEST_P(SaveSlots, TextBoxNumbersReadBackOrFallToTheirDefaults) {
     std::memcpy(&record[6539], c.digits.data(), 3);
     writeFile("sal1", record);
     loadSlot(1);
-    EXPECT_EQ(getTextBox(0), c.value) << c.digits;
+    EXPECT_EQ(getTextBox(TextBoxField::x), c.value) << c.digits;
   }
   // A value only a load can bring is saved so that it loads back the same.
   for (int value : {-12, -5, 0, 999}) {
@@ -186,7 +186,7 @@ TEST_P(SaveSlots, TextBoxNumbersReadBackOrFallToTheirDefaults) {
     saveSlot(1);
     sceneState().textBoxX = 1;
     loadSlot(1);
-    EXPECT_EQ(getTextBox(0), value);
+    EXPECT_EQ(getTextBox(TextBoxField::x), value);
   }
 }
 

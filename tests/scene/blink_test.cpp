@@ -60,10 +60,10 @@ TEST_F(BlinkTest, APhaseRunsOutStrictlyAfterItsInterval) {
   presenterState().charlshown = 1;
   blinkl() = BlinkClock{1, 500, 1000};
   window.now = 1500;
-  EXPECT_EQ(blinkDue(), 0);
+  EXPECT_FALSE(blinkDue());
   EXPECT_EQ(millisecondsUntilBlink(), 1);
   window.now = 1501;
-  EXPECT_EQ(blinkDue(), 1);
+  EXPECT_TRUE(blinkDue());
   EXPECT_EQ(millisecondsUntilBlink(), 0);
 }
 
@@ -71,20 +71,20 @@ TEST_F(BlinkTest, TheClockWrapsWithoutEndingOrHoldingAPhase) {
   presenterState().charrshown = 1;
   blinkr() = BlinkClock{1, 0xFFFFFF00u, 1000};
   window.now = 0xFFFFFF00u + 1000;  // wrapped past 0
-  EXPECT_EQ(blinkDue(), 0);
+  EXPECT_FALSE(blinkDue());
   window.now += 1;
-  EXPECT_EQ(blinkDue(), 1);
+  EXPECT_TRUE(blinkDue());
 }
 
 TEST_F(BlinkTest, OnlyShownSidesWithoutAMaskFallDue) {
   blinkl() = BlinkClock{1, 0, 1000};
   window.now = 5000;
-  EXPECT_EQ(blinkDue(), 0);  // no left character
+  EXPECT_FALSE(blinkDue());  // no left character
   EXPECT_EQ(millisecondsUntilBlink(), -1);
   presenterState().charlshown = 1;
-  EXPECT_EQ(blinkDue(), 1);
+  EXPECT_TRUE(blinkDue());
   sceneState().slots[slotMask] = 1;
-  EXPECT_EQ(blinkDue(), 0);
+  EXPECT_FALSE(blinkDue());
   EXPECT_EQ(millisecondsUntilBlink(), -1);
 }
 

@@ -22,7 +22,7 @@ TEST_F(GameDriverTest, WithoutAScriptTheStartFailsAndTheNextTickShutsDown) {
   test::writeTestArchive("ga", {bmpMember("f", 640, 480, Rgb{1, 2, 3})});
   startEngine();
   EXPECT_EQ(driverState(), DriverState::shuttingDown);
-  EXPECT_EQ(engineRunning(), 0);
+  EXPECT_FALSE(engineRunning());
   EXPECT_EQ(window.repaints, 0);
   runDriver(DriverRequest::tick);
   EXPECT_EQ(driverState(), DriverState::ended);

@@ -19,11 +19,11 @@ class Commands : public ::testing::Test {
   Commands() { resetSceneState(); }
   ~Commands() override { closeScript(); }
   // Runs one command line (given without its '#') and returns runCommand's result.
-  static int run(const std::string& line) {
+  static bool run(const std::string& line) {
     const std::string script = "#" + line + "\nafter";
-    openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), 0);
+    openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), ScriptCoding::plain);
     EXPECT_EQ(readScriptByte(), '#');
-    const int result = runCommand();
+    const bool result = runCommand();
     EXPECT_EQ(restOfScript(), "after") << "the line is consumed";
     return result;
   }
@@ -39,7 +39,7 @@ class NameCommands : public Commands, public ::testing::WithParamInterface<NameC
 
 TEST_P(NameCommands, SetTheNameAndMarkItDirty) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(run(std::string(c.word) + " pic 01 "), 0);
+  EXPECT_FALSE(run(std::string(c.word) + " pic 01 "));
   EXPECT_EQ(name(c.slot), "pic 01 ");
   EXPECT_EQ(getSlot(c.slot), 1);
 }
@@ -65,7 +65,7 @@ TEST_F(Commands, CharactersAlsoNameTheirWinkPicture) {
 TEST_F(Commands, BackClearsTheCharactersAndAsksForAnUpperFade) {
   run("charl girl");
   clearSlot(slotWinkl);
-  EXPECT_EQ(run("back room"), 0);
+  EXPECT_FALSE(run("back room"));
   EXPECT_EQ(name(slotCharl), "clear");
   EXPECT_EQ(name(slotCharr), "clear");
   EXPECT_EQ(getSlot(slotCharr), 1);
@@ -96,7 +96,7 @@ TEST_F(Commands, FadeAndMaskStopTheStepAndResume) {
     resetSceneState();
     sceneState().slots[slotFade] = 7;
     sceneState().slots[slotMask] = 7;
-    EXPECT_EQ(run(c.line), 1) << c.line;
+    EXPECT_TRUE(run(c.line)) << c.line;
     EXPECT_EQ(getSlot(slotFade), c.fade) << c.line;
     EXPECT_EQ(getSlot(slotMask), c.mask) << c.line;
     EXPECT_EQ(getSlot(slotResume), 1) << c.line;
@@ -118,7 +118,7 @@ TEST_F(Commands, ModeWordsMatchExactly) {
         Case{"mixkind micro", slotMixkind, 4}, Case{"mixkind slant", slotMixkind, 5},
         Case{"mixkind sleet", slotMixkind, 6}, Case{"mixkind fizz", slotMixkind, 9}}) {
     sceneState().slots[c.slot] = 9;
-    EXPECT_EQ(run(c.line), 0) << c.line;
+    EXPECT_FALSE(run(c.line)) << c.line;
     EXPECT_EQ(getSlot(c.slot), c.value) << c.line;
   }
 }
@@ -152,16 +152,16 @@ TEST_F(Commands, WaitKeepsTheLowByteOfASaturatedNumber) {
 TEST_F(Commands, TextBoxNumbersAreKeptWithin0To999) {
   struct Case {
     const char* line;
-    int which;
+    TextBoxField field;
     int value;
   };
-  for (const Case& c : {Case{"textboxx -20", 0, 0}, Case{"textboxy 12px", 1, 12},
-                        Case{"textboxwidth 1500", 2, 999}, Case{"textboxheight x", 3, 0},
-                        Case{"textboxx 99999999999999999999", 0, 999},
-                        Case{"textboxy -99999999999999999999", 1, 0}}) {
+  using enum TextBoxField;
+  for (const Case& c : {Case{"textboxx -20", x, 0}, Case{"textboxy 12px", y, 12}, Case{"textboxwidth 1500", width, 999},
+                        Case{"textboxheight x", height, 0}, Case{"textboxx 99999999999999999999", x, 999},
+                        Case{"textboxy -99999999999999999999", y, 0}}) {
     resetSceneState();
     run(c.line);
-    EXPECT_EQ(getTextBox(c.which), c.value) << c.line;
+    EXPECT_EQ(getTextBox(c.field), c.value) << c.line;
     for (int slot : {slotFrame, slotBack, slotCharl, slotCharr, slotFace})
       EXPECT_EQ(getSlot(slot), 1) << c.line << " slot " << slot;
     EXPECT_EQ(getSlot(slotWinkl), 0);
@@ -180,7 +180,7 @@ TEST_F(Commands, FlagChangesAFlag) {
 TEST_F(Commands, UnknownWordsAndLabelLinesDoNothing) {
   const SceneState before = sceneState();
   for (const char* line : {"label here", " frame x", "Frame x", "frame\r\r", "nothing at all", ""})
-    EXPECT_EQ(run(line), 0) << line;
+    EXPECT_FALSE(run(line)) << line;
   EXPECT_EQ(std::memcmp(&before, &sceneState(), sizeof before), 0);
 }
 
@@ -220,7 +220,7 @@ TEST_P(Jumps, FlagjampWithoutACommaJumpsToTheEmptyLabel) {
 TEST_F(Commands, FlagjampCutsItsParts) {
   resetSceneState();
   const std::string script = "#label " + std::string(99, 'L') + "\n";
-  openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), 0);
+  openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), ScriptCoding::plain);
   flagArray().flags[3] = 0;
   flagJump(("3=0," + std::string(120, 'L')).c_str());
   EXPECT_EQ(scriptPosition(), labelOffset(0));

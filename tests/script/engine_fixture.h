@@ -23,7 +23,7 @@ class EngineTest : public ::testing::Test {
   // Writes the script in the given form and starts the engine on it.
   void start(const std::string& plain, bool complemented = false) {
     writeScript(plain, complemented);
-    ASSERT_EQ(startScriptEngine(), 1);
+    ASSERT_TRUE(startScriptEngine());
   }
   TempGameDir dir;
 };

@@ -13,7 +13,7 @@ namespace {
 struct ExpressionCase {
   int before;          // flag 5 (or the flag named) before
   const char* text;
-  int result;          // of evalFlagExpression
+  bool made;           // what evalFlagExpression answers
   int after;           // flag 5 after
 };
 
@@ -22,51 +22,45 @@ class FlagChanges : public ::testing::TestWithParam<ExpressionCase> {};
 TEST_P(FlagChanges, ChangeFlag5) {
   const ExpressionCase& c = GetParam();
   flagArray().flags[5] = static_cast<int8_t>(c.before);
-  EXPECT_EQ(evalFlagExpression(c.text, 0), c.result) << c.text;
+  EXPECT_EQ(evalFlagExpression(c.text, FlagMode::change), c.made) << c.text;
   EXPECT_EQ(flagArray().flags[5], c.after) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, FlagChanges,
-    ::testing::Values(ExpressionCase{120, "5+10", 0, 127},            // capped
-                      ExpressionCase{-125, "5-10", 0, -128},          // capped
-                      ExpressionCase{0, "5+2147483647", 0, 127},      // no overflow
-                      ExpressionCase{0, "5-99999999999", 0, -128},    // saturated, then capped
-                      ExpressionCase{9, "5=200", 0, 9},               // made, but unchanged
-                      ExpressionCase{9, "5=127", 0, 127},
-                      ExpressionCase{9, "5=-1", -1, 9},               // negative values are refused
-                      ExpressionCase{9, "5=+3", 0, 3},
-                      ExpressionCase{9, " 5 \t= 3 ", 0, 3},
-                      ExpressionCase{9, "5<3", -1, 9},                // tests do not change
-                      ExpressionCase{9, "5", -1, 9},
-                      ExpressionCase{9, "5=", -1, 9},
-                      ExpressionCase{9, "=3", -1, 9},
-                      ExpressionCase{9, "5==3", -1, 9},
-                      ExpressionCase{9, "0x5=3", -1, 9},
-                      ExpressionCase{9, "5=3a", -1, 9},
-                      ExpressionCase{9, "5=0x3", -1, 9},
-                      ExpressionCase{9, "", -1, 9}),
-    (nameByText<ExpressionCase, &ExpressionCase::text>));
+INSTANTIATE_TEST_SUITE_P(Flags, FlagChanges,
+                         ::testing::Values(ExpressionCase{120, "5+10", true, 127},          // capped
+                                           ExpressionCase{-125, "5-10", true, -128},        // capped
+                                           ExpressionCase{0, "5+2147483647", true, 127},    // no overflow
+                                           ExpressionCase{0, "5-99999999999", true, -128},  // saturated, then capped
+                                           ExpressionCase{9, "5=200", true, 9},             // made, but unchanged
+                                           ExpressionCase{9, "5=127", true, 127},
+                                           ExpressionCase{9, "5=-1", false, 9},  // negative values are refused
+                                           ExpressionCase{9, "5=+3", true, 3}, ExpressionCase{9, " 5 \t= 3 ", true, 3},
+                                           ExpressionCase{9, "5<3", false, 9},  // tests do not change
+                                           ExpressionCase{9, "5", false, 9}, ExpressionCase{9, "5=", false, 9},
+                                           ExpressionCase{9, "=3", false, 9}, ExpressionCase{9, "5==3", false, 9},
+                                           ExpressionCase{9, "0x5=3", false, 9}, ExpressionCase{9, "5=3a", false, 9},
+                                           ExpressionCase{9, "5=0x3", false, 9}, ExpressionCase{9, "", false, 9}),
+                         (nameByText<ExpressionCase, &ExpressionCase::text>));
 
 TEST(Flags, BlanksBetweenDigitsAreIgnored) {
   flagArray().flags[12] = 0;
-  EXPECT_EQ(evalFlagExpression("1 2= 3", 0), 0);
+  EXPECT_TRUE(evalFlagExpression("1 2= 3", FlagMode::change));
   EXPECT_EQ(flagArray().flags[12], 3);
 }
 
 TEST(Flags, IndicesOutsideTheArrayAreRefusedInBothModes) {
   for (const char* text : {"256=1", "-1=1", "99999999999=1", "256<1", "-1<1"}) {
-    EXPECT_EQ(evalFlagExpression(text, 0), -1) << text;
-    EXPECT_EQ(evalFlagExpression(text, 1), -1) << text;
+    EXPECT_FALSE(evalFlagExpression(text, FlagMode::change)) << text;
+    EXPECT_FALSE(evalFlagExpression(text, FlagMode::test)) << text;
   }
-  EXPECT_EQ(evalFlagExpression("255=4", 0), 0);
+  EXPECT_TRUE(evalFlagExpression("255=4", FlagMode::change));
   EXPECT_EQ(flagArray().flags[255], 4);
 }
 
 struct TestCase {
   int flag;
   const char* text;
-  int result;
+  bool holds;
 };
 
 class FlagTests : public ::testing::TestWithParam<TestCase> {};
@@ -74,39 +68,38 @@ class FlagTests : public ::testing::TestWithParam<TestCase> {};
 TEST_P(FlagTests, TestFlag5) {
   const TestCase& c = GetParam();
   flagArray().flags[5] = static_cast<int8_t>(c.flag);
-  EXPECT_EQ(evalFlagExpression(c.text, 1), c.result) << c.text;
+  EXPECT_EQ(evalFlagExpression(c.text, FlagMode::test), c.holds) << c.text;
   EXPECT_EQ(flagArray().flags[5], c.flag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, FlagTests,
-                         ::testing::Values(TestCase{-1, "5<3", 0}, TestCase{0, "5>-3", 0},
-                                           TestCase{-4, "5>-3", -1}, TestCase{3, "5=3", 0},
-                                           TestCase{3, "5=+3", 0}, TestCase{3, "5+0", -1},
-                                           TestCase{3, "5-0", -1}, TestCase{3, "5<=3", -1},
-                                           TestCase{-128, "5>-2147483648", 0},
-                                           TestCase{127, "5<99999999999", 0}),
+                         ::testing::Values(TestCase{-1, "5<3", true}, TestCase{0, "5>-3", true},
+                                           TestCase{-4, "5>-3", false}, TestCase{3, "5=3", true},
+                                           TestCase{3, "5=+3", true}, TestCase{3, "5+0", false},
+                                           TestCase{3, "5-0", false}, TestCase{3, "5<=3", false},
+                                           TestCase{-128, "5>-2147483648", true}, TestCase{127, "5<99999999999", true}),
                          (nameByText<TestCase, &TestCase::text>));
 
 TEST(Flags, OverlongPartsKeepTheirFirst99Bytes) {
   // 99 zeros and a 7 is cut to zeros: index 0. The dropped byte does not count.
   const std::string index = std::string(99, '0') + "7";
   flagArray().flags[0] = 0;
-  EXPECT_EQ(evalFlagExpression((index + "=1").c_str(), 0), 0);
+  EXPECT_TRUE(evalFlagExpression((index + "=1").c_str(), FlagMode::change));
   EXPECT_EQ(flagArray().flags[0], 1);
   flagArray().flags[1] = 5;
   const std::string value = "1=" + std::string(99, '0') + "x";
-  EXPECT_EQ(evalFlagExpression(value.c_str(), 0), 0);
+  EXPECT_TRUE(evalFlagExpression(value.c_str(), FlagMode::change));
   EXPECT_EQ(flagArray().flags[1], 0);
 }
 
 TEST(Flags, DirectCallsCheckTheirOperator) {
   flagArray().flags[3] = 0;
-  EXPECT_EQ(changeFlag(3, '<', 1), 0);
-  EXPECT_EQ(changeFlag(3, '+', -1), 0);
-  EXPECT_EQ(testFlag(3, '+', 0), 0);
-  EXPECT_EQ(testFlag(-1, '=', 0), 0);
-  EXPECT_EQ(isFlagOperator('='), 1);
-  EXPECT_EQ(isFlagOperator('*'), 0);
+  EXPECT_FALSE(changeFlag(3, '<', 1));
+  EXPECT_FALSE(changeFlag(3, '+', -1));
+  EXPECT_FALSE(testFlag(3, '+', 0));
+  EXPECT_FALSE(testFlag(-1, '=', 0));
+  EXPECT_TRUE(isFlagOperator('='));
+  EXPECT_FALSE(isFlagOperator('*'));
 }
 
 using PersistentBlock = EngineTest;
@@ -115,11 +108,11 @@ TEST_F(PersistentBlock, SurvivesARestartAndIsWrittenWhole) {
   start("@x.\n");
   EXPECT_FALSE(fileExists("sag"));
   EXPECT_EQ(flagArray().flags[200], 0);
-  evalFlagExpression("200=9", 0);
-  evalFlagExpression("100=9", 0);
+  evalFlagExpression("200=9", FlagMode::change);
+  evalFlagExpression("100=9", FlagMode::change);
   stopScriptEngine();
   EXPECT_EQ(readFileBytes("sag").size(), 128u);
-  ASSERT_EQ(startScriptEngine(), 1);
+  ASSERT_TRUE(startScriptEngine());
   EXPECT_EQ(flagArray().flags[200], 9);
   EXPECT_EQ(flagArray().flags[100], 0);
 }
@@ -127,13 +120,13 @@ TEST_F(PersistentBlock, SurvivesARestartAndIsWrittenWhole) {
 TEST_F(PersistentBlock, ShortAndLongFilesFillWhatTheyCover) {
   writeScript("", false);
   writeFile("sag", Bytes{1, 2, 0xFF});
-  ASSERT_EQ(startScriptEngine(), 1);
+  ASSERT_TRUE(startScriptEngine());
   EXPECT_EQ(flagArray().flags[128], 1);
   EXPECT_EQ(flagArray().flags[130], -1);
   EXPECT_EQ(flagArray().flags[131], 0);
   Bytes longer(300, 5);
   writeFile("sag", longer);
-  ASSERT_EQ(startScriptEngine(), 1);
+  ASSERT_TRUE(startScriptEngine());
   EXPECT_EQ(flagArray().flags[255], 5);
   EXPECT_EQ(flagArray().flags[127], 0);
 }
@@ -197,7 +190,7 @@ TEST_F(PersistentBlock, AWriteThatFailsMidwayLeavesTheOldBlockWhole) {
 TEST_F(PersistentBlock, TwoPlayersOfOneGameKeepEachOthersFlags) {
   writeFile("sag", Bytes(128, 0));
   start("");
-  evalFlagExpression("201=1", 0);
+  evalFlagExpression("201=1", FlagMode::change);
   Bytes other(128, 0);
   other[200 - 128] = 1;  // the other player's ending, written since this one started
   other[202 - 128] = 7;
@@ -208,7 +201,7 @@ TEST_F(PersistentBlock, TwoPlayersOfOneGameKeepEachOthersFlags) {
   EXPECT_EQ(readFileBytes("sag"), both);
   EXPECT_EQ(flagArray().flags[200], 0) << "the run's own flags stay as its script left them";
   // A flag this run set back to what it read is a change too.
-  evalFlagExpression("201=0", 0);
+  evalFlagExpression("201=0", FlagMode::change);
   other = both;
   other[202 - 128] = 3;
   writeFile("sag", other);

@@ -71,7 +71,7 @@ std::string randomScript(std::mt19937& random) {
 struct Where {
   int32_t position;
   uint64_t reads;
-  int atEnd;
+  bool atEnd;
   bool operator==(const Where&) const = default;
 };
 
@@ -90,7 +90,7 @@ class ReadingInPlace : public EngineTest, public ::testing::WithParamInterface<i
     std::mt19937 random(static_cast<uint32_t>(GetParam()));
     for (int round = 0; round < 3000; ++round) {
       const std::string script = randomScript(random);
-      openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), 0);
+      openScriptBytes(reinterpret_cast<const uint8_t*>(script.data()), script.size(), ScriptCoding::plain);
       const int32_t from = script.empty() ? 0 : static_cast<int32_t>(random() % (script.size() + 1));
       const bool pushBack = from > 0 && random() % 4 == 0;
       const auto startAt = [&] {

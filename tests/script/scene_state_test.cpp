@@ -18,10 +18,10 @@ TEST_F(SceneStateTest, StartValues) {
   for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 9, 11}) EXPECT_STREQ(slotName(slot), "") << slot;
   EXPECT_EQ(getMessageCount(), 0);
   EXPECT_EQ(getChoiceCount(), 0);
-  EXPECT_EQ(getTextBox(0), 173);
-  EXPECT_EQ(getTextBox(1), 325);
-  EXPECT_EQ(getTextBox(2), 440);
-  EXPECT_EQ(getTextBox(3), 132);
+  EXPECT_EQ(getTextBox(TextBoxField::x), 173);
+  EXPECT_EQ(getTextBox(TextBoxField::y), 325);
+  EXPECT_EQ(getTextBox(TextBoxField::width), 440);
+  EXPECT_EQ(getTextBox(TextBoxField::height), 132);
 }
 
 TEST_F(SceneStateTest, ClearSlotLeavesTheScriptsModes) {
@@ -37,8 +37,8 @@ TEST_F(SceneStateTest, OutOfRangeQueriesGiveNothing) {
   EXPECT_EQ(getSlot(slotFade), -3) << "sign-extended";
   EXPECT_EQ(getSlot(20), 0);
   EXPECT_EQ(getSlot(-1), 0);
-  EXPECT_EQ(getTextBox(4), 0);
-  EXPECT_EQ(getTextBox(-1), 0);
+  EXPECT_EQ(getTextBox(static_cast<TextBoxField>(4)), 0);
+  EXPECT_EQ(getTextBox(static_cast<TextBoxField>(-1)), 0);
   for (int slot : {8, 10, 12, 15, 19, 20, -1}) EXPECT_EQ(slotName(slot), nullptr) << slot;
   EXPECT_EQ(getMessageLine(getMessageCount()), nullptr);
   EXPECT_EQ(getMessageLine(-1), nullptr);

@@ -25,28 +25,28 @@ std::string readAll() {
 TEST_F(ScriptFiles, TaIsPreferredAndDecoded) {
   writeScript("from text\n", false);
   writeScript("from ta\xff\x80\n", true);
-  ASSERT_EQ(startScriptEngine(), 1);
-  EXPECT_EQ(scriptComplemented(), 1);
+  ASSERT_TRUE(startScriptEngine());
+  EXPECT_TRUE(scriptComplemented());
   EXPECT_EQ(readAll(), "from ta\xff\x80\n");
 }
 
 TEST_F(ScriptFiles, NeitherFileOpensButTheStartValuesAreSet) {
   writeFile("sag", Bytes(128, 7));
   sceneState().slots[slotMask] = 2;
-  EXPECT_EQ(startScriptEngine(), 0);
-  EXPECT_EQ(scriptOpen(), 0);
+  EXPECT_FALSE(startScriptEngine());
+  EXPECT_FALSE(scriptOpen());
   EXPECT_EQ(getSlot(slotMask), 0);
   EXPECT_EQ(flagArray().flags[0], 0);
   EXPECT_EQ(flagArray().flags[200], 7);
   EXPECT_EQ(readScriptByte(), -1);
-  EXPECT_EQ(scriptAtEnd(), 1);
+  EXPECT_TRUE(scriptAtEnd());
 }
 
 TEST_F(ScriptFiles, AFolderNamedTaIsPassedOver) {
   std::filesystem::create_directory("ta");
   writeScript("plain", false);
-  ASSERT_EQ(startScriptEngine(), 1);
-  EXPECT_EQ(scriptComplemented(), 0);
+  ASSERT_TRUE(startScriptEngine());
+  EXPECT_FALSE(scriptComplemented());
 }
 
 TEST_P(ScriptSource, CarriageReturnsDropOneAtATime) {
@@ -58,12 +58,12 @@ TEST_P(ScriptSource, EndOfFileReadsAsMinusOneUntilRepositioned) {
   start("xy");
   EXPECT_EQ(readScriptByte(), 'x');
   EXPECT_EQ(readScriptByte(), 'y');
-  EXPECT_EQ(scriptAtEnd(), 0);
+  EXPECT_FALSE(scriptAtEnd());
   EXPECT_EQ(readScriptByte(), -1);
-  EXPECT_EQ(scriptAtEnd(), 1);
+  EXPECT_TRUE(scriptAtEnd());
   EXPECT_EQ(readScriptByte(), -1);
   setScriptPosition(1);
-  EXPECT_EQ(scriptAtEnd(), 0);
+  EXPECT_FALSE(scriptAtEnd());
   EXPECT_EQ(readScriptByte(), 'y');
 }
 
@@ -171,7 +171,7 @@ TEST_P(ScriptSource, LabelsAreFoundWhereverAHashStands) {
   jumpToLabel("last");
   EXPECT_EQ(readScriptByte(), -1);
   jumpToLabel("start");  // the end is left again
-  EXPECT_EQ(scriptAtEnd(), 0);
+  EXPECT_FALSE(scriptAtEnd());
   EXPECT_EQ(readScriptByte(), '@');
 }
 
@@ -215,7 +215,7 @@ TEST_F(ScriptFiles, StopReleasesTheTableAndWritesThePersistentBlock) {
   flagArray().flags[255] = -3;
   stopScriptEngine();
   EXPECT_EQ(labelCount(), 0);
-  EXPECT_EQ(scriptOpen(), 0);
+  EXPECT_FALSE(scriptOpen());
   const Bytes sag = readFileBytes("sag");
   ASSERT_EQ(sag.size(), 128u);
   EXPECT_EQ(static_cast<int8_t>(sag[127]), -3);

@@ -88,7 +88,7 @@ TEST_P(Stepper, ABlockCutOffByTheEndRecordsEmptyRowsUpToThirty) {
   ASSERT_EQ(getMessageCount(), 30);
   EXPECT_STREQ(getMessageLine(1), "two");
   EXPECT_STREQ(getMessageLine(29), "");
-  EXPECT_EQ(scriptAtEnd(), 1);
+  EXPECT_TRUE(scriptAtEnd());
 }
 
 TEST_P(Stepper, ChoicesWithConditionsCutsAndTheClosingLine) {
@@ -177,7 +177,7 @@ TEST_P(Stepper, AFileEndingInsideACommandStillRunsIt) {
   start("#frame abc");
   stepScript();
   EXPECT_STREQ(slotName(slotFrame), "abc");
-  EXPECT_EQ(scriptAtEnd(), 1);
+  EXPECT_TRUE(scriptAtEnd());
   stepScript();
   EXPECT_STREQ(slotName(slotFrame), "abc");
 }
@@ -197,7 +197,7 @@ TEST_P(Stepper, ACommentOnTheLastLineEndsAtTheEnd) {
   start("@a.\n; last #x");
   stepScript();
   stepScript();
-  EXPECT_EQ(scriptAtEnd(), 1);
+  EXPECT_TRUE(scriptAtEnd());
   EXPECT_EQ(messageRows(), Rows{"a"});
 }
 
@@ -230,7 +230,7 @@ TEST_P(Stepper, RestartGoesBackToTheTopWithRestartValues) {
   EXPECT_EQ(getSlot(slotTrans), 0);
   EXPECT_EQ(getSlot(slotMask), 1) << "set again by the first step";
   EXPECT_EQ(getSlot(slotTitle), 1) << "dirty from the script's own title command";
-  EXPECT_EQ(getTextBox(0), 173);
+  EXPECT_EQ(getTextBox(TextBoxField::x), 173);
   EXPECT_EQ(flagArray().flags[3], 2);
   EXPECT_EQ(flagArray().flags[130], 2);
   EXPECT_EQ(getSlot(slotRefresh), 1);
@@ -266,7 +266,7 @@ TEST_P(Stepper, AJumpThatNeverStopsEndsTheStepAtItsBound) {
   const uint64_t jumps = scriptJumpCount();
   stepScript();  // returns at the bound instead of spinning for ever
   EXPECT_EQ(scriptJumpCount() - jumps, stepJumpLimit);
-  EXPECT_EQ(scriptAtEnd(), 0);
+  EXPECT_FALSE(scriptAtEnd());
   EXPECT_EQ(messageRows(), Rows{"before"});
   stepScript();
   EXPECT_EQ(scriptJumpCount() - jumps, 2 * stepJumpLimit);
@@ -288,10 +288,10 @@ TEST_F(EngineTest, AStepReadsAtMostItsBoundOfBytes) {
 }
 
 TEST(ShiftJis, ByteTests) {
-  for (int b : {0x81, 0x9F, 0xE0, 0xEF, 0x181}) EXPECT_EQ(isLeadByte(b), 1) << b;
-  for (int b : {0x80, 0xA0, 0xDF, 0xF0, 0xFC, 0x40}) EXPECT_EQ(isLeadByte(b), 0) << b;
-  for (int b : {0x40, 0x7E, 0x80, 0xFC}) EXPECT_EQ(isTrailByte(b), 1) << b;
-  for (int b : {0x3F, 0x7F, 0xFD, 0xFF}) EXPECT_EQ(isTrailByte(b), 0) << b;
+  for (int b : {0x81, 0x9F, 0xE0, 0xEF, 0x181}) EXPECT_TRUE(isLeadByte(b)) << b;
+  for (int b : {0x80, 0xA0, 0xDF, 0xF0, 0xFC, 0x40}) EXPECT_FALSE(isLeadByte(b)) << b;
+  for (int b : {0x40, 0x7E, 0x80, 0xFC}) EXPECT_TRUE(isTrailByte(b)) << b;
+  for (int b : {0x3F, 0x7F, 0xFD, 0xFF}) EXPECT_FALSE(isTrailByte(b)) << b;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, Stepper, ::testing::Bool(), formName);

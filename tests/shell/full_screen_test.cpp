@@ -25,8 +25,8 @@ class ModeHost final : public WindowHost {
     calls.push_back(std::string("warning ") + caption + " " + text);
   }
   void openWebPage() override {}
-  void showPopupMenu(int, int, int) override {}
-  void setMidiBackendChecks(int) override {}
+  void showPopupMenu(int, int, MidiBackend) override {}
+  void setMidiBackendChecks(MidiBackend) override {}
   void showSaveFailure(const char*) override {}
   void showWriteNotice(const char*) override {}
   void showSaveNote(int, const char*) override {}
@@ -66,7 +66,7 @@ const std::string warning = std::string("warning Error ") + fullScreenErrorText;
 
 TEST_F(FullScreenTest, OnlyEightBitsGivesTheWarningAndPutsTheWindowBack) {
   host.modes = {{640, 480, 8}, {800, 600, 32}, {640, 400, 16}};
-  EXPECT_EQ(enterFullScreen(), 0);
+  EXPECT_FALSE(enterFullScreen());
   EXPECT_EQ(host.calls, (std::vector<std::string>{"enter window", "restore", "leave window", warning}));
   EXPECT_EQ(fullScreenState().marks[0] + fullScreenState().marks[1] + fullScreenState().marks[2], 0);
 }
@@ -74,7 +74,7 @@ TEST_F(FullScreenTest, OnlyEightBitsGivesTheWarningAndPutsTheWindowBack) {
 TEST_F(FullScreenTest, MarkedDepthsAreTriedFromThirtyTwoDown) {
   host.modes = {{640, 480, 16}, {1024, 768, 24}, {640, 480, 32}};
   host.accepted = {16};
-  EXPECT_EQ(enterFullScreen(), 1);
+  EXPECT_TRUE(enterFullScreen());
   // 24 is not listed at 640 x 480, so it is never asked for.
   EXPECT_EQ(host.calls, (std::vector<std::string>{"enter window", "change 640x480x32", "change 640x480x16"}));
 
@@ -85,14 +85,14 @@ TEST_F(FullScreenTest, MarkedDepthsAreTriedFromThirtyTwoDown) {
 
 TEST_F(FullScreenTest, EveryDepthRefusedGivesTheWarning) {
   host.modes = {{640, 480, 32}, {640, 480, 24}};
-  EXPECT_EQ(enterFullScreen(), 0);
+  EXPECT_FALSE(enterFullScreen());
   EXPECT_EQ(host.calls, (std::vector<std::string>{"enter window", "change 640x480x32", "change 640x480x24", "restore",
                                                   "leave window", warning}));
 }
 
 TEST_F(FullScreenTest, TheSearchStopsAtFiveHundredTwelveIndexes) {
   host.answerEveryIndex = true;
-  EXPECT_EQ(enterFullScreen(), 0);
+  EXPECT_FALSE(enterFullScreen());
   EXPECT_EQ(host.highestIndexAsked, maxDisplayModes - 1);
 
   // A 32-bit mode just past the limit is never seen.
@@ -100,7 +100,7 @@ TEST_F(FullScreenTest, TheSearchStopsAtFiveHundredTwelveIndexes) {
   host.modes.assign(maxDisplayModes, DisplayMode{640, 480, 8});
   host.modes.push_back({640, 480, 32});
   host.accepted = {32};
-  EXPECT_EQ(enterFullScreen(), 0);
+  EXPECT_FALSE(enterFullScreen());
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ uint32_t startLoopingPiece(const Bytes& piece) {
   writeFile("temp", piece);
   uint32_t handle = 0;
   midiLibrary().configure(10, -1);
-  if (midiLibrary().load(&handle, "temp") != 0) return 0;
+  if (!midiLibrary().load(&handle, "temp")) return 0;
   midiLibrary().prepare(handle);
   midiLibrary().locate(handle, 0, 0);
-  midiLibrary().start(handle, 1);
+  midiLibrary().start(handle, PieceRun::play);
   return handle;
 }
 
@@ -108,7 +108,7 @@ TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilence) {
   EXPECT_TRUE(systemWaveSounding());
   writeFile("temp", makeMidi({{0, 480, 60}}));
   uint32_t handle = 0;
-  EXPECT_EQ(midiLibrary().load(&handle, "temp"), 0);
+  EXPECT_TRUE(midiLibrary().load(&handle, "temp"));
 }
 
 // What the back-end writes to standard error while it opens.

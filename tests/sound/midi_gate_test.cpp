@@ -43,10 +43,10 @@ uint32_t startLooping(const char* fileName) {
   MidiLibrary& library = midiLibrary();
   uint32_t handle = 0;
   library.configure(10, -1);
-  if (library.load(&handle, fileName) != 0) return 0;
+  if (!library.load(&handle, fileName)) return 0;
   library.prepare(handle);
   library.locate(handle, 0, 0);
-  library.start(handle, 1);
+  library.start(handle, PieceRun::play);
   return handle;
 }
 

@@ -44,7 +44,7 @@ TEST_F(MidiPlayerTest, LibraryPlaysThePieceExtractedToTemp) {
   EXPECT_EQ(getSlot(slotMidi), 0);
   const MidiPlayer& p = midiPlayer();
   EXPECT_EQ(p.midiPlaying, 1);
-  EXPECT_EQ(p.backend, 1);
+  EXPECT_EQ(p.backend, MidiBackend::library);
   EXPECT_STREQ(p.name, "bgm");
   EXPECT_EQ(readFileBytes("temp"), song);
   EXPECT_EQ(joined(calls()), "library.configure 10 -1|library.load temp 0|" + libraryStart(p.libraryHandle));
@@ -95,11 +95,11 @@ TEST_F(MidiPlayerTest, NamingThePlayingPieceRestartsIt) {
 TEST_F(MidiPlayerTest, BackendSwitchesRestartThePieceOnTheOtherBackend) {
   play("bgm");
   calls();
-  selectMidiBackend(1);  // already selected
+  selectMidiBackend(MidiBackend::library);  // already selected
   EXPECT_TRUE(calls().empty());
 
-  selectMidiBackend(0);
-  EXPECT_EQ(currentBackend(), 0);
+  selectMidiBackend(MidiBackend::sequencer);
+  EXPECT_EQ(currentBackend(), MidiBackend::sequencer);
   const Calls toSequencer = calls();
   ASSERT_EQ(toSequencer.size(), 4u);
   EXPECT_EQ(toSequencer[0], "library.halt");
@@ -109,8 +109,8 @@ TEST_F(MidiPlayerTest, BackendSwitchesRestartThePieceOnTheOtherBackend) {
   EXPECT_EQ(audioRecord().music, song);
   EXPECT_FALSE(audioRecord().musicLoops);
 
-  selectMidiBackend(7);  // any other value: the other back-end
-  EXPECT_EQ(currentBackend(), 1);
+  selectMidiBackend(static_cast<MidiBackend>(7));  // any other value: the other back-end
+  EXPECT_EQ(currentBackend(), MidiBackend::library);
   const Calls toLibrary = calls();
   EXPECT_EQ(toLibrary[0].rfind("sequencer.close ", 0), 0u);
   EXPECT_EQ(toLibrary[1], "library.configure 10 -1");
@@ -121,16 +121,16 @@ TEST_F(MidiPlayerTest, BackendSwitchesRestartThePieceOnTheOtherBackend) {
 TEST_F(MidiPlayerTest, BackendSwitchWithStopInTheSlotLeavesSilence) {
   play("bgm");
   play("stop");
-  for (int value : {0, 1}) {
-    selectMidiBackend(value);
-    EXPECT_EQ(currentBackend(), value);
+  for (MidiBackend backend : {MidiBackend::sequencer, MidiBackend::library}) {
+    selectMidiBackend(backend);
+    EXPECT_EQ(currentBackend(), backend);
     EXPECT_EQ(midiPlayer().midiPlaying, 0);
     EXPECT_EQ(audioRecord().musicDevice, -1);
   }
 }
 
 TEST_F(MidiPlayerTest, SequencerLoopsThroughItsEndNotifications) {
-  selectMidiBackend(0);
+  selectMidiBackend(MidiBackend::sequencer);
   play("bgm");
   const uint32_t generation = midiPlayer().generation;
   calls();
@@ -148,7 +148,7 @@ TEST_F(MidiPlayerTest, SequencerLoopsThroughItsEndNotifications) {
 }
 
 TEST_F(MidiPlayerTest, StaleEndsRestartNothing) {
-  selectMidiBackend(0);
+  selectMidiBackend(MidiBackend::sequencer);
   play("bgm");
   const uint32_t old = midiPlayer().generation;
   play("bgm2");  // replaced: the end of "bgm" is stale
@@ -164,7 +164,7 @@ TEST_F(MidiPlayerTest, StaleEndsRestartNothing) {
 
   play("bgm");
   const uint32_t onSequencer = midiPlayer().generation;
-  selectMidiBackend(1);  // an end from the sequencer means nothing to the library
+  selectMidiBackend(MidiBackend::library);  // an end from the sequencer means nothing to the library
   calls();
   midiEnded(onSequencer);
   midiEnded(midiPlayer().generation);
@@ -172,12 +172,12 @@ TEST_F(MidiPlayerTest, StaleEndsRestartNothing) {
 }
 
 TEST_F(MidiPlayerTest, ReplayWithoutAnOpenSequencerFails) {
-  EXPECT_EQ(replayMidi(), -1);
-  selectMidiBackend(0);
+  EXPECT_FALSE(replayMidi());
+  selectMidiBackend(MidiBackend::sequencer);
   play("bgm");
-  EXPECT_EQ(replayMidi(), 0);
+  EXPECT_TRUE(replayMidi());
   play("stop");
-  EXPECT_EQ(replayMidi(), -1);
+  EXPECT_FALSE(replayMidi());
 }
 
 TEST_F(MidiPlayerTest, StopWaitsForTheLibraryOnlySoLong) {
@@ -193,7 +193,7 @@ TEST_F(MidiPlayerTest, StopWaitsForTheLibraryOnlySoLong) {
 
 TEST_F(MidiPlayerTest, MissingArchivePlaysNothing) {
   attachSoundStream(nullptr);
-  EXPECT_EQ(playMidi(), -1);
+  EXPECT_FALSE(playMidi());
   EXPECT_TRUE(calls().empty());
   EXPECT_FALSE(fileExists("temp"));
 }
@@ -260,10 +260,10 @@ TEST_F(MidiPlayerTest, AScratchFileThatCannotBeWrittenLeavesSilenceAndSaysWhy) {
 }
 
 TEST_F(MidiPlayerTest, ResetStopsWhatPlaysAndSelectsTheLibrary) {
-  selectMidiBackend(0);
+  selectMidiBackend(MidiBackend::sequencer);
   play("bgm");
   resetMidiPlayer();
-  EXPECT_EQ(currentBackend(), 1);
+  EXPECT_EQ(currentBackend(), MidiBackend::library);
   EXPECT_EQ(midiPlayer().midiPlaying, 0);
   EXPECT_EQ(audioRecord().musicDevice, -1);
 }

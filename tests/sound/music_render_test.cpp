@@ -39,22 +39,23 @@ TEST_F(MusicRenderTest, RestartingThePlayingPieceStartsItFromTheBeginning) {
   openSynth(true);
   // A note at the start, a second and a quarter of rest, a note at 1.5 s.
   soundArchive({{"bgm", makeMidi({{0, 240, 60}, {1440, 240, 64}}, 1920)}});
-  for (int backend : {1, 0}) {
+  for (MidiBackend backend : {MidiBackend::library, MidiBackend::sequencer}) {
     selectMidiBackend(backend);
     play("bgm");
-    EXPECT_GT(windowPeaks(render(0.2), rate / 20)[1], 1000) << "back-end " << backend;
+    const int number = static_cast<int>(backend);
+    EXPECT_GT(windowPeaks(render(0.2), rate / 20)[1], 1000) << "back-end " << number;
     const auto rest = windowPeaks(render(0.8), rate / 20);
-    EXPECT_LT(rest.back(), 300) << "back-end " << backend;
+    EXPECT_LT(rest.back(), 300) << "back-end " << number;
     // Only the beginning sounds at this point of the piece.
     play("bgm");
-    EXPECT_GT(windowPeaks(render(0.2), rate / 20)[1], 1000) << "back-end " << backend;
+    EXPECT_GT(windowPeaks(render(0.2), rate / 20)[1], 1000) << "back-end " << number;
   }
 }
 
 TEST_F(MusicRenderTest, SequencerPieceLoopsThroughItsEnds) {
   openSynth(true);
   soundArchive({{"bgm", makeMidi({{0, 960, 60}, {0, 960, 64}}, 960)}});
-  selectMidiBackend(0);
+  selectMidiBackend(MidiBackend::sequencer);
   play("bgm");
   const auto peaks = windowPeaks(render(3.5), rate / 10);
   // Each end restarts the piece: sound in every tenth of a second.
@@ -78,7 +79,7 @@ TEST_F(MusicRenderTest, CorpusPiecesPlayOrLeaveSilenceOnBothBackends) {
   for (const ArchiveMember& m : members) {
     const bool playable = midiPlayable(m.bytes.data(), m.bytes.size());
     played += playable;
-    for (int backend : {1, 0}) {
+    for (MidiBackend backend : {MidiBackend::library, MidiBackend::sequencer}) {
       selectMidiBackend(backend);
       play(m.name.c_str());
       EXPECT_EQ(midiPlayer().midiPlaying, playable ? 1 : 0) << m.name;
@@ -98,7 +99,7 @@ TEST_F(MusicRenderTest, PlayerVolumeScalesThePieceAtOnce) {
   std::vector<MidiNote> notes;
   for (int i = 0; i < 12; ++i) notes.push_back({i * 240, 240, 60 + (i % 5) * 2});
   soundArchive({{"bgm", makeMidi(notes)}});
-  selectMidiBackend(1);
+  selectMidiBackend(MidiBackend::library);
   // The first play loads the instrument's samples.
   play("bgm");
   render(0.5);

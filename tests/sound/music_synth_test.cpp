@@ -73,16 +73,16 @@ class MusicSynthTest : public ::testing::Test {
     MidiLibrary& library = midiLibrary();
     uint32_t handle = 0;
     library.configure(10, -1);
-    EXPECT_EQ(library.load(&handle, "piece.mid"), 0);
+    EXPECT_TRUE(library.load(&handle, "piece.mid"));
     library.prepare(handle);
     library.locate(handle, 0, 0);
-    library.start(handle, 1);
+    library.start(handle, PieceRun::play);
     return handle;
   }
   int32_t openSequencer(const Bytes& piece) {
     test::writeFile("piece.mid", piece);
     int32_t device = 0;
-    EXPECT_EQ(sequencer().open("piece.mid", &device), 0);
+    EXPECT_TRUE(sequencer().open("piece.mid", &device));
     return device;
   }
   test::TempGameDir dir;
@@ -108,7 +108,7 @@ TEST_F(MusicSynthTest, LibraryLoopsThePieceWithoutAGap) {
 TEST_F(MusicSynthTest, SequencerPlaysOnceAndPostsItsEndOnce) {
   open(false);
   const int32_t device = openSequencer(chordPiece());
-  ASSERT_EQ(sequencer().play(device, 5), 0);
+  ASSERT_TRUE(sequencer().play(device, 5));
   // The end is posted when the last tick is reached, not when the voices die.
   render(0.9);
   EXPECT_TRUE(drainEnds().empty());
@@ -117,7 +117,7 @@ TEST_F(MusicSynthTest, SequencerPlaysOnceAndPostsItsEndOnce) {
   render(3);
   EXPECT_TRUE(drainEnds().empty());
   // Playing again starts from the beginning and posts the new generation.
-  ASSERT_EQ(sequencer().play(device, 6), 0);
+  ASSERT_TRUE(sequencer().play(device, 6));
   render(1.1);
   EXPECT_EQ(drainEnds(), std::vector<uint32_t>{6});
 }
@@ -125,7 +125,7 @@ TEST_F(MusicSynthTest, SequencerPlaysOnceAndPostsItsEndOnce) {
 TEST_F(MusicSynthTest, SequencerFallsSilentAfterThePiece) {
   open(true);
   const int32_t device = openSequencer(chordPiece());
-  ASSERT_EQ(sequencer().play(device, 1), 0);
+  ASSERT_TRUE(sequencer().play(device, 1));
   const auto peaks = test::windowPeaks(render(5), window);
   EXPECT_GT(peaks[10], 1000);
   EXPECT_LT(peaks.back(), 50);
@@ -134,18 +134,18 @@ TEST_F(MusicSynthTest, SequencerFallsSilentAfterThePiece) {
 TEST_F(MusicSynthTest, ReplacedOrClosedPlaysPostNoEnd) {
   open(false);
   const int32_t device = openSequencer(chordPiece());
-  ASSERT_EQ(sequencer().play(device, 1), 0);
+  ASSERT_TRUE(sequencer().play(device, 1));
   render(0.5);
-  ASSERT_EQ(sequencer().play(device, 2), 0);  // replaces play 1 without notice
+  ASSERT_TRUE(sequencer().play(device, 2));  // replaces play 1 without notice
   render(1.2);
   EXPECT_EQ(drainEnds(), std::vector<uint32_t>{2});
 
-  ASSERT_EQ(sequencer().play(device, 3), 0);
+  ASSERT_TRUE(sequencer().play(device, 3));
   render(0.5);
   sequencer().close(device);
   render(1.0);
   EXPECT_TRUE(drainEnds().empty());
-  EXPECT_NE(sequencer().play(device, 4), 0);  // closed
+  EXPECT_FALSE(sequencer().play(device, 4));  // closed
 }
 
 TEST_F(MusicSynthTest, HaltSilencesTheLibrary) {
@@ -155,7 +155,7 @@ TEST_F(MusicSynthTest, HaltSilencesTheLibrary) {
   EXPECT_GT(before.back(), 1000);
   midiLibrary().halt();
   midiLibrary().release(handle);
-  EXPECT_EQ(midiLibrary().status(), libraryIdle);
+  EXPECT_EQ(midiLibrary().status(), LibraryStatus::idle);
   const auto after = test::windowPeaks(render(0.5), window);
   EXPECT_LT(after[1], before.back() / 10);
   EXPECT_LT(after.back(), 50);
@@ -177,13 +177,13 @@ TEST_F(MusicSynthTest, FilesThatDoNotPlayAreRefused) {
     test::writeFile("bad.mid", bytes);
     uint32_t handle = 77;
     int32_t device = 77;
-    EXPECT_NE(midiLibrary().load(&handle, "bad.mid"), 0) << what;
+    EXPECT_FALSE(midiLibrary().load(&handle, "bad.mid")) << what;
     EXPECT_EQ(handle, 77u) << what;
-    EXPECT_NE(sequencer().open("bad.mid", &device), 0) << what;
+    EXPECT_FALSE(sequencer().open("bad.mid", &device)) << what;
   }
   EXPECT_TRUE(midiPlayable(valid.data(), valid.size()));
   uint32_t handle = 0;
-  EXPECT_NE(midiLibrary().load(&handle, "missing.mid"), 0);
+  EXPECT_FALSE(midiLibrary().load(&handle, "missing.mid"));
 }
 
 // Under the sanitizers this finds a player deleted while the synthesizer runs it.
@@ -204,11 +204,11 @@ TEST_F(MusicSynthTest, PlayersChangeSafelyWhileTheAudioThreadRenders) {
     test::writeFile("piece.mid", test::makeMidi({{0, 20, 40 + i % 40}, {10, 20, 64}}, 30));
     uint32_t handle = 0;
     midiLibrary().configure(10, -1);
-    ASSERT_EQ(midiLibrary().load(&handle, "piece.mid"), 0) << i;
+    ASSERT_TRUE(midiLibrary().load(&handle, "piece.mid")) << i;
     midiLibrary().prepare(handle);
-    midiLibrary().start(handle, 1);
+    midiLibrary().start(handle, PieceRun::play);
     int32_t device = 0;
-    ASSERT_EQ(sequencer().open("piece.mid", &device), 0) << i;
+    ASSERT_TRUE(sequencer().open("piece.mid", &device)) << i;
     sequencer().play(device, static_cast<uint32_t>(i));
     std::this_thread::yield();
     midiLibrary().halt();

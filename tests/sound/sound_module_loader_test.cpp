@@ -45,17 +45,17 @@ TEST(SoundModuleLoader, CallsBeforeTheModuleOpensAreKeptAndHandedToItsBackEndInO
   waveDevice().play(first.data(), first.size(), true);
   waveDevice().stopAll();
   waveDevice().play(second.data(), second.size(), false);
-  EXPECT_EQ(midiLibrary().configure(7, -1), 0);
+  midiLibrary().configure(7, -1);
   uint32_t handle = 0;
-  EXPECT_NE(midiLibrary().load(&handle, "broken"), 0);
+  EXPECT_FALSE(midiLibrary().load(&handle, "broken"));
   EXPECT_EQ(handle, 0u);
-  ASSERT_EQ(midiLibrary().load(&handle, "theme"), 0);
+  ASSERT_TRUE(midiLibrary().load(&handle, "theme"));
   EXPECT_EQ(handle, 1u);
   midiLibrary().prepare(handle);
   midiLibrary().locate(handle, 0, 0);
-  midiLibrary().start(handle + 1, 1);  // not the piece's handle: nothing
-  midiLibrary().start(handle, 1);
-  EXPECT_EQ(midiLibrary().status(), libraryIdle);
+  midiLibrary().start(handle + 1, PieceRun::play);  // not the piece's handle: nothing
+  midiLibrary().start(handle, PieceRun::play);
+  EXPECT_EQ(midiLibrary().status(), LibraryStatus::idle);
   EXPECT_TRUE(audioRecord().calls.empty());
   EXPECT_EQ(soundOffReason(), "") << "not looked for yet";
 

@@ -38,7 +38,7 @@ TEST_F(WavePlayerTest, ImageHoldsExactlyTheMembersBytes) {
   soundArchive(members);
   for (size_t n : sizes) {
     const std::string name = "w" + std::to_string(n);
-    EXPECT_EQ(playWave(stream_, name.c_str(), 0), 1) << n;
+    EXPECT_TRUE(playWave(stream_, name.c_str(), WaveRepeat::once)) << n;
     EXPECT_EQ(wavePlayer().waveImage, pattern(n)) << n;
     EXPECT_EQ(audioRecord().waveImage, pattern(n)) << n;
   }
@@ -46,8 +46,8 @@ TEST_F(WavePlayerTest, ImageHoldsExactlyTheMembersBytes) {
 
 TEST_F(WavePlayerTest, NewWaveStopsTheOldOneFirst) {
   soundArchive({{"a", pattern(300)}, {"b", pattern(400)}});
-  playWave(stream_, "a", 1);
-  playWave(stream_, "b", 0);
+  playWave(stream_, "a", WaveRepeat::loop);
+  playWave(stream_, "b", WaveRepeat::once);
   EXPECT_EQ(calls(), (Calls{"wave.play 300 loop", "wave.stop", "wave.play 400 once"}));
   stopWave();
   stopWave();  // nothing plays: no second stop
@@ -58,10 +58,10 @@ TEST_F(WavePlayerTest, NewWaveStopsTheOldOneFirst) {
 
 TEST_F(WavePlayerTest, NameNotInTheArchiveLeavesSilence) {
   soundArchive({{"loop", pattern(300)}});
-  playWave(stream_, "loop", 1);
+  playWave(stream_, "loop", WaveRepeat::loop);
   calls();
   for (const char* name : {"missing", ""}) {
-    EXPECT_EQ(playWave(stream_, name, 0), 0) << name;
+    EXPECT_FALSE(playWave(stream_, name, WaveRepeat::once)) << name;
     EXPECT_EQ(wavePlayer().wavePlaying, 0);
     EXPECT_FALSE(audioRecord().wavePlaying);
   }
@@ -79,7 +79,7 @@ TEST_F(WavePlayerTest, CleanSlotOrMissingArchivePlaysNothing) {
   attachSoundStream(nullptr);
   waveCommand("se", false);
   dispatchSound();
-  EXPECT_EQ(playWave(nullptr, "se", 1), 0);
+  EXPECT_FALSE(playWave(nullptr, "se", WaveRepeat::loop));
   EXPECT_TRUE(calls().empty());
   EXPECT_EQ(wavePlayer().wavePlaying, 1);
 }

@@ -121,13 +121,9 @@ Inflated inflateEntry(MemberStream* stream, int i, std::vector<uint8_t>* keep, u
 }
 
 MemberStream* openForReading(const std::string& archive) {
-  const std::string reason = tools::unreadableReason(archive);
-  if (!reason.empty()) {
-    complain("cannot open " + archive + ": " + reason);
-    return nullptr;
-  }
-  MemberStream* stream = openStream(archive.c_str());
-  if (!stream) complain("cannot open " + archive);
+  ArchiveOpen why;
+  MemberStream* stream = openStream(archive.c_str(), &why);
+  if (!stream) complain("cannot open " + archive + ": " + archiveOpenText(why));
   return stream;
 }
 
